@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace quorlan {
+
+class MessageBoxService;
+class ProcessControl;
+
+// The standard error report: a critical box with the error's number and
+// description, then the process ends with a non-zero status.
+void ReportFatalError(MessageBoxService& boxes, ProcessControl& process, QWidget* parent,
+                      long number, const QString& description);
+
+} // namespace quorlan

@@ -1,0 +1,135 @@
+#include "store/connection.h"
+
+#include "store/app_error.h"
+#include "store/recordset.h"
+#include "store/statements.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace quorlan {
+
+namespace {
+
+QString EngineFailure(const QString& message, const QString& filePath)
+{
+    return QStringLiteral("%1 (%2)").arg(message, QDir::toNativeSeparators(filePath));
+}
+
+} // namespace
+
+Connection::Connection() = default;
+
+Connection::~Connection()
+{
+    Close();
+}
+
+void Connection::Open(const QString& filePath, const QString& databasePassword, int busyTimeoutMs)
+{
+    if (db_)
+        throw AppError(ErrorNumber::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
+
+    // The program never creates the file: SQLite would, given the chance.
+    const QFileInfo info(filePath);
+    if (!info.exists() || !info.isFile())
+        throw AppError(ErrorNumber::DatabaseFailure,
+                       EngineFailure(QStringLiteral("Could not find file"), filePath));
+
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    SqliteDatabase db(raw);
+    if (rc != SQLITE_OK) {
+        const QString message = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
+        throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath));
+    }
+    if (sqlite3_db_readonly(db.get(), "main") == 1)
+        throw AppError(ErrorNumber::DatabaseFailure,
+                       EngineFailure(QStringLiteral("The settings file cannot be written"), filePath));
+
+    QByteArray key = databasePassword.toUtf8();
+    const int keyed = sqlite3_key(db.get(), key.constData(), static_cast<int>(key.size()));
+    key.fill('\0');
+    if (keyed != SQLITE_OK)
+        throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(QString::fromUtf8(sqlite3_errmsg(db.get())), filePath));
+    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+
+    // A wrong key shows only when the first page is read.
+    const int checked = sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (checked != SQLITE_OK)
+        throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(QString::fromUtf8(sqlite3_errmsg(db.get())), filePath));
+
+    db_ = std::move(db);
+    filePath_ = filePath;
+}
+
+void Connection::Close()
+{
+    prepared_.clear();   // statements first: the handle closes only when none is left
+    db_.reset();
+}
+
+sqlite3* Connection::Handle() const
+{
+    if (!db_)
+        throw AppError(ErrorNumber::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+    return db_.get();
+}
+
+sqlite3_stmt* Connection::Prepared(const std::string& sql)
+{
+    auto found = prepared_.find(sql);
+    if (found != prepared_.end())
+        return found->second.get();
+    sqlite3_stmt* raw = nullptr;
+    const int rc = sqlite3_prepare_v2(Handle(), sql.c_str(), static_cast<int>(sql.size()), &raw, nullptr);
+    SqliteStatement statement(raw);
+    if (rc != SQLITE_OK)
+        Fail(rc);
+    return prepared_.emplace(sql, std::move(statement)).first->second.get();
+}
+
+void Connection::Fail(int resultCode) const
+{
+    const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_.get())) : QString::fromUtf8(sqlite3_errstr(resultCode));
+    throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath_));
+}
+
+void Connection::Run(const char* sql)
+{
+    const int rc = sqlite3_exec(Handle(), sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        Fail(rc);
+}
+
+std::unique_ptr<Recordset> Connection::Execute(const SqlStatement& statement)
+{
+    auto recordset = std::make_unique<Recordset>();
+    recordset->Open(statement, *this, adOpenStatic, adLockReadOnly, adCmdText);
+    return recordset;
+}
+
+void Connection::BeginTrans()
+{
+    // Take the write lock now, so that a busy file fails here and not halfway.
+    Run("BEGIN IMMEDIATE");
+}
+
+void Connection::CommitTrans()
+{
+    Run("COMMIT");
+}
+
+void Connection::RollbackTrans()
+{
+    if (InTransaction())
+        Run("ROLLBACK");
+}
+
+bool Connection::InTransaction() const
+{
+    return db_ && sqlite3_get_autocommit(db_.get()) == 0;
+}
+
+} // namespace quorlan

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "store/sqlite_handles.h"
+
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace quorlan {
+
+class Recordset;
+struct SqlStatement;
+
+// The one connection to the settings database.
+class Connection {
+public:
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    int State() const { return db_ ? 1 : 0; }
+
+    // Opens an existing encrypted settings file read-write; a missing file,
+    // a wrong password, a read-only or locked file is an AppError.
+    void Open(const QString& filePath, const QString& databasePassword,
+              int busyTimeoutMs = kDefaultBusyTimeoutMs);
+    void Close();
+
+    // Runs a statement; a query's rows come back in a static, read-only recordset.
+    std::unique_ptr<Recordset> Execute(const SqlStatement& statement);
+
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const;
+
+    const QString& FilePath() const { return filePath_; }
+
+    // For the recordsets of this connection.
+    sqlite3* Handle() const;
+    sqlite3_stmt* Prepared(const std::string& sql);
+    [[noreturn]] void Fail(int resultCode) const;
+    void Run(const char* sql);
+
+private:
+    SqliteDatabase db_;
+    QString filePath_;
+    std::unordered_map<std::string, SqliteStatement> prepared_;
+};
+
+} // namespace quorlan

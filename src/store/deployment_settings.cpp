@@ -1,0 +1,58 @@
+#include "store/deployment_settings.h"
+
+#include "store/app_error.h"
+
+namespace quorlan {
+
+namespace {
+
+[[noreturn]] void ThrowMalformed(const char* variable, const QString& why)
+{
+    // Names the setting and what is wrong with it; never echoes the value.
+    throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The setting %1 %2.").arg(QLatin1String(variable), why));
+}
+
+quint8 ParseKey(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    uint value = 0;
+    if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const QString hex = trimmed.mid(2);
+        if (hex.size() >= 1 && hex.size() <= 2)
+            value = hex.toUInt(&ok, 16);
+    } else if (!trimmed.isEmpty() && trimmed.size() <= 3 && trimmed[0].isDigit()) {
+        value = trimmed.toUInt(&ok, 10);
+    }
+    if (!ok || value > 255)
+        ThrowMalformed("QUORLAN_PASSWORD_KEY", QStringLiteral("must be a byte: 0 to 255, or 0x00 to 0xFF"));
+    return static_cast<quint8>(value);
+}
+
+} // namespace
+
+DeploymentSettings DeploymentSettings::Defaults()
+{
+    return {QStringLiteral("Vq7#Lm2x!T9pZ4@kW1eR"), 0xA7, QStringLiteral("@Qrl-Plc#12!")};
+}
+
+DeploymentSettings DeploymentSettings::FromEnvironment()
+{
+    DeploymentSettings settings = Defaults();
+    if (qEnvironmentVariableIsSet("QUORLAN_DB_PASSWORD")) {
+        settings.DatabasePassword = qEnvironmentVariable("QUORLAN_DB_PASSWORD");
+        if (settings.DatabasePassword.isEmpty())
+            ThrowMalformed("QUORLAN_DB_PASSWORD", QStringLiteral("must not be empty"));
+    }
+    if (qEnvironmentVariableIsSet("QUORLAN_PASSWORD_KEY"))
+        settings.PasswordKey = ParseKey(qEnvironmentVariable("QUORLAN_PASSWORD_KEY"));
+    if (qEnvironmentVariableIsSet("QUORLAN_PASSWORD_PLACEHOLDER")) {
+        settings.PasswordPlaceholder = qEnvironmentVariable("QUORLAN_PASSWORD_PLACEHOLDER");
+        if (settings.PasswordPlaceholder.size() != kPlaceholderLength)
+            ThrowMalformed("QUORLAN_PASSWORD_PLACEHOLDER",
+                           QStringLiteral("must be exactly %1 characters long").arg(kPlaceholderLength));
+    }
+    return settings;
+}
+
+} // namespace quorlan

@@ -1,0 +1,286 @@
+#include "store/recordset.h"
+
+#include "store/app_error.h"
+#include "store/connection.h"
+
+#include <QStringList>
+
+namespace quorlan {
+
+namespace {
+
+void Bind(Connection& connection, sqlite3_stmt* statement, int index, const Variant& value)
+{
+    int rc = SQLITE_OK;
+    switch (value.kind()) {
+    case Variant::Kind::Empty:
+    case Variant::Kind::Null: rc = sqlite3_bind_null(statement, index); break;
+    case Variant::Kind::Integer: rc = sqlite3_bind_int64(statement, index, value.integer()); break;
+    case Variant::Kind::Boolean: rc = sqlite3_bind_int64(statement, index, value.boolean() ? -1 : 0); break;
+    case Variant::Kind::Text:
+        // The explicit length keeps U+0000 and every other code unit.
+        rc = sqlite3_bind_text16(statement, index, value.text().utf16(), static_cast<int>(value.text().size() * 2),
+                                 SQLITE_TRANSIENT);
+        break;
+    }
+    if (rc != SQLITE_OK)
+        connection.Fail(rc);
+}
+
+void BindParameter(Connection& connection, sqlite3_stmt* statement, const SqlParameter& parameter)
+{
+    int rc = SQLITE_OK;
+    if (const auto* integer = std::get_if<qint64>(&parameter))
+        rc = sqlite3_bind_int64(statement, 1, *integer);
+    else if (const auto* number = std::get_if<double>(&parameter))
+        rc = sqlite3_bind_double(statement, 1, *number);
+    if (rc != SQLITE_OK)
+        connection.Fail(rc);
+}
+
+Variant ColumnValue(sqlite3_stmt* statement, int column)
+{
+    switch (sqlite3_column_type(statement, column)) {
+    case SQLITE_NULL: return Variant::Null();
+    case SQLITE_INTEGER: return Variant(static_cast<qint64>(sqlite3_column_int64(statement, column)));
+    case SQLITE_FLOAT: return Variant(QString::number(sqlite3_column_double(statement, column), 'g', 17));
+    default: {
+        const auto* units = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
+        const int bytes = sqlite3_column_bytes16(statement, column);
+        return Variant(QString::fromUtf16(units, bytes / 2));
+    }
+    }
+}
+
+QString QuotedIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+[[noreturn]] void ThrowNoCurrentRecord()
+{
+    throw AppError(ErrorNumber::NoCurrentRecord,
+                   QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                  "Requested operation requires a current record."));
+}
+
+} // namespace
+
+const Variant& Field::Value() const
+{
+    return recordset_.CurrentRow().values[column_];
+}
+
+void Field::SetValue(const Variant& value)
+{
+    recordset_.RequireWritable();
+    auto& row = recordset_.CurrentRow();
+    row.values[column_] = value;
+    row.changed[column_] = true;
+    if (row.status == Recordset::RowStatus::Unmodified)
+        row.status = Recordset::RowStatus::Modified;
+}
+
+QString Field::Name() const
+{
+    return recordset_.columns_[column_];
+}
+
+void Recordset::Open(const SqlStatement& source, Connection& activeConnection, CursorTypeEnum, LockTypeEnum lockType,
+                     int)
+{
+    if (open_)
+        throw AppError(ErrorNumber::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
+
+    sqlite3_stmt* prepared = activeConnection.Prepared(source.sql);
+    StatementUse use(prepared);
+    BindParameter(activeConnection, prepared, source.parameter);
+
+    std::vector<QString> columns;
+    const int columnCount = sqlite3_column_count(prepared);
+    columns.reserve(columnCount);
+    int keyColumn = -1;
+    for (int i = 0; i < columnCount; ++i) {
+        columns.push_back(QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(prepared, i))));
+        if (columns.back().compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0)
+            keyColumn = i;
+    }
+
+    std::vector<Row> rows;
+    for (;;) {
+        const int rc = sqlite3_step(prepared);
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc != SQLITE_ROW)
+            activeConnection.Fail(rc);
+        Row row;
+        row.values.reserve(columnCount);
+        for (int i = 0; i < columnCount; ++i)
+            row.values.push_back(ColumnValue(prepared, i));
+        row.changed.assign(columnCount, false);
+        if (keyColumn >= 0)
+            row.key = row.values[keyColumn];
+        rows.push_back(std::move(row));
+    }
+
+    connection_ = &activeConnection;
+    baseTable_ = source.baseTable;
+    lockType_ = lockType;
+    columns_ = std::move(columns);
+    keyColumn_ = keyColumn;
+    rows_ = std::move(rows);
+    position_ = 0;
+    open_ = true;
+}
+
+void Recordset::Close()
+{
+    RequireOpen();
+    open_ = false;
+    connection_ = nullptr;
+    rows_.clear();
+    columns_.clear();
+}
+
+void Recordset::RequireOpen() const
+{
+    if (!open_)
+        throw AppError(ErrorNumber::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+}
+
+void Recordset::RequireWritable() const
+{
+    RequireOpen();
+    if (lockType_ == adLockReadOnly || baseTable_ == nullptr || keyColumn_ < 0)
+        throw AppError(ErrorNumber::DatabaseFailure,
+                       QStringLiteral("Current Recordset does not support updating. "
+                                      "This may be a limitation of the provider, or of the selected locktype."));
+}
+
+bool Recordset::Eof() const
+{
+    RequireOpen();
+    return position_ >= static_cast<qsizetype>(rows_.size());
+}
+
+bool Recordset::Bof() const
+{
+    RequireOpen();
+    return rows_.empty() || position_ < 0;
+}
+
+Recordset::Row& Recordset::CurrentRow()
+{
+    RequireOpen();
+    if (position_ < 0 || position_ >= static_cast<qsizetype>(rows_.size()))
+        ThrowNoCurrentRecord();
+    return rows_[position_];
+}
+
+Field Recordset::Fields(QStringView name)
+{
+    RequireOpen();
+    for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
+        if (QStringView(columns_[i]).compare(name, Qt::CaseInsensitive) == 0)
+            return Field(*this, i);
+    }
+    throw AppError(ErrorNumber::ItemNotFound,
+                   QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+}
+
+void Recordset::AddNew()
+{
+    RequireWritable();
+    Row row;
+    row.values.assign(columns_.size(), Variant());
+    row.changed.assign(columns_.size(), false);
+    row.status = RowStatus::New;
+    rows_.push_back(std::move(row));
+    position_ = static_cast<qsizetype>(rows_.size()) - 1;
+}
+
+void Recordset::Update()
+{
+    // Changes stay pending until UpdateBatch; this only requires a row to end.
+    CurrentRow();
+}
+
+void Recordset::UpdateBatch(AffectEnum)
+{
+    RequireWritable();
+    sqlite3* db = connection_->Handle();
+    // A savepoint nests inside a transaction the caller has begun, and is one
+    // of its own otherwise.
+    connection_->Run("SAVEPOINT update_batch");
+    try {
+        for (Row& row : rows_) {
+            if (row.status != RowStatus::Unmodified)
+                WriteRow(row);
+        }
+        connection_->Run("RELEASE update_batch");
+    } catch (...) {
+        sqlite3_exec(db, "ROLLBACK TO update_batch", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "RELEASE update_batch", nullptr, nullptr, nullptr);
+        throw;
+    }
+    for (Row& row : rows_) {
+        row.status = RowStatus::Unmodified;
+        row.changed.assign(columns_.size(), false);
+    }
+}
+
+void Recordset::WriteRow(Row& row)
+{
+    const QString table = QuotedIdentifier(QString::fromLatin1(baseTable_));
+    std::vector<int> written;
+    for (int i = 0; i < static_cast<int>(columns_.size()); ++i) {
+        if (row.changed[i])
+            written.push_back(i);
+    }
+
+    QString sql;
+    if (row.status == RowStatus::New) {
+        QStringList names, markers;
+        for (int i : written) {
+            names << QuotedIdentifier(columns_[i]);
+            markers << QStringLiteral("?%1").arg(markers.size() + 1);
+        }
+        sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), markers.join(u','));
+    } else {
+        if (written.empty())
+            return;
+        QStringList assignments;
+        for (int i : written)
+            assignments << QStringLiteral("%1 = ?%2").arg(QuotedIdentifier(columns_[i])).arg(assignments.size() + 1);
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
+                  .arg(table, assignments.join(u','), QuotedIdentifier(columns_[keyColumn_]))
+                  .arg(written.size() + 1);
+    }
+
+    sqlite3_stmt* statement = connection_->Prepared(sql.toStdString());
+    StatementUse use(statement);
+    int index = 1;
+    for (int i : written)
+        Bind(*connection_, statement, index++, row.values[i]);
+    if (row.status == RowStatus::Modified)
+        Bind(*connection_, statement, index, row.key);
+    const int rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE)
+        connection_->Fail(rc);
+
+    sqlite3* db = connection_->Handle();
+    if (row.status == RowStatus::New) {
+        row.key = Variant(static_cast<qint64>(sqlite3_last_insert_rowid(db)));
+        row.values[keyColumn_] = row.key;
+    } else if (sqlite3_changes(db) == 0) {
+        // Another program removed the row since it was read.
+        throw AppError(ErrorNumber::RowNotLocated,
+                       QStringLiteral("Row cannot be located for updating. "
+                                      "Some values may have been changed since it was last read."));
+    }
+}
+
+} // namespace quorlan

@@ -1,0 +1,76 @@
+#include "store/statements.h"
+
+#include "store/connection.h"
+#include "store/recordset.h"
+
+#include <cmath>
+#include <limits>
+
+namespace quorlan {
+
+namespace {
+constexpr const char* kConfig = "Config";
+}
+
+SqlParameter NumericParameter(double value)
+{
+    // 2^63 itself does not fit, hence the strict upper bound.
+    if (std::isfinite(value) && value == std::trunc(value) && value >= -9223372036854775808.0
+        && value < 9223372036854775808.0)
+        return static_cast<qint64>(value);
+    return value;
+}
+
+SqlStatement MaxIdQuery()
+{
+    return {"MaxIdQuery", "SELECT max(Id) AS T FROM Config", {}};
+}
+
+SqlStatement RowQuery(SqlParameter id)
+{
+    return {"RowQuery", "SELECT * FROM Config WHERE Id = ?1", id, kConfig};
+}
+
+SqlStatement PreviousRowQuery(SqlParameter id)
+{
+    return {"PreviousRowQuery", "SELECT * FROM Config WHERE Id < ?1 ORDER BY Id DESC LIMIT 1", id, kConfig};
+}
+
+SqlStatement LastRowQuery()
+{
+    return {"LastRowQuery", "SELECT * FROM Config ORDER BY Id DESC LIMIT 1", {}, kConfig};
+}
+
+SqlStatement NextRowQuery(SqlParameter id)
+{
+    return {"NextRowQuery", "SELECT * FROM Config WHERE Id > ?1 ORDER BY Id LIMIT 1", id, kConfig};
+}
+
+SqlStatement FirstRowQuery()
+{
+    return {"FirstRowQuery", "SELECT * FROM Config ORDER BY Id LIMIT 1", {}, kConfig};
+}
+
+SqlStatement DeleteRowStatement(SqlParameter id)
+{
+    return {"DeleteRowStatement", "DELETE FROM Config WHERE Id = ?1", id};
+}
+
+SqlStatement RowCountQuery()
+{
+    return {"RowCountQuery", "SELECT count(Id) AS HowManyRecords FROM Config", {}};
+}
+
+SqlStatement ClearDefaultsStatement(SqlParameter id)
+{
+    // Rows whose flag is already 0 are left alone: the outcome is the same,
+    // and a large table is not rewritten on every save.
+    return {"ClearDefaultsStatement", "UPDATE Config SET DefaultDb = 0 WHERE Id <> ?1 AND DefaultDb IS NOT 0", id};
+}
+
+void ClearOtherDefaults(Connection& connection, qint32 id)
+{
+    connection.Execute(ClearDefaultsStatement(qint64{id}));
+}
+
+} // namespace quorlan

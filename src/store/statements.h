@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <variant>
+
+namespace quorlan {
+
+class Connection;
+
+// A statement's one parameter: none, an integer, or a number with a fraction.
+using SqlParameter = std::variant<std::monostate, qint64, double>;
+
+// One of the program's fixed statements. The parameter is always bound,
+// never written into the text.
+struct SqlStatement {
+    const char* name;
+    const char* sql;
+    SqlParameter parameter;
+    // The table whose rows the statement selects, for writing changes back;
+    // null for statements whose rows cannot be written.
+    const char* baseTable = nullptr;
+};
+
+// The parameter for a number read from a box: an integer when it is one.
+SqlParameter NumericParameter(double value);
+
+SqlStatement MaxIdQuery();
+SqlStatement RowQuery(SqlParameter id);
+SqlStatement PreviousRowQuery(SqlParameter id);
+SqlStatement LastRowQuery();
+SqlStatement NextRowQuery(SqlParameter id);
+SqlStatement FirstRowQuery();
+SqlStatement DeleteRowStatement(SqlParameter id);
+SqlStatement RowCountQuery();
+SqlStatement ClearDefaultsStatement(SqlParameter id);
+
+// Clears the default flag of every row but the one with this Id (of every
+// row when no row has it).
+void ClearOtherDefaults(Connection& connection, qint32 id);
+
+} // namespace quorlan
