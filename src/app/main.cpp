@@ -1,7 +1,39 @@
+#include "forms/frm_application.h"
+#include "forms/window_fonts.h"
+#include "platform/fatal_error_report.h"
+#include "platform/keyboard_layouts.h"
+#include "platform/message_box.h"
+#include "platform/persian_translation.h"
+#include "platform/process_control.h"
+#include "store/app_error.h"
+#include "store/global_state.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    using namespace quorlan;
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("quorlan-settings"));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    InstallPersianToolkitTranslation(app);
+    InstallWindowFonts(app);
+
+    const auto boxes = MakeQtMessageBoxes();
+    const auto process = MakeSystemProcessControl();
+    const auto layouts = MakeSystemKeyboardLayouts();
+
+    DeploymentSettings settings;
+    try {
+        settings = DeploymentSettings::FromEnvironment();
+    } catch (const AppError& error) {
+        ReportFatalError(*boxes, *process, nullptr, error.number(), error.description());
+        return 1;
+    }
+
+    GlobalState state;
+    FrmApplication window(state, settings, QApplication::applicationDirPath(), {*boxes, *layouts, *process});
+    window.Form_Load();
+    window.show();
+    return app.exec();
 }

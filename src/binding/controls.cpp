@@ -1,0 +1,71 @@
+#include "binding/controls.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace quorlan {
+
+namespace {
+constexpr const char* kTagProperty = "Tag";
+constexpr const char* kLimitProperty = "MaxLength";
+constexpr int kUnlimited = 32767;
+} // namespace
+
+QLineEdit* AsTextBox(QObject* control)
+{
+    return qobject_cast<QLineEdit*>(control);
+}
+
+QCheckBox* AsCheckBox(QObject* control)
+{
+    return qobject_cast<QCheckBox*>(control);
+}
+
+QComboBox* AsComboBox(QObject* control)
+{
+    return qobject_cast<QComboBox*>(control);
+}
+
+QString Tag(const QObject* control)
+{
+    return control->property(kTagProperty).toString();
+}
+
+void SetTag(QObject* control, const QString& tag)
+{
+    control->setProperty(kTagProperty, tag);
+}
+
+qint16 CheckBoxValue(const QCheckBox* box)
+{
+    switch (box->checkState()) {
+    case Qt::Unchecked: return 0;
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    }
+    return 0;
+}
+
+void SetCheckBoxValue(QCheckBox* box, qint16 value)
+{
+    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+void SetMaxLength(QLineEdit* box, int limit)
+{
+    box->setProperty(kLimitProperty, limit);
+    box->setMaxLength(std::max(limit > 0 ? limit : kUnlimited, static_cast<int>(box->text().size())));
+}
+
+void SetBoxText(QLineEdit* box, const QString& text)
+{
+    const int limit = box->property(kLimitProperty).toInt();
+    box->setMaxLength(std::max(limit > 0 ? limit : kUnlimited, static_cast<int>(text.size())));
+    box->setText(text);
+}
+
+} // namespace quorlan

@@ -1,0 +1,105 @@
+#include "binding/form_binding.h"
+
+#include "binding/blank_trimming.h"
+#include "platform/message_box.h"
+#include "store/app_error.h"
+#include "store/password_scrambling.h"
+#include "store/recordset.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace quorlan {
+
+namespace {
+const QString kPasswordTag = QStringLiteral("User_Password");
+const QString kKeyTag = QStringLiteral("Id");
+} // namespace
+
+Variant NullToDefault(const Variant& value, quint8 nullKind)
+{
+    if (!value.isNull())
+        return value;
+    return nullKind == 1 ? Variant(QString()) : Variant(0);
+}
+
+void ClearTextBoxes(const ControlCollection& controls)
+{
+    for (QObject* control : controls) {
+        const bool comboBox = AsComboBox(control) != nullptr;
+        QLineEdit* textBox = AsTextBox(control);
+        if (comboBox)
+            AsComboBox(control)->setEditText(QString());
+        if (textBox)
+            SetBoxText(textBox, QString());
+    }
+}
+
+void LoadFormFromRecordset(Recordset& recordset, const ControlCollection& controls, quint8 passwordKey)
+{
+    for (QObject* control : controls) {
+        if (QLineEdit* box = AsTextBox(control)) {
+            const QString tag = Tag(control);
+            const Variant value = NullToDefault(recordset.Fields(tag).Value(), 1);
+            if (tag == kPasswordTag)
+                SetBoxText(box, DecodePassword(ToText(value), passwordKey));
+            else
+                SetBoxText(box, ToText(value));
+        } else if (QCheckBox* check = AsCheckBox(control)) {
+            const Variant value = recordset.Fields(Tag(control)).Value();
+            SetCheckBoxValue(check, !value.isNull() && ToBoolean(value) ? 1 : 0);
+        }
+    }
+}
+
+bool SaveFormToRecordset(Recordset& recordset, const ControlCollection& controls, qint32 saveMode,
+                         quint8 passwordKey, const SaveErrorBox& report)
+{
+    int step = 10;
+    try {
+        step = 20;
+        if (saveMode == 0) {
+            step = 30;
+            recordset.AddNew();
+        }
+        step = 70;
+        for (QObject* control : controls) {
+            step = 80;
+            if (QLineEdit* box = AsTextBox(control)) {
+                step = 90;
+                if (TrimBlanks(Tag(control)) == kKeyTag)
+                    continue;
+                step = 100;
+                if (Tag(control) == kPasswordTag) {
+                    step = 110;
+                    recordset.Fields(Tag(control)).SetValue(EncodePassword(TrimBlanks(box->text()), passwordKey));
+                    continue;
+                }
+                step = 130;
+                recordset.Fields(Tag(control)).SetValue(TrimBlanks(box->text()));
+                continue;
+            }
+            step = 160;
+            if (QCheckBox* check = AsCheckBox(control)) {
+                step = 180;
+                recordset.Fields(Tag(control)).SetValue(Variant(CheckBoxValue(check)));
+            }
+            step = 200;
+        }
+        step = 210;
+        recordset.Update();
+        step = 215;
+        recordset.UpdateBatch(adAffectAll);
+        return true;
+    } catch (const std::exception& error) {
+        const auto* appError = dynamic_cast<const AppError*>(&error);
+        const QString description = appError ? appError->description() : QString::fromLocal8Bit(error.what());
+        const QString text = description + QStringLiteral("\r\nAt line:") + QString::number(step) + QStringLiteral("\r\n")
+                             + QString::number(recordset.State() == 1 ? recordset.LockType() : 0);
+        report.boxes.Show(report.parent, report.title, text, MsgIcon::Exclamation, MsgButtons::Ok);
+        return false;
+    }
+}
+
+} // namespace quorlan

@@ -1,0 +1,85 @@
+#include "forms/frm_application.h"
+
+#include "forms/toolbar.h"
+#include "platform/fatal_error_report.h"
+#include "store/app_error.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QScreen>
+
+namespace quorlan {
+
+namespace {
+constexpr long kInternalError = 51;
+}
+
+QStringList DefaultDevelopmentFolders()
+{
+    return {QStringLiteral("D:/Projekta/Harnwick/Data"), QStringLiteral("D:/Projekta/TORVEX/Data"),
+            QStringLiteral("D:/Projekta/Bin/Data")};
+}
+
+FrmApplication::FrmApplication(GlobalState& state, const DeploymentSettings& settings, const QString& programFolder,
+                               FrmServices services, QStringList developmentFolders)
+    : state_(state), settings_(settings), programFolder_(programFolder), services_(services),
+      developmentFolders_(std::move(developmentFolders))
+{
+    BuildControls();
+    // Any change of the box's text, typed or written, counts as an edit;
+    // the program clears the flag after each of its own writes.
+    connect(txtUser_Password, &QLineEdit::textChanged, this, [this] { PasswordChanged = VbTrue; });
+    // The window previews every key before the focused control does.
+    qApp->installEventFilter(this);
+}
+
+FrmApplication::~FrmApplication()
+{
+    qApp->removeEventFilter(this);
+}
+
+ToolbarButton& FrmApplication::Buttons(int index) const
+{
+    return Toolbar1->Buttons(index);
+}
+
+void FrmApplication::Guarded(const std::function<void()>& body)
+{
+    // No exception may cross the event loop: every event ends here, and an
+    // error the event did not trap ends the program in the standard report.
+    try {
+        body();
+    } catch (const AppError& error) {
+        ReportFatalError(services_.boxes, services_.process, this, error.number(), error.description());
+    } catch (const std::exception& error) {
+        ReportFatalError(services_.boxes, services_.process, this, kInternalError, QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        ReportFatalError(services_.boxes, services_.process, this, kInternalError, QStringLiteral("Internal error"));
+    }
+}
+
+void FrmApplication::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void FrmApplication::closeEvent(QCloseEvent* event)
+{
+    // Unloading always goes on; it runs once however the window is closed.
+    if (!unloaded_) {
+        unloaded_ = true;
+        Guarded([this] { Form_Unload(); });
+    }
+    event->accept();
+}
+
+} // namespace quorlan

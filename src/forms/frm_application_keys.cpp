@@ -1,0 +1,145 @@
+#include "forms/frm_application.h"
+
+#include "forms/toolbar.h"
+#include "platform/keyboard_layouts.h"
+#include "platform/process_control.h"
+#include "store/app_error.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+
+namespace quorlan {
+
+namespace {
+
+constexpr std::uint32_t UsEnglishLayout = 0x04090409;
+constexpr qint32 kAwayFromEnglish = 0;
+constexpr qint32 kToEnglish = 1;
+
+// Each key event is acted on once: an unhandled key passes the application
+// filter again for every parent it is offered to.
+struct KeySeen {
+    const QEvent* event = nullptr;
+    QPointer<QWidget> receiver;
+};
+KeySeen lastKey;
+
+bool IsPropagation(const QEvent* event, QWidget* receiver)
+{
+    return event == lastKey.event && lastKey.receiver && receiver->isAncestorOf(lastKey.receiver);
+}
+
+} // namespace
+
+bool FrmApplication::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return PreviewKeyPress(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+        lastKey = {};
+        return false;
+    case QEvent::FocusIn: {
+        struct FocusRule {
+            QLineEdit* box;
+            qint32 layoutTarget;
+        };
+        const FocusRule rules[] = {
+            {txtCompany_name, kAwayFromEnglish}, {txtServer_Name, kToEnglish}, {txtDataBase_Name, kToEnglish},
+            {txtUser_Name, kToEnglish},          {txtUser_Password, kToEnglish},
+        };
+        for (const FocusRule& rule : rules) {
+            if (watched != rule.box || static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+                continue;
+            // The box takes the focus first, so that its own handling does not
+            // undo the selection made here.
+            rule.box->event(event);
+            SelectAllAndSwitchLayout(rule.box, rule.layoutTarget);
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+bool FrmApplication::PreviewKeyPress(QObject* watched, QKeyEvent* key)
+{
+    if (!watched->isWidgetType())
+        return false;
+    auto* receiver = static_cast<QWidget*>(watched);
+    // Other windows, message boxes among them, keep their keys.
+    if (receiver->window() != this)
+        return false;
+    if (IsPropagation(key, receiver)) {
+        lastKey.receiver = receiver;
+        return false;
+    }
+    lastKey = {key, receiver};
+
+    const int button = [&] {
+        switch (key->key()) {
+        case Qt::Key_Escape: return 1;
+        case Qt::Key_F2: return 2;
+        case Qt::Key_F3: return 3;
+        case Qt::Key_F4: return 4;
+        case Qt::Key_F5: return 5;
+        default: return 0;
+        }
+    }();
+    if (button != 0)
+        Toolbar1_ButtonClick(&Buttons(button));   // whether the button is enabled or not
+    else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        // Moved once the key has reached the focused control.
+        QMetaObject::invokeMethod(this, [this] { focusNextChild(); }, Qt::QueuedConnection);
+
+    constexpr auto kModifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const auto held = (key->modifiers() | Qt::AltModifier) & kModifiers;
+    if (key->key() == Qt::Key_Alt && held == (Qt::ControlModifier | Qt::AltModifier))
+        LaunchMainProgram();
+
+    // Ctrl+D, whatever the layout makes of the letter.
+    const auto ctrlHeld = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (key->key() == Qt::Key_D && ctrlHeld == Qt::ControlModifier)
+        Toolbar1_ButtonClick(&Buttons(7));
+    return false;
+}
+
+void FrmApplication::LaunchMainProgram()
+{
+    Guarded([this] {
+        // Only the program's own folder: never the search path or the current folder.
+        const QString path = QDir(programFolder_).filePath(QStringLiteral("Harnwick.exe"));
+        QString why;
+        if (!services_.process.StartDetached(path, &why))
+            throw AppError(ErrorNumber::FileNotFound, why);
+        // Ends at once: no shut-down, no copies of the file.
+        services_.process.EndNow(0);
+    });
+}
+
+void FrmApplication::SelectAllAndSwitchLayout(QLineEdit* box, qint32 layoutTarget)
+{
+    Guarded([&] {
+        box->setSelection(0, static_cast<int>(box->text().size()));
+        SwitchKeyboardLayout(layoutTarget);
+    });
+}
+
+void FrmApplication::SwitchKeyboardLayout(qint32 layoutTarget)
+{
+    KeyboardLayouts& layouts = services_.layouts;
+    if (layoutTarget == kAwayFromEnglish) {
+        if (layouts.ActiveLayout() == UsEnglishLayout)
+            layouts.ActivatePreviousLayout();
+    } else if (layoutTarget == kToEnglish) {
+        if (layouts.ActiveLayout() != UsEnglishLayout)
+            layouts.ActivatePreviousLayout();
+    }
+}
+
+} // namespace quorlan

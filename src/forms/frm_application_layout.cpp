@@ -1,0 +1,258 @@
+#include "forms/frm_application.h"
+
+#include "binding/controls.h"
+#include "forms/frm_application_texts.h"
+#include "forms/image_list.h"
+#include "forms/ip_address_control.h"
+#include "forms/toolbar.h"
+#include "forms/window_fonts.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace quorlan {
+
+namespace {
+
+const QColor kWindowColour(183, 202, 223);
+
+// Sizes are designed in twips; 15 twips make a logical pixel, so the window
+// has the same size on every screen.
+int Px(int twips)
+{
+    return qRound(twips / 15.0);
+}
+
+void Place(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
+}
+
+void PaintWith(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& tag, int left, int top, int width,
+                       int height)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    SetTag(box, tag);
+    Place(box, left, top, width, height);
+    box->setFont(BoxFont());
+    box->setLayoutDirection(Qt::LeftToRight);
+    box->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return box;
+}
+
+QGroupBox* MakeFrame(QWidget* parent, const char* name, int left, int top, int width, int height)
+{
+    auto* frame = new QGroupBox(parent);
+    frame->setObjectName(QLatin1String(name));
+    Place(frame, left, top, width, height);
+    frame->setLayoutDirection(Qt::RightToLeft);
+    frame->setFocusPolicy(Qt::NoFocus);
+    PaintWith(frame, kWindowColour);
+    return frame;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
+                  int height)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    Place(label, left, top, width, height);
+    label->setFont(BoxFont());
+    // The captions start with their colon, which shows at the left end next
+    // to the box only when the label reads left-to-right.
+    label->setLayoutDirection(Qt::LeftToRight);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute);
+    label->setAutoFillBackground(false);
+    return label;
+}
+
+QString AccessibleCaption(const QString& caption)
+{
+    return caption.startsWith(u':') ? caption.mid(1) : caption;
+}
+
+QIcon WindowIcon()
+{
+    // A small drawn settings sheet: our own artwork.
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(40, 60, 90));
+    painter.setBrush(kWindowColour);
+    painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
+    painter.setPen(QPen(QColor(40, 60, 90), 1.5));
+    for (int y : {5, 8, 11})
+        painter.drawLine(QPointF(4, y), QPointF(12, y));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+void FrmApplication::BuildControls()
+{
+    setObjectName(QStringLiteral("FrmApplication"));
+    setWindowTitle(QString());
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(Px(7395), Px(4905));
+    setFont(WindowFont());
+    setLayoutDirection(Qt::RightToLeft);
+    setWindowIcon(WindowIcon());
+    PaintWith(this, kWindowColour);
+
+    txtDataBase_Type = MakeTextBox(this, "txtDataBase_Type", QStringLiteral("DataBase_Type"), 240, 2175, 975, 360);
+    txtDataBase_Type->setLayoutDirection(Qt::RightToLeft);
+    txtDataBase_Type->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    SetBoxText(txtDataBase_Type, texts::kSqlServerAuthentication);
+    txtDataBase_Type->setFocusPolicy(Qt::NoFocus);
+    txtDataBase_Type->hide();
+
+    Frame2 = MakeFrame(this, "Frame2", 75, 360, 7245, 3495);
+    Frame2->setFont(BoxFont());
+
+    chkDefaultDb = new QCheckBox(texts::kDefaultCaption, Frame2);
+    chkDefaultDb->setObjectName(QStringLiteral("chkDefaultDb"));
+    SetTag(chkDefaultDb, QStringLiteral("DefaultDb"));
+    Place(chkDefaultDb, 4560, 2280, 1215, 375);
+    chkDefaultDb->setFont(BoxFont());
+    chkDefaultDb->setLayoutDirection(Qt::RightToLeft);
+    PaintWith(chkDefaultDb, kWindowColour);
+    chkDefaultDb->setFocusPolicy(Qt::StrongFocus);
+    chkDefaultDb->setAccessibleName(texts::kDefaultCaption);
+
+    txtDataBase_Name = MakeTextBox(Frame2, "txtDataBase_Name", QStringLiteral("DataBase_Name"), 1890, 1800, 3135, 375);
+    SetMaxLength(txtDataBase_Name, 20);
+    txtDataBase_Name->setLayoutDirection(Qt::RightToLeft);
+
+    Frame3 = MakeFrame(Frame2, "Frame3", 300, 2640, 6675, 735);
+    Frame3->setFont(BoxFont());
+
+    txtUser_Password = MakeTextBox(Frame3, "txtUser_Password", QStringLiteral("User_Password"), 120, 240, 2175, 375);
+    SetMaxLength(txtUser_Password, 50);
+    txtUser_Password->setEchoMode(QLineEdit::Password);
+    txtUser_Password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    txtUser_Password->setAttribute(Qt::WA_InputMethodEnabled, false);
+    SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
+
+    txtUser_Name = MakeTextBox(Frame3, "txtUser_Name", QStringLiteral("User_Name"), 3360, 240, 2175, 375);
+    SetMaxLength(txtUser_Name, 50);
+    SetBoxText(txtUser_Name, texts::kDefaultUserName);
+
+    Label4 = MakeLabel(Frame3, "Label4", texts::kPasswordLabel, 2400, 300, 1215, 255);
+    Label3 = MakeLabel(Frame3, "Label3", texts::kUserNameLabel, 5655, 300, 840, 255);
+
+    txtServer_Name = MakeTextBox(Frame2, "txtServer_Name", QStringLiteral("Server_Name"), 120, 840, 4905, 375);
+    SetMaxLength(txtServer_Name, 100);
+
+    txtCompany_name = MakeTextBox(Frame2, "txtCompany_name", QStringLiteral("Company_name"), 120, 360, 4905, 375);
+    SetMaxLength(txtCompany_name, 50);
+    txtCompany_name->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
+
+    Label5 = MakeLabel(Frame2, "Label5", texts::kDatabaseLabel, 5070, 1860, 1575, 255);
+    // Lies below the frame's bottom edge, so it is clipped away.
+    Label9 = MakeLabel(Frame2, "Label9", texts::kConnectionTypeLabel, 5880, 3900, 960, 255);
+    Label2 = MakeLabel(Frame2, "Label2", texts::kServerLabel, 5070, 900, 2130, 255);
+    Label6 = MakeLabel(Frame2, "Label6", texts::kCompanyLabel, 5070, 420, 1695, 255);
+
+    Frame1 = MakeFrame(this, "Frame1", 75, 3765, 7245, 1055);
+
+    Picture3 = new QFrame(Frame1);
+    Picture3->setObjectName(QStringLiteral("Picture3"));
+    Place(Picture3, 780, 290, 5605, 645);
+    Picture3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Picture3->setLayoutDirection(Qt::RightToLeft);
+    Picture3->setPalette(QPalette());
+    Picture3->setAutoFillBackground(true);
+    Picture3->setFocusPolicy(Qt::TabFocus);
+
+    Toolbar1 = new Toolbar(Picture3);
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Place(Toolbar1, 10, 0, 5535, 600);
+
+    Skinner1 = new QObject(this);
+    Skinner1->setObjectName(QStringLiteral("Skinner1"));
+    Skinner1->setProperty("skin", 99);
+    Skinner1->setProperty("titlebarfont", BoxFont());
+    Skinner1->setProperty("sysdisableskincaption", QStringLiteral("&Disable Skin"));
+
+    txtId = MakeTextBox(this, "txtId", QStringLiteral("Id"), 5040, 5310, 855, 375);
+    txtId->setLayoutDirection(Qt::RightToLeft);
+    txtId->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    txtId->setFocusPolicy(Qt::NoFocus);
+    txtId->hide();
+
+    ImageList1 = new ImageList(*style(), this);
+    ImageList1->setObjectName(QStringLiteral("ImageList1"));
+
+    txtIPAddress = new IpAddressControl(this);
+    txtIPAddress->setObjectName(QStringLiteral("txtIPAddress"));
+    Place(txtIPAddress, 4080, 5310, 495, 375);
+    txtIPAddress->setFont(WindowFont());
+    txtIPAddress->hide();
+
+    Label7 = new QLabel(texts::kWindowTitleLabel, this);
+    Label7->setObjectName(QStringLiteral("Label7"));
+    Place(Label7, 75, 15, 7245, 375);
+    Label7->setFont(TitleFont());
+    Label7->setAlignment(Qt::AlignCenter);
+    Label7->setLayoutDirection(Qt::RightToLeft);
+    PaintWith(Label7, kWindowColour);
+
+    struct ButtonDesign {
+        const char* key;
+        const QString& caption;
+        const char* toolTip;
+        int picture;
+        bool shown;
+    };
+    const ButtonDesign buttons[] = {
+        {"Exit", texts::kExitCaption, "Esc", 1, true},         {"New", texts::kNewCaption, "F2", 2, true},
+        {"Save", texts::kSaveCaption, "F3", 3, true},          {"Previous", texts::kPreviousCaption, "F4", 6, true},
+        {"Next", texts::kNextCaption, "F5", 7, true},          {"Search", texts::kSearchCaption, "F6", 4, false},
+        {"Delete", texts::kDeleteCaption, "Ctrl+D", 5, true},
+    };
+    for (const auto& design : buttons)
+        Toolbar1->AddButton(QLatin1String(design.key), design.caption, QLatin1String(design.toolTip),
+                            ImageList1->Picture(design.picture), QSize(Px(915), Px(540)), design.shown);
+    connect(Toolbar1, &Toolbar::ButtonClick, this, &FrmApplication::Toolbar1_ButtonClick);
+
+    // A screen reader speaks each box by its label's caption.
+    const std::pair<QLineEdit*, const QString*> spoken[] = {
+        {txtCompany_name, &texts::kCompanyLabel}, {txtServer_Name, &texts::kServerLabel},
+        {txtDataBase_Name, &texts::kDatabaseLabel}, {txtUser_Name, &texts::kUserNameLabel},
+        {txtUser_Password, &texts::kPasswordLabel},
+    };
+    for (const auto& [box, caption] : spoken)
+        box->setAccessibleName(AccessibleCaption(*caption));
+    Label6->setBuddy(txtCompany_name);
+    Label2->setBuddy(txtServer_Name);
+    Label5->setBuddy(txtDataBase_Name);
+    Label3->setBuddy(txtUser_Name);
+    Label4->setBuddy(txtUser_Password);
+
+    controls_ = {txtDataBase_Type, Frame2,    chkDefaultDb, txtDataBase_Name, Frame3, txtUser_Password,
+                 txtUser_Name,     Label4,    Label3,       txtServer_Name,   txtCompany_name,  Label5,
+                 Label9,           Label2,    Label6,       Frame1,           Picture3,         Toolbar1,
+                 Skinner1,         txtId,     ImageList1,   txtIPAddress,     Label7};
+
+    QWidget* tabOrder[] = {txtCompany_name, txtServer_Name,   txtDataBase_Name,
+                           chkDefaultDb,    txtUser_Name,     txtUser_Password,
+                           Picture3,        Toolbar1};
+    for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i], tabOrder[i + 1]);
+}
+
+} // namespace quorlan

@@ -1,0 +1,134 @@
+#include "forms/frm_application.h"
+
+#include "binding/blank_trimming.h"
+#include "binding/form_binding.h"
+#include "forms/frm_application_texts.h"
+#include "forms/ip_address_control.h"
+#include "platform/message_box.h"
+#include "store/global_state.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace quorlan {
+
+void FrmApplication::CommandNew()
+{
+    state_.CurrentId = 0;
+    const auto highest = state_.DbConnection.Execute(MaxIdQuery());
+    const Variant top = highest->Fields(u"T").Value();
+    // Null plus one stays Null, which shows as 0 on an empty table.
+    const qint64 next = top.isNull() ? 0 : (top.kind() == Variant::Kind::Integer ? top.integer() : ToInt32(top)) + 1;
+    SetBoxText(txtId, QString::number(next));
+
+    SetBoxText(txtCompany_name, QString());
+    SetBoxText(txtServer_Name, QString());
+    SetBoxText(txtDataBase_Name, QString());
+    SetBoxText(txtUser_Name, texts::kDefaultUserName);
+    SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
+    StoredPassword = QString();
+    PasswordChanged = VbFalse;
+    SetCheckBoxValue(chkDefaultDb, 1);
+    txtCompany_name->setFocus();
+}
+
+bool FrmApplication::WriteRow(qint32 saveMode)
+{
+    // Clearing the other rows' default flag and writing this row succeed or
+    // fail together.
+    Connection& connection = state_.DbConnection;
+    connection.BeginTrans();
+    const bool restorePlaceholder = PasswordChanged == VbFalse;
+    try {
+        if (CheckBoxValue(chkDefaultDb) == 1)
+            ClearOtherDefaults(connection, state_.CurrentId);
+        if (saveMode != 0)
+            state_.ReopenRecordset(RowQuery(qint64{state_.CurrentId}), adOpenDynamic, adLockBatchOptimistic,
+                                   adCmdUnspecified);
+        if (PasswordChanged == VbFalse)
+            SetBoxText(txtUser_Password, StoredPassword);
+        if (!SaveFormToRecordset(*state_.DbRecordset, controls_, saveMode, settings_.PasswordKey,
+                                 {services_.boxes, this, state_.MsgTitle})) {
+            connection.RollbackTrans();
+            // The boxes stay as the user left them.
+            if (restorePlaceholder) {
+                SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
+                PasswordChanged = VbFalse;
+            }
+            return false;
+        }
+        connection.CommitTrans();
+    } catch (...) {
+        connection.RollbackTrans();
+        throw;
+    }
+    StoredPassword = txtUser_Password->text();
+    SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
+    PasswordChanged = VbFalse;
+    return true;
+}
+
+void FrmApplication::CommandSave()
+{
+    if (!check_Save())
+        return;
+    const QString server = TrimBlanks(txtServer_Name->text());
+    if (!server.isEmpty())
+        txtIPAddress->SetText(server.toUpper() == u"LOCALHOST" ? QStringLiteral("127.0.0.1") : server);
+
+    if (state_.CurrentId == 0) {
+        // Appended to the recordset the prologue left open.
+        if (!WriteRow(0))
+            return;
+        services_.boxes.Show(this, state_.MsgTitle, texts::kSavedNew, MsgIcon::Information, MsgButtons::Ok);
+        // The Id the engine gave this row, whatever another program added since.
+        state_.CurrentId = ToInt32(state_.DbRecordset->Fields(u"Id").Value());
+    } else {
+        if (!WriteRow(1))
+            return;
+        services_.boxes.Show(this, state_.MsgTitle, texts::kSavedExisting, MsgIcon::Information, MsgButtons::Ok);
+    }
+}
+
+void FrmApplication::CommandDelete()
+{
+    const qint64 current = state_.CurrentId;
+    state_.ReopenRecordset(RowQuery(current), adOpenStatic, adLockBatchOptimistic, adCmdText);
+    if (!(state_.DbRecordset->Bof() && state_.DbRecordset->Eof()))
+        ShowLoadedRow();
+    if (state_.CurrentId == 0)
+        return;
+    if (services_.boxes.Show(this, state_.MsgTitle, texts::kDeleteQuestion, MsgIcon::None, MsgButtons::YesNo)
+        != MsgAnswer::Yes)
+        return;
+    if (IsLastRecord()) {
+        services_.boxes.Show(this, state_.MsgTitle, texts::kDeleteRefused, MsgIcon::Critical, MsgButtons::Ok);
+        return;
+    }
+    state_.DbConnection.Execute(DeleteRowStatement(current));
+    services_.boxes.Show(this, state_.MsgTitle, texts::kDeleted, MsgIcon::Information, MsgButtons::Ok);
+
+    for (const SqlStatement& neighbour : {PreviousRowQuery(current), NextRowQuery(current)}) {
+        state_.ReopenRecordset(neighbour, adOpenStatic, adLockBatchOptimistic, adCmdText);
+        if (!state_.DbRecordset->Eof()) {
+            ShowLoadedRow();
+            state_.CurrentId = ToInt32(state_.DbRecordset->Fields(u"id").Value());
+            return;
+        }
+    }
+    state_.CurrentId = 0;
+    ClearTextBoxes(controls_);
+    services_.boxes.Show(this, state_.MsgTitle, texts::kNoRowLeft, MsgIcon::Critical, MsgButtons::Ok);
+}
+
+bool FrmApplication::IsLastRecord()
+{
+    state_.ReopenRecordset(RowCountQuery(), adOpenStatic, adLockBatchOptimistic, adCmdText);
+    Recordset& count = *state_.DbRecordset;
+    if (count.Eof())
+        return false;
+    const Variant rows = count.Fields(u"HowManyRecords").Value();
+    return (rows.kind() == Variant::Kind::Integer ? rows.integer() : ToInt32(rows)) <= 1;
+}
+
+} // namespace quorlan

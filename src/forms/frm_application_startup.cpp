@@ -1,0 +1,127 @@
+#include "forms/frm_application.h"
+
+#include "binding/blank_trimming.h"
+#include "binding/form_binding.h"
+#include "forms/ip_address_control.h"
+#include "store/global_state.h"
+#include "store/settings_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSaveFile>
+
+namespace quorlan {
+
+namespace {
+
+bool IsSameFile(const QString& first, const QString& second)
+{
+    const QString a = QFileInfo(first).canonicalFilePath();
+    const QString b = QFileInfo(second).canonicalFilePath();
+#ifdef Q_OS_WIN
+    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+#else
+    return !a.isEmpty() && a == b;
+#endif
+}
+
+bool IsReadOnly(const QFileInfo& file)
+{
+    // Permission bits, not access(): as root every file looks writable.
+    constexpr auto kWrite = QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup
+                            | QFileDevice::WriteOther;
+    return file.exists() && !(file.permissions() & kWrite);
+}
+
+// Writes a temporary file beside the target and renames it over the
+// target, so that an interruption never leaves half a copy.
+void ReplaceAtomically(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 read = in.read(buffer, sizeof buffer);
+        if (read < 0) {
+            out.cancelWriting();
+            return;
+        }
+        if (read == 0)
+            break;
+        if (out.write(buffer, read) != read) {
+            out.cancelWriting();
+            return;
+        }
+    }
+    out.commit();
+}
+
+} // namespace
+
+void FrmApplication::Form_Load()
+{
+    Guarded([this] {
+        GlobalState& s = state_;
+        if (s.DbConnection.State() == 1)
+            s.DbConnection.Close();
+        s.DbConnection.Open(SettingsFilePath(programFolder_), settings_.DatabasePassword);
+        s.MsgTitle = QString();
+
+        const auto highest = s.DbConnection.Execute(MaxIdQuery());
+        s.CurrentId = RoundToInt32(LeadingNumber(ToText(NullToDefault(highest->Fields(u"T").Value(), 0))));
+
+        s.ReopenRecordset(RowQuery(qint64{s.CurrentId}), adOpenStatic, adLockBatchOptimistic, adCmdText);
+        if (!s.DbRecordset->Eof()) {
+            LoadFormFromRecordset(*s.DbRecordset, controls_, settings_.PasswordKey);
+            StoredPassword = txtUser_Password->text();
+        } else {
+            // An empty table has no password to keep: a first row saved
+            // without typing one gets an empty password, not the placeholder.
+            StoredPassword = QString();
+        }
+        SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
+        PasswordChanged = VbFalse;
+
+        const QString server = TrimBlanks(txtServer_Name->text());
+        if (!server.isEmpty())
+            txtIPAddress->SetText(server);
+
+        QCoreApplication::processEvents();
+        if (s.DbRecordset->State() == 1)
+            s.DbRecordset->Close();
+    });
+}
+
+void FrmApplication::Form_Unload()
+{
+    if (state_.DbRecordset->State() == 1)
+        state_.DbRecordset->Close();
+    state_.DbConnection.Close();
+    CopyDataFileToProjects();
+}
+
+void FrmApplication::CopyDataFileToProjects()
+{
+    // Every failure is ignored: a missing drive or folder, a read-only or
+    // busy target, or the file itself as target changes nothing.
+    const QString source = SettingsFilePath(programFolder_);
+    for (const QString& folder : developmentFolders_) {
+        const QFileInfo folderInfo(folder);
+        if (!folderInfo.isDir())
+            continue;
+        const QString target = QDir(folder).filePath(QStringLiteral("Vortaq.DLL"));
+        const QFileInfo targetInfo(target);
+        if (IsSameFile(source, target) || IsReadOnly(targetInfo))
+            continue;
+        ReplaceAtomically(source, target);
+    }
+}
+
+} // namespace quorlan

@@ -1,0 +1,28 @@
+#include "forms/image_list.h"
+
+#include <QStyle>
+
+#include <stdexcept>
+
+namespace quorlan {
+
+ImageList::ImageList(const QStyle& style, QObject* parent) : QObject(parent)
+{
+    // The toolkit's own standard pictures: exit, new, save, search, delete,
+    // previous, next.
+    const QStyle::StandardPixmap pictures[] = {
+        QStyle::SP_DialogCloseButton, QStyle::SP_FileIcon,  QStyle::SP_DialogSaveButton, QStyle::SP_FileDialogContentsView,
+        QStyle::SP_TrashIcon,         QStyle::SP_ArrowBack, QStyle::SP_ArrowForward,
+    };
+    for (const auto picture : pictures)
+        pictures_.push_back(style.standardIcon(picture));
+}
+
+const QIcon& ImageList::Picture(int index) const
+{
+    if (index < 1 || index > Count())
+        throw std::out_of_range("image list index");
+    return pictures_[index - 1];
+}
+
+} // namespace quorlan

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+#include <QObject>
+
+#include <vector>
+
+class QStyle;
+
+namespace quorlan {
+
+// The toolbar's seven pictures, numbered from 1.
+class ImageList : public QObject {
+    Q_OBJECT
+public:
+    ImageList(const QStyle& style, QObject* parent);
+    const QIcon& Picture(int index) const;
+    int Count() const { return static_cast<int>(pictures_.size()); }
+    QColor MaskColor() const { return QColor(192, 192, 192); }
+
+private:
+    std::vector<QIcon> pictures_;
+};
+
+} // namespace quorlan

@@ -1,0 +1,68 @@
+#include "forms/toolbar.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+#include <stdexcept>
+
+namespace quorlan {
+
+ToolbarButton::ToolbarButton(const QString& key, QWidget* parent) : QToolButton(parent), key_(key)
+{
+    // The toolbar itself is the tab stop; its buttons answer the mouse and
+    // the shortcut keys.
+    setFocusPolicy(Qt::NoFocus);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    setAutoRaise(true);
+}
+
+Toolbar::Toolbar(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addStretch();
+    setFocusPolicy(Qt::TabFocus);
+}
+
+ToolbarButton* Toolbar::AddButton(const QString& key, const QString& caption, const QString& toolTip,
+                                  const QIcon& picture, QSize size, bool shown)
+{
+    auto* button = new ToolbarButton(key, this);
+    button->setObjectName(QStringLiteral("Toolbar1_") + key);
+    button->setText(caption);
+    button->setToolTip(toolTip);
+    button->setIcon(picture);
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(size);
+    button->setAccessibleName(caption.trimmed());
+    button->setVisible(shown);
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    row->insertWidget(row->count() - 1, button);
+    connect(button, &QToolButton::clicked, this, [this, button] { emit ButtonClick(button); });
+    buttons_.push_back(button);
+    return button;
+}
+
+ToolbarButton& Toolbar::Buttons(int index) const
+{
+    if (index < 1 || index > Count())
+        throw std::out_of_range("toolbar button index");
+    return *buttons_[index - 1];
+}
+
+void Toolbar::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (!hasFocus())
+        return;
+    // Show the keyboard user where the focus is.
+    QPainter painter(this);
+    QStyleOptionFocusRect option;
+    option.initFrom(this);
+    option.rect = rect().adjusted(1, 1, -1, -1);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+}
+
+} // namespace quorlan
