@@ -1,0 +1,149 @@
+#pragma once
+
+#include "forms/frm_application.h"
+#include "platform/fake_keyboard_layouts.h"
+#include "platform/fake_message_boxes.h"
+#include "platform/fake_process_control.h"
+#include "qt_print.h"
+#include "store/connection.h"
+#include "store/deployment_settings.h"
+#include "store/global_state.h"
+#include "store/password_scrambling.h"
+#include "store/settings_file.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace quorlan::testing {
+
+// One Config row as the test writes or reads it; the password in clear.
+struct ConfigRow {
+    qint64 id = 0;
+    QString company = QStringLiteral("شرکت نمونه");
+    QString server = QStringLiteral("sql01.example.local");
+    QString database = QStringLiteral("Accounts");
+    QString type = QStringLiteral("SQL Server Authentication");
+    QString user = QStringLiteral("sa");
+    QString password = QStringLiteral("secret");
+    std::optional<qint64> defaultDb = 0;   // nullopt: Null
+};
+
+// A program folder with its settings database, a window on it, and fakes
+// that record what the window shows and starts.
+class WindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        programFolder = folder.path();
+        ASSERT_TRUE(QDir(programFolder).mkpath(QStringLiteral("Data")));
+        databasePath = SettingsFilePath(programFolder);
+        CreateSettingsDatabase(databasePath, settings.DatabasePassword);
+    }
+
+    void TearDown() override
+    {
+        if (window)
+            window->hide();
+        window.reset();
+    }
+
+    // Writes rows with the given Ids, the password scrambled as the window stores it.
+    void InsertRows(const std::vector<ConfigRow>& rows)
+    {
+        Connection connection;
+        connection.Open(databasePath, settings.DatabasePassword);
+        sqlite3_stmt* insert = connection.Prepared(
+            "INSERT INTO Config (Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name, "
+            "User_Password, DefaultDb) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        for (const ConfigRow& row : rows) {
+            StatementUse use(insert);
+            sqlite3_bind_int64(insert, 1, row.id);
+            const QString stored = EncodePassword(row.password, settings.PasswordKey);
+            const QString* texts[] = {&row.company, &row.server, &row.database, &row.type, &row.user, &stored};
+            for (int i = 0; i < 6; ++i)
+                sqlite3_bind_text16(insert, i + 2, texts[i]->utf16(), static_cast<int>(texts[i]->size() * 2),
+                                    SQLITE_TRANSIENT);
+            if (row.defaultDb)
+                sqlite3_bind_int64(insert, 8, *row.defaultDb);
+            ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        }
+    }
+
+    // Every row of the file, in Id order, the password unscrambled.
+    std::vector<ConfigRow> ReadRows()
+    {
+        Connection connection;
+        connection.Open(databasePath, settings.DatabasePassword);
+        sqlite3_stmt* select = connection.Prepared(
+            "SELECT Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name, User_Password, DefaultDb "
+            "FROM Config ORDER BY Id");
+        StatementUse use(select);
+        std::vector<ConfigRow> rows;
+        const auto text = [select](int column) {
+            return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(select, column)),
+                                      sqlite3_column_bytes16(select, column) / 2);
+        };
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            ConfigRow row;
+            row.id = sqlite3_column_int64(select, 0);
+            row.company = text(1);
+            row.server = text(2);
+            row.database = text(3);
+            row.type = text(4);
+            row.user = text(5);
+            row.password = DecodePassword(text(6), settings.PasswordKey);
+            row.defaultDb = sqlite3_column_type(select, 7) == SQLITE_NULL
+                                ? std::nullopt
+                                : std::optional<qint64>(sqlite3_column_int64(select, 7));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    std::optional<ConfigRow> ReadRow(qint64 id)
+    {
+        for (const ConfigRow& row : ReadRows()) {
+            if (row.id == id)
+                return row;
+        }
+        return std::nullopt;
+    }
+
+    // Makes the window and runs its load, as main() does.
+    FrmApplication& Start()
+    {
+        window = std::make_unique<FrmApplication>(state, settings, programFolder,
+                                                  FrmServices{boxes, layouts, process}, developmentFolders);
+        window->Form_Load();
+        return *window;
+    }
+
+    // The texts of the boxes shown so far, in order.
+    QStringList ShownTexts() const
+    {
+        QStringList texts;
+        for (const ShownMessageBox& box : boxes.shown)
+            texts << box.text;
+        return texts;
+    }
+
+    QTemporaryDir folder;
+    QString programFolder;
+    QString databasePath;
+    DeploymentSettings settings = DeploymentSettings::Defaults();
+    // Never the developers' real folders in a test.
+    QStringList developmentFolders;
+    GlobalState state;
+    FakeMessageBoxes boxes;
+    FakeKeyboardLayouts layouts{{0x04090409, 0x04290429}, 0};
+    FakeProcessControl process;
+    std::unique_ptr<FrmApplication> window;
+};
+
+} // namespace quorlan::testing
