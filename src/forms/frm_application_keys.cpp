@@ -102,10 +102,14 @@ bool FrmApplication::PreviewKeyPress(QObject* watched, QKeyEvent* key)
     if (key->key() == Qt::Key_Alt && held == (Qt::ControlModifier | Qt::AltModifier))
         LaunchMainProgram();
 
-    // Ctrl+D, whatever the layout makes of the letter.
+    // Ctrl+D, whatever the layout makes of the letter. A text box would take
+    // it as "delete the next character" and change the row just reloaded, so
+    // the key ends here.
     const auto ctrlHeld = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (key->key() == Qt::Key_D && ctrlHeld == Qt::ControlModifier)
+    if (key->key() == Qt::Key_D && ctrlHeld == Qt::ControlModifier) {
         Toolbar1_ButtonClick(&Buttons(7));
+        return true;
+    }
     return false;
 }
 
