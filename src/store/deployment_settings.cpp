@@ -2,6 +2,8 @@
 
 #include "store/app_error.h"
 
+#include <QRegularExpression>
+
 namespace quorlan {
 
 namespace {
@@ -14,16 +16,15 @@ namespace {
 
 quint8 ParseKey(const QString& text)
 {
+    // Only plain ASCII digits: toUInt alone would let signs, inner blanks
+    // and other scripts' digits through.
+    static const QRegularExpression kByte(QStringLiteral("^(0[xX][0-9A-Fa-f]{1,2}|[0-9]{1,3})$"));
     const QString trimmed = text.trimmed();
     bool ok = false;
     uint value = 0;
-    if (trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        const QString hex = trimmed.mid(2);
-        if (hex.size() >= 1 && hex.size() <= 2)
-            value = hex.toUInt(&ok, 16);
-    } else if (!trimmed.isEmpty() && trimmed.size() <= 3 && trimmed[0].isDigit()) {
-        value = trimmed.toUInt(&ok, 10);
-    }
+    if (kByte.match(trimmed).hasMatch())
+        value = trimmed.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? trimmed.mid(2).toUInt(&ok, 16)
+                                                                             : trimmed.toUInt(&ok, 10);
     if (!ok || value > 255)
         ThrowMalformed("QUORLAN_PASSWORD_KEY", QStringLiteral("must be a byte: 0 to 255, or 0x00 to 0xFF"));
     return static_cast<quint8>(value);
