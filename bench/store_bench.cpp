@@ -1,0 +1,264 @@
+// The window's Previous/Next steps and saves through the store, each timed
+// against the same work done with one bare prepared SQLite statement on the
+// same connection. Time is the store's; bare_ns and ratio are the counters.
+
+#include "store/deployment_settings.h"
+#include "store/global_state.h"
+#include "store/password_scrambling.h"
+#include "store/sample_rows.h"
+#include "store/settings_file.h"
+#include "store/sqlite_handles.h"
+#include "store/statements.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <stdexcept>
+
+namespace quorlan {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::array<QStringView, 8> kColumns = {u"Id",        u"Company_name",  u"Server_Name", u"DataBase_Name",
+                                                 u"User_Name", u"DataBase_Type", u"User_Password", u"DefaultDb"};
+constexpr const char* kBarePrevious = "SELECT * FROM Config WHERE Id < ?1 ORDER BY Id DESC LIMIT 1";
+constexpr const char* kBareNext = "SELECT * FROM Config WHERE Id > ?1 ORDER BY Id LIMIT 1";
+constexpr const char* kBareWrite =
+    "UPDATE Config SET Company_name = ?1, Server_Name = ?2, DataBase_Name = ?3, DataBase_Type = ?4,"
+    " User_Name = ?5, User_Password = ?6, DefaultDb = ?7 WHERE Id = ?8";
+
+// One settings file of a given size, made once per process; its statements
+// are declared after the state, so they are finalized before it closes.
+struct SampleTable {
+    qint64 rows = 0;
+    GlobalState state;
+    SqliteStatement previous, next, write;
+};
+
+sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    return statement;
+}
+
+SampleTable& Table(qint64 rows)
+{
+    static QTemporaryDir folder;
+    static std::map<qint64, std::unique_ptr<SampleTable>> tables;
+    auto& table = tables[rows];
+    if (!table) {
+        const DeploymentSettings settings = DeploymentSettings::Defaults();
+        const QString path = folder.filePath(QStringLiteral("rows-%1.db").arg(rows));
+        table = std::make_unique<SampleTable>();
+        table->rows = rows;
+        CreateSettingsDatabase(path, settings.DatabasePassword);
+        Connection& connection = table->state.DbConnection;
+        connection.Open(path, settings.DatabasePassword);
+        InsertSampleRows(connection, rows, settings.PasswordKey);
+        table->previous.reset(Prepare(connection.Handle(), kBarePrevious));
+        table->next.reset(Prepare(connection.Handle(), kBareNext));
+        table->write.reset(Prepare(connection.Handle(), kBareWrite));
+    }
+    return *table;
+}
+
+// Up to 1000 neighbouring Ids in the middle of the table, walked over and
+// over, so that every size does the same work on pages already in memory.
+class IdWalk {
+public:
+    IdWalk(qint64 rows, bool backwards)
+        : span_(std::min<qint64>(rows - 1, 1000)), first_(1 + (rows - 1 - span_) / 2), backwards_(backwards)
+    {
+    }
+    // An Id with a row before it (backwards) or after it (forwards).
+    qint64 Next()
+    {
+        step_ = (step_ + 1) % span_;
+        return backwards_ ? first_ + span_ - step_ : first_ + step_;
+    }
+
+private:
+    qint64 span_, first_;
+    bool backwards_;
+    qint64 step_ = -1;
+};
+
+void ReadFields(Recordset& recordset)
+{
+    for (const QStringView column : kColumns)
+        benchmark::DoNotOptimize(recordset.Fields(column).Value());
+}
+
+// Copies each column out, as a caller that keeps the row must.
+void BareRead(sqlite3_stmt* statement, qint64 id)
+{
+    StatementUse use(statement);
+    sqlite3_bind_int64(statement, 1, id);
+    if (sqlite3_step(statement) != SQLITE_ROW)
+        throw std::runtime_error("no row");
+    benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
+    for (int column = 1; column < 7; ++column) {
+        const auto* units = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
+        QString text = QString::fromUtf16(units, sqlite3_column_bytes16(statement, column) / 2);
+        benchmark::DoNotOptimize(text);
+    }
+    benchmark::DoNotOptimize(sqlite3_column_int64(statement, 7));
+}
+
+double Seconds(Clock::duration elapsed)
+{
+    return std::chrono::duration<double>(elapsed).count();
+}
+
+void ReportBare(benchmark::State& state, double storeSeconds, double bareSeconds)
+{
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["bare_ns"] = bareSeconds * 1e9 / iterations;
+    state.counters["ratio"] = storeSeconds / bareSeconds;
+}
+
+void Step(benchmark::State& state, bool backwards)
+{
+    SampleTable& table = Table(state.range(0));
+    sqlite3_stmt* bare = backwards ? table.previous.get() : table.next.get();
+    IdWalk walk(table.rows, backwards);
+    double storeSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        const qint64 id = walk.Next();
+        const auto start = Clock::now();
+        table.state.ReopenRecordset(backwards ? PreviousRowQuery(id) : NextRowQuery(id), adOpenStatic,
+                                    adLockBatchOptimistic, adCmdText);
+        ReadFields(*table.state.DbRecordset);
+        const auto stored = Clock::now();
+        BareRead(bare, id);
+        const auto done = Clock::now();
+        state.SetIterationTime(Seconds(stored - start));
+        storeSeconds += Seconds(stored - start);
+        bareSeconds += Seconds(done - stored);
+    }
+    ReportBare(state, storeSeconds, bareSeconds);
+}
+
+void BM_PreviousStep(benchmark::State& state) { Step(state, true); }
+void BM_NextStep(benchmark::State& state) { Step(state, false); }
+
+// Two sets of values, so that every save changes the row.
+struct RowValues {
+    QString company, server, database, type, user, storedPassword;
+};
+
+std::array<RowValues, 2> SaveValues()
+{
+    const quint8 key = DeploymentSettings::Defaults().PasswordKey;
+    std::array<RowValues, 2> values;
+    for (int i = 0; i < 2; ++i) {
+        const SampleRow row = MakeSampleRow(7 + i);
+        values[i] = {row.CompanyName, row.ServerName, row.DatabaseName, QStringLiteral("SQL Server Authentication"),
+                     row.UserName, EncodePassword(row.Password, key)};
+    }
+    return values;
+}
+
+void StoreWrite(GlobalState& state, qint64 id, const RowValues& values, int defaultDb)
+{
+    state.ReopenRecordset(RowQuery(id), adOpenDynamic, adLockBatchOptimistic, adCmdUnspecified);
+    Recordset& recordset = *state.DbRecordset;
+    recordset.Fields(u"Company_name").SetValue(values.company);
+    recordset.Fields(u"Server_Name").SetValue(values.server);
+    recordset.Fields(u"DataBase_Name").SetValue(values.database);
+    recordset.Fields(u"DataBase_Type").SetValue(values.type);
+    recordset.Fields(u"User_Name").SetValue(values.user);
+    recordset.Fields(u"User_Password").SetValue(values.storedPassword);
+    recordset.Fields(u"DefaultDb").SetValue(Variant(defaultDb));
+    recordset.Update();
+    recordset.UpdateBatch();
+}
+
+void BindText(sqlite3_stmt* statement, int index, const QString& text)
+{
+    sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
+}
+
+// One UPDATE in autocommit: a transaction of its own.
+void BareWrite(sqlite3_stmt* statement, qint64 id, const RowValues& values, int defaultDb)
+{
+    StatementUse use(statement);
+    BindText(statement, 1, values.company);
+    BindText(statement, 2, values.server);
+    BindText(statement, 3, values.database);
+    BindText(statement, 4, values.type);
+    BindText(statement, 5, values.user);
+    BindText(statement, 6, values.storedPassword);
+    sqlite3_bind_int(statement, 7, defaultDb);
+    sqlite3_bind_int64(statement, 8, id);
+    if (sqlite3_step(statement) != SQLITE_DONE)
+        throw std::runtime_error("write failed");
+}
+
+void BM_Save(benchmark::State& state)
+{
+    SampleTable& table = Table(state.range(0));
+    const auto values = SaveValues();
+    const qint64 id = table.rows / 2;
+    double storeSeconds = 0, bareSeconds = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        const RowValues& now = values[turn++ % 2];
+        const auto start = Clock::now();
+        StoreWrite(table.state, id, now, 0);
+        const auto stored = Clock::now();
+        BareWrite(table.write.get(), id, values[turn % 2], 0);
+        const auto done = Clock::now();
+        state.SetIterationTime(Seconds(stored - start));
+        storeSeconds += Seconds(stored - start);
+        bareSeconds += Seconds(done - stored);
+    }
+    ReportBare(state, storeSeconds, bareSeconds);
+}
+
+// range(1) = 0: the same row is saved as the default again and again;
+// range(1) = 1: the default moves between two rows, so each save clears one.
+void BM_SaveAsDefault(benchmark::State& state)
+{
+    SampleTable& table = Table(state.range(0));
+    const bool moving = state.range(1) != 0;
+    const auto values = SaveValues();
+    const std::array<qint64, 2> ids = {table.rows / 4 + 1, table.rows * 3 / 4};
+    Connection& connection = table.state.DbConnection;
+    double storeSeconds = 0, bareSeconds = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        const qint64 id = moving ? ids[turn % 2] : ids[0];
+        const RowValues& now = values[turn++ % 2];
+        const auto start = Clock::now();
+        connection.BeginTrans();
+        ClearOtherDefaults(connection, static_cast<qint32>(id));
+        StoreWrite(table.state, id, now, 1);
+        connection.CommitTrans();
+        const auto stored = Clock::now();
+        BareWrite(table.write.get(), id, values[turn % 2], 1);
+        const auto done = Clock::now();
+        state.SetIterationTime(Seconds(stored - start));
+        storeSeconds += Seconds(stored - start);
+        bareSeconds += Seconds(done - stored);
+    }
+    ReportBare(state, storeSeconds, bareSeconds);
+}
+
+BENCHMARK(BM_PreviousStep)->Arg(10)->Arg(10'000)->Arg(1'000'000)->UseManualTime();
+BENCHMARK(BM_NextStep)->Arg(10)->Arg(10'000)->Arg(1'000'000)->UseManualTime();
+BENCHMARK(BM_Save)->Arg(10)->Arg(10'000)->Arg(1'000'000)->UseManualTime();
+BENCHMARK(BM_SaveAsDefault)->ArgsProduct({{10, 10'000, 1'000'000}, {0, 1}})->UseManualTime();
+
+} // namespace
+} // namespace quorlan
+
+BENCHMARK_MAIN();

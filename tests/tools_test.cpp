@@ -1,0 +1,284 @@
+#include "qt_print.h"
+#include "store/connection.h"
+#include "store/password_scrambling.h"
+#include "store/recordset.h"
+#include "store/sample_rows.h"
+#include "store/settings_file.h"
+#include "store/statements.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace quorlan {
+namespace {
+
+// Test values only; assertions compare them as booleans so that a failure
+// never prints one.
+const QString kDatabasePassword = QStringLiteral("tools-test-Db-7Qx");
+constexpr quint8 kPasswordKey = 0x5C;
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class ToolsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        ASSERT_TRUE(QFile::exists(SettingsTool())) << "build quorlan-settings-db first";
+        ASSERT_TRUE(QFile::exists(BinPath(QStringLiteral("Harnwick.exe")))) << "build Harnwick first";
+        // Harnwick reads the settings file beside itself, so it runs from a copy.
+        ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("Data")));
+        ASSERT_TRUE(QFile::copy(BinPath(QStringLiteral("Harnwick.exe")), Harnwick()));
+        environment_ = QProcessEnvironment::systemEnvironment();
+        environment_.insert(QStringLiteral("QUORLAN_DB_PASSWORD"), kDatabasePassword);
+        environment_.insert(QStringLiteral("QUORLAN_PASSWORD_KEY"), QString::number(kPasswordKey));
+        environment_.remove(QStringLiteral("QUORLAN_PASSWORD_PLACEHOLDER"));
+    }
+
+    static QString BinPath(const QString& name) { return QStringLiteral(QUORLAN_BIN_DIR) + u'/' + name; }
+    static QString SettingsTool() { return BinPath(QStringLiteral("quorlan-settings-db")); }
+    QString Harnwick() const { return folder_.filePath(QStringLiteral("Harnwick.exe")); }
+    QString SettingsFile() const { return SettingsFilePath(folder_.path()); }
+
+    Outcome Run(const QString& program, const QStringList& arguments, const QByteArray& input = {})
+    {
+        QProcess process;
+        process.setProcessEnvironment(environment_);
+        process.start(program, arguments);
+        if (!process.waitForStarted(-1))
+            return {};
+        process.write(input);
+        process.closeWriteChannel();
+        process.waitForFinished(-1);
+        if (process.exitStatus() != QProcess::NormalExit)
+            return {};
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    Outcome Create(int sampleRows)
+    {
+        return Run(SettingsTool(), {QStringLiteral("create"), SettingsFile(), QStringLiteral("--sample"),
+                                    QString::number(sampleRows)});
+    }
+
+    QByteArray FileBytes() const
+    {
+        QFile file(SettingsFile());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir folder_;
+    QProcessEnvironment environment_;
+};
+
+TEST_F(ToolsTest, CreateLeavesAnExistingFileAlone)
+{
+    {
+        QFile file(SettingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("somebody else's file");
+    }
+    const Outcome created = Create(3);
+    EXPECT_EQ(created.exitCode, 1);
+    EXPECT_TRUE(created.err.contains(QStringLiteral("exists"))) << created.err.toStdString();
+    EXPECT_EQ(FileBytes(), QByteArray("somebody else's file"));
+}
+
+TEST_F(ToolsTest, CreateLeavesAnExistingSettingsFileAlone)
+{
+    ASSERT_EQ(Create(3).exitCode, 0);
+    const QByteArray before = FileBytes();
+    const Outcome again = Run(SettingsTool(), {QStringLiteral("create"), SettingsFile()});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_FALSE(again.err.isEmpty());
+    EXPECT_TRUE(FileBytes() == before);
+}
+
+TEST_F(ToolsTest, SampleRowsAreListedWithOneDefault)
+{
+    ASSERT_EQ(Create(3).exitCode, 0);
+    const Outcome listed = Run(Harnwick(), {QStringLiteral("--list")});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err.toStdString();
+    const QStringList lines = listed.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << listed.out.toStdString();
+    int defaults = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList fields = lines[i].split(u'\t');
+        ASSERT_EQ(fields.size(), 6) << lines[i].toStdString();
+        const SampleRow expected = MakeSampleRow(i);
+        EXPECT_EQ(fields[0], QString::number(i + 1));
+        EXPECT_EQ(fields[1], expected.CompanyName);
+        EXPECT_EQ(fields[2], expected.ServerName);
+        EXPECT_EQ(fields[3], expected.DatabaseName);
+        EXPECT_EQ(fields[4], expected.UserName);
+        EXPECT_FALSE(listed.out.contains(expected.Password));
+        if (fields[5] == QLatin1String("1"))
+            ++defaults;
+        else
+            EXPECT_EQ(fields[5], QStringLiteral("0"));
+    }
+    EXPECT_EQ(defaults, 1);
+    EXPECT_TRUE(lines[0].endsWith(QLatin1String("\t1")));
+}
+
+TEST_F(ToolsTest, CheckPasswordTellsRightFromWrong)
+{
+    ASSERT_EQ(Create(3).exitCode, 0);
+    const QByteArray right = MakeSampleRow(1).Password.toUtf8();
+    const QStringList row2 = {QStringLiteral("--check-password"), QStringLiteral("2")};
+    EXPECT_EQ(Run(Harnwick(), row2, right + '\n').exitCode, 0);
+    EXPECT_EQ(Run(Harnwick(), row2, right + "\r\n").exitCode, 0);
+    EXPECT_EQ(Run(Harnwick(), row2, right).exitCode, 0);
+    EXPECT_EQ(Run(Harnwick(), row2, right + "x\n").exitCode, 1);
+    EXPECT_EQ(Run(Harnwick(), row2, "\n").exitCode, 1);
+    // Row 1's password is not row 2's.
+    EXPECT_EQ(Run(Harnwick(), {QStringLiteral("--check-password"), QStringLiteral("1")}, right + '\n').exitCode, 1);
+
+    const Outcome missing = Run(Harnwick(), {QStringLiteral("--check-password"), QStringLiteral("99")}, right + '\n');
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_FALSE(missing.err.isEmpty());
+    EXPECT_FALSE(missing.err.contains(QString::fromUtf8(right)));
+}
+
+TEST_F(ToolsTest, MissingFileFailsWithoutShowingThePassword)
+{
+    const Outcome listed = Run(Harnwick(), {QStringLiteral("--list")});
+    EXPECT_EQ(listed.exitCode, 2);
+    EXPECT_FALSE(listed.err.isEmpty());
+    EXPECT_TRUE(listed.out.isEmpty());
+    EXPECT_FALSE((listed.out + listed.err).contains(kDatabasePassword));
+    EXPECT_FALSE(QFile::exists(SettingsFile()));
+}
+
+TEST_F(ToolsTest, WrongDatabasePasswordFailsWithoutShowingEither)
+{
+    ASSERT_EQ(Create(3).exitCode, 0);
+    const QString wrong = QStringLiteral("not-the-Db-pass-3Kd");
+    environment_.insert(QStringLiteral("QUORLAN_DB_PASSWORD"), wrong);
+    const Outcome listed = Run(Harnwick(), {QStringLiteral("--list")});
+    EXPECT_EQ(listed.exitCode, 2);
+    EXPECT_FALSE(listed.err.isEmpty());
+    const QString all = listed.out + listed.err;
+    EXPECT_FALSE(all.contains(wrong));
+    EXPECT_FALSE(all.contains(kDatabasePassword));
+}
+
+TEST_F(ToolsTest, MalformedSettingIsReportedAndNothingIsCreated)
+{
+    environment_.insert(QStringLiteral("QUORLAN_PASSWORD_KEY"), QStringLiteral("300"));
+    const Outcome created = Create(3);
+    EXPECT_EQ(created.exitCode, 2);
+    EXPECT_TRUE(created.err.contains(QStringLiteral("QUORLAN_PASSWORD_KEY"))) << created.err.toStdString();
+    EXPECT_FALSE(QFile::exists(SettingsFile()));
+}
+
+TEST_F(ToolsTest, BadArgumentsGiveTheUsage)
+{
+    for (const QStringList& arguments :
+         {QStringList{}, QStringList{QStringLiteral("create")}, QStringList{QStringLiteral("make"), SettingsFile()},
+          QStringList{QStringLiteral("create"), SettingsFile(), QStringLiteral("--sample"), QStringLiteral("-1")},
+          QStringList{QStringLiteral("create"), SettingsFile(), QStringLiteral("--sample")}}) {
+        const Outcome outcome = Run(SettingsTool(), arguments);
+        EXPECT_EQ(outcome.exitCode, 2) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(outcome.err.contains(QStringLiteral("usage"))) << outcome.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(SettingsFile()));
+    EXPECT_EQ(Run(Harnwick(), {QStringLiteral("--bogus")}).exitCode, 2);
+    EXPECT_EQ(Run(Harnwick(), {QStringLiteral("--check-password"), QStringLiteral("two")}).exitCode, 2);
+}
+
+TEST(SampleRows, AreTheSameEveryTime)
+{
+    const SampleRow first = MakeSampleRow(41);
+    const SampleRow second = MakeSampleRow(41);
+    EXPECT_EQ(first.CompanyName, second.CompanyName);
+    EXPECT_EQ(first.ServerName, second.ServerName);
+    EXPECT_EQ(first.DatabaseName, second.DatabaseName);
+    EXPECT_EQ(first.UserName, second.UserName);
+    EXPECT_TRUE(first.Password == second.Password);
+    EXPECT_NE(MakeSampleRow(42).CompanyName, first.CompanyName);
+}
+
+TEST(SampleRows, LookLikeTheSuitesData)
+{
+    for (qint64 index = 0; index < 500; ++index) {
+        const SampleRow row = MakeSampleRow(index);
+        EXPECT_TRUE(row.CompanyName.startsWith(QStringLiteral("شرکت "))) << row.CompanyName.toStdString();
+        EXPECT_TRUE(row.CompanyName.endsWith(u' ' + QString::number(index + 1))) << row.CompanyName.toStdString();
+        // Arabic yeh and keheh, never Persian yeh or Arabic kaf.
+        EXPECT_FALSE(row.CompanyName.contains(QChar(0x06CC))) << row.CompanyName.toStdString();
+        EXPECT_FALSE(row.CompanyName.contains(QChar(0x0643))) << row.CompanyName.toStdString();
+        EXPECT_FALSE(row.ServerName.isEmpty());
+        EXPECT_LE(row.DatabaseName.size(), 20) << row.DatabaseName.toStdString();
+        EXPECT_FALSE(row.UserName.isEmpty());
+        bool plain = row.Password.size() >= 8;
+        for (const QChar ch : row.Password)
+            plain = plain && ch.unicode() < 0x80 && ch.isLetterOrNumber();
+        EXPECT_TRUE(plain) << "row " << index;
+    }
+}
+
+class SampleRowsInFile : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.isValid());
+        path_ = folder_.filePath(QStringLiteral("settings.db"));
+        CreateSettingsDatabase(path_, kDatabasePassword);
+        connection_.Open(path_, kDatabasePassword);
+    }
+
+    QList<qint64> DefaultIds()
+    {
+        QList<qint64> ids;
+        for (auto row = connection_.Execute(FirstRowQuery()); !row->Eof();) {
+            const qint64 id = row->Fields(u"Id").Value().integer();
+            if (row->Fields(u"DefaultDb").Value().integer() != 0)
+                ids << id;
+            row = connection_.Execute(NextRowQuery(id));
+        }
+        return ids;
+    }
+
+    QTemporaryDir folder_;
+    QString path_;
+    Connection connection_;
+};
+
+TEST_F(SampleRowsInFile, AreStoredWithScrambledPasswordsAndOneDefault)
+{
+    InsertSampleRows(connection_, 20, kPasswordKey);
+    EXPECT_EQ(connection_.Execute(RowCountQuery())->Fields(u"HowManyRecords").Value().integer(), 20);
+    EXPECT_FALSE(connection_.InTransaction());
+    for (qint64 id = 1; id <= 20; ++id) {
+        const auto row = connection_.Execute(RowQuery(id));
+        ASSERT_FALSE(row->Eof()) << id;
+        const SampleRow expected = MakeSampleRow(id - 1);
+        EXPECT_EQ(row->Fields(u"Company_name").Value().text(), expected.CompanyName);
+        EXPECT_EQ(row->Fields(u"DataBase_Type").Value().text(), QStringLiteral("SQL Server Authentication"));
+        const QString stored = row->Fields(u"User_Password").Value().text();
+        EXPECT_FALSE(stored == expected.Password) << "row " << id;
+        EXPECT_TRUE(DecodePassword(stored, kPasswordKey) == expected.Password) << "row " << id;
+    }
+    EXPECT_EQ(DefaultIds(), QList<qint64>{1});
+}
+
+TEST_F(SampleRowsInFile, AppendingKeepsTheOneDefault)
+{
+    InsertSampleRows(connection_, 3, kPasswordKey);
+    InsertSampleRows(connection_, 3, kPasswordKey);
+    EXPECT_EQ(connection_.Execute(RowCountQuery())->Fields(u"HowManyRecords").Value().integer(), 6);
+    EXPECT_EQ(DefaultIds(), QList<qint64>{1});
+}
+
+} // namespace
+} // namespace quorlan

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <optional>
+#include <vector>
+
+namespace quorlan {
+
+class Connection;
+
+// What the main program shows of one company's row: never the password.
+struct ListedRow {
+    qint64 Id = 0;
+    QString CompanyName;
+    QString ServerName;
+    QString DatabaseName;
+    QString UserName;
+    QString DefaultDb;   // as stored, empty for Null
+    bool IsDefault = false;
+};
+
+// Every row of Config, in the order of Id.
+std::vector<ListedRow> ReadListedRows(Connection& connection);
+
+// The row's User_Password as stored (still scrambled); nothing when there is
+// no row with this Id.
+std::optional<QString> StoredPassword(Connection& connection, qint64 id);
+
+} // namespace quorlan

@@ -1,0 +1,143 @@
+// Harnwick.exe: a stand-in for the suite's main program. It reads the
+// settings file beside itself and lists the companies it could connect to.
+//   Harnwick.exe                      the read-only window
+//   Harnwick.exe --list               one tab-separated line per row
+//   Harnwick.exe --check-password ID  the password on standard input: 0 right, 1 wrong
+
+#include "config_rows.h"
+#include "listing_window.h"
+
+#include "platform/message_box.h"
+#include "store/app_error.h"
+#include "store/connection.h"
+#include "store/deployment_settings.h"
+#include "store/password_scrambling.h"
+#include "store/settings_file.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace quorlan {
+namespace {
+
+constexpr int kMismatch = 1;
+constexpr int kFailed = 2;
+
+void PrintError(const QString& text)
+{
+    std::fprintf(stderr, "Harnwick: %s\n", text.toUtf8().constData());
+}
+
+int Usage()
+{
+    std::fputs("usage: Harnwick.exe [--list | --check-password ID]\n", stderr);
+    return kFailed;
+}
+
+// Keeps a listed value on its own line and in its own column.
+QString OneLine(QString text)
+{
+    for (QChar& ch : text) {
+        if (ch == u'\t' || ch == u'\n' || ch == u'\r')
+            ch = u' ';
+    }
+    return text;
+}
+
+int List(Connection& connection)
+{
+    for (const ListedRow& row : ReadListedRows(connection)) {
+        const QStringList fields = {QString::number(row.Id), OneLine(row.CompanyName), OneLine(row.ServerName),
+                                    OneLine(row.DatabaseName), OneLine(row.UserName), OneLine(row.DefaultDb)};
+        const QByteArray line = fields.join(u'\t').toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    }
+    return std::fflush(stdout) == 0 ? 0 : kFailed;
+}
+
+QString ReadPasswordLine()
+{
+    std::string line;
+    std::getline(std::cin, line);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+}
+
+int CheckPassword(Connection& connection, const DeploymentSettings& settings, qint64 id)
+{
+    const QString typed = ReadPasswordLine();
+    const auto stored = StoredPassword(connection, id);
+    if (!stored) {
+        PrintError(QStringLiteral("there is no row with Id %1").arg(id));
+        return kMismatch;
+    }
+    return DecodePassword(*stored, settings.PasswordKey) == typed ? 0 : kMismatch;
+}
+
+void OpenSettings(Connection& connection, const DeploymentSettings& settings)
+{
+    connection.Open(SettingsFilePath(QCoreApplication::applicationDirPath()), settings.DatabasePassword);
+}
+
+int RunCommand(const QStringList& arguments)
+{
+    const bool list = arguments.size() == 1 && arguments[0] == QLatin1String("--list");
+    const bool check = arguments.size() == 2 && arguments[0] == QLatin1String("--check-password");
+    qint64 id = 0;
+    bool idOk = false;
+    if (check)
+        id = arguments[1].toLongLong(&idOk);
+    if (!list && !(check && idOk))
+        return Usage();
+
+    try {
+        const DeploymentSettings settings = DeploymentSettings::FromEnvironment();
+        Connection connection;
+        OpenSettings(connection, settings);
+        return list ? List(connection) : CheckPassword(connection, settings, id);
+    } catch (const AppError& error) {
+        PrintError(error.description());
+        return kFailed;
+    }
+}
+
+int RunWindow()
+{
+    QApplication::setApplicationName(QStringLiteral("Harnwick"));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    std::vector<ListedRow> rows;
+    try {
+        const DeploymentSettings settings = DeploymentSettings::FromEnvironment();
+        Connection connection;
+        OpenSettings(connection, settings);
+        rows = ReadListedRows(connection);
+    } catch (const AppError& error) {
+        PrintError(error.description());
+        MakeQtMessageBoxes()->Show(nullptr, QStringLiteral("Harnwick"), error.description(), MsgIcon::Critical,
+                                   MsgButtons::Ok);
+        return kFailed;
+    }
+    const auto window = MakeListingWindow(rows);
+    window->show();
+    return QApplication::exec();
+}
+
+} // namespace
+} // namespace quorlan
+
+int main(int argc, char** argv)
+{
+    // Commands run without a display; only the window needs one.
+    if (argc > 1) {
+        QCoreApplication app(argc, argv);
+        return quorlan::RunCommand(QCoreApplication::arguments().mid(1));
+    }
+    QApplication app(argc, argv);
+    return quorlan::RunWindow();
+}
