@@ -129,7 +129,8 @@ void FrmApplication::BuildControls()
     Place(chkDefaultDb, 4560, 2280, 1215, 375);
     chkDefaultDb->setFont(BoxFont());
     chkDefaultDb->setLayoutDirection(Qt::RightToLeft);
-    PaintWith(chkDefaultDb, kWindowColour);
+    // Lets the frame's window colour show through; the style would paint its own.
+    chkDefaultDb->setAutoFillBackground(false);
     chkDefaultDb->setFocusPolicy(Qt::StrongFocus);
     chkDefaultDb->setAccessibleName(texts::kDefaultCaption);
 
