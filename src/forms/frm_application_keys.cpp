@@ -21,15 +21,23 @@ constexpr qint32 kToEnglish = 1;
 
 // Each key event is acted on once: an unhandled key passes the application
 // filter again for every parent it is offered to.
+// The platform may build each new event in the memory of the one before, so
+// an event counts as passed on only when it reaches a parent of the widget
+// that had it, unchanged.
 struct KeySeen {
-    const QEvent* event = nullptr;
+    const QKeyEvent* event = nullptr;
     QPointer<QWidget> receiver;
+    int key = 0;
+    Qt::KeyboardModifiers modifiers;
+    quint64 timestamp = 0;
 };
 KeySeen lastKey;
 
-bool IsPropagation(const QEvent* event, QWidget* receiver)
+bool IsPropagation(const QKeyEvent* event, QWidget* receiver)
 {
-    return event == lastKey.event && lastKey.receiver && receiver->isAncestorOf(lastKey.receiver);
+    return event == lastKey.event && lastKey.receiver && receiver != lastKey.receiver
+           && receiver->isAncestorOf(lastKey.receiver) && event->key() == lastKey.key
+           && event->modifiers() == lastKey.modifiers && event->timestamp() == lastKey.timestamp;
 }
 
 } // namespace
@@ -79,7 +87,7 @@ bool FrmApplication::PreviewKeyPress(QObject* watched, QKeyEvent* key)
         lastKey.receiver = receiver;
         return false;
     }
-    lastKey = {key, receiver};
+    lastKey = {key, receiver, key->key(), key->modifiers(), key->timestamp()};
 
     const int button = [&] {
         switch (key->key()) {
@@ -98,6 +106,9 @@ bool FrmApplication::PreviewKeyPress(QObject* watched, QKeyEvent* key)
         QMetaObject::invokeMethod(this, [this] { focusNextChild(); }, Qt::QueuedConnection);
 
     constexpr auto kModifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    // On the Alt key's own event Qt flips the Alt bit, so whether it is set
+    // depends on the platform; only the other modifiers tell the chord.
+    // Alt then Ctrl ends on Ctrl and starts nothing.
     const auto held = (key->modifiers() | Qt::AltModifier) & kModifiers;
     if (key->key() == Qt::Key_Alt && held == (Qt::ControlModifier | Qt::AltModifier))
         LaunchMainProgram();

@@ -30,9 +30,9 @@ bool IsSameFile(const QString& first, const QString& second)
 
 bool IsReadOnly(const QFileInfo& file)
 {
-    // Permission bits, not access(): as root every file looks writable.
-    constexpr auto kWrite = QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup
-                            | QFileDevice::WriteOther;
+    // The file's own bits, not WriteUser: that one comes from access(), and
+    // to root every file looks writable.
+    constexpr auto kWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return file.exists() && !(file.permissions() & kWrite);
 }
 
