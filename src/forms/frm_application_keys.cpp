@@ -66,6 +66,10 @@ bool FrmApplication::eventFilter(QObject* watched, QEvent* event)
             // undo the selection made here.
             rule.box->event(event);
             SelectAllAndSwitchLayout(rule.box, rule.layoutTarget);
+            // A click gives the focus before the box sees the press, which
+            // then puts the caret under the mouse: select again after it.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+                QMetaObject::invokeMethod(rule.box, &QLineEdit::selectAll, Qt::QueuedConnection);
             return true;
         }
         return false;

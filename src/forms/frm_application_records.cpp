@@ -83,6 +83,8 @@ void FrmApplication::CommandSave()
         services_.boxes.Show(this, state_.MsgTitle, texts::kSavedNew, MsgIcon::Information, MsgButtons::Ok);
         // The Id the engine gave this row, whatever another program added since.
         state_.CurrentId = ToInt32(state_.DbRecordset->Fields(u"Id").Value());
+        // Previous and Next start from txtId, which still holds New's guess.
+        SetBoxText(txtId, QString::number(state_.CurrentId));
     } else {
         if (!WriteRow(1))
             return;

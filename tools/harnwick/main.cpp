@@ -3,6 +3,10 @@
 //   Harnwick.exe                      the read-only window
 //   Harnwick.exe --list               one tab-separated line per row
 //   Harnwick.exe --check-password ID  the password on standard input: 0 right, 1 wrong
+// With HARNWICK_REPORT_FILE set, the plain start shows no window: it writes
+// its working folder (first line) and the rows it read (as --list prints
+// them, or one "error<TAB>description" line) to that file and ends, so that
+// a test can see where and how the settings window started it.
 
 #include "config_rows.h"
 #include "listing_window.h"
@@ -16,6 +20,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -27,6 +33,7 @@ namespace {
 
 constexpr int kMismatch = 1;
 constexpr int kFailed = 2;
+constexpr char kReportFileVariable[] = "HARNWICK_REPORT_FILE";
 
 void PrintError(const QString& text)
 {
@@ -49,12 +56,17 @@ QString OneLine(QString text)
     return text;
 }
 
+QString ListedLine(const ListedRow& row)
+{
+    const QStringList fields = {QString::number(row.Id), OneLine(row.CompanyName), OneLine(row.ServerName),
+                                OneLine(row.DatabaseName), OneLine(row.UserName), OneLine(row.DefaultDb)};
+    return fields.join(u'\t');
+}
+
 int List(Connection& connection)
 {
     for (const ListedRow& row : ReadListedRows(connection)) {
-        const QStringList fields = {QString::number(row.Id), OneLine(row.CompanyName), OneLine(row.ServerName),
-                                    OneLine(row.DatabaseName), OneLine(row.UserName), OneLine(row.DefaultDb)};
-        const QByteArray line = fields.join(u'\t').toUtf8() + '\n';
+        const QByteArray line = ListedLine(row).toUtf8() + '\n';
         std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
     }
     return std::fflush(stdout) == 0 ? 0 : kFailed;
@@ -107,6 +119,30 @@ int RunCommand(const QStringList& arguments)
     }
 }
 
+// The file appears whole or not at all: a watcher never reads half of it.
+int WriteReport(const QString& reportPath)
+{
+    QStringList lines{QDir::currentPath()};
+    int status = 0;
+    try {
+        const DeploymentSettings settings = DeploymentSettings::FromEnvironment();
+        Connection connection;
+        OpenSettings(connection, settings);
+        for (const ListedRow& row : ReadListedRows(connection))
+            lines << ListedLine(row);
+    } catch (const AppError& error) {
+        lines << QStringLiteral("error\t") + OneLine(error.description());
+        status = kFailed;
+    }
+    QSaveFile file(reportPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        PrintError(QStringLiteral("cannot write %1").arg(reportPath));
+        return kFailed;
+    }
+    file.write((lines.join(u'\n') + u'\n').toUtf8());
+    return file.commit() ? status : kFailed;
+}
+
 int RunWindow()
 {
     QApplication::setApplicationName(QStringLiteral("Harnwick"));
@@ -133,7 +169,11 @@ int RunWindow()
 
 int main(int argc, char** argv)
 {
-    // Commands run without a display; only the window needs one.
+    // Commands and the start-up report run without a display; only the window needs one.
+    if (argc == 1 && qEnvironmentVariableIsSet(quorlan::kReportFileVariable)) {
+        QCoreApplication app(argc, argv);
+        return quorlan::WriteReport(qEnvironmentVariable(quorlan::kReportFileVariable));
+    }
     if (argc > 1) {
         QCoreApplication app(argc, argv);
         return quorlan::RunCommand(QCoreApplication::arguments().mid(1));

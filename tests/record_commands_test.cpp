@@ -1,0 +1,594 @@
+#include "window_fixture.h"
+
+#include "forms/frm_application_texts.h"
+#include "forms/ip_address_control.h"
+#include "forms/toolbar.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace quorlan::testing {
+namespace {
+
+constexpr int kNew = 2;
+constexpr int kSave = 3;
+constexpr int kPrevious = 4;
+constexpr int kDelete = 7;
+
+using Flags = std::vector<std::optional<qint64>>;
+
+bool SameRows(const std::vector<ConfigRow>& a, const std::vector<ConfigRow>& b)
+{
+    const auto same = [](const ConfigRow& x, const ConfigRow& y) {
+        return x.id == y.id && x.company == y.company && x.server == y.server && x.database == y.database
+               && x.type == y.type && x.user == y.user && x.password == y.password && x.defaultDb == y.defaultDb;
+    };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
+}
+
+// What the user types before a save.
+struct Entries {
+    QString company = QStringLiteral("edited");
+    QString server = QStringLiteral("  sql02.example.local ");
+    QString database = QStringLiteral("Ledger");
+    QString user = QStringLiteral("clerk");
+    std::optional<QString> password;   // nullopt: the box is not touched
+    bool ticked = true;
+};
+
+class RecordCommands : public WindowFixture {
+protected:
+    // A fresh file holding these rows, and no window yet.
+    void Reset(const std::vector<ConfigRow>& rows)
+    {
+        if (window) {
+            window->hide();
+            window.reset();
+        }
+        if (state.DbRecordset->State() == 1)
+            state.DbRecordset->Close();
+        if (state.DbConnection.State() == 1)
+            state.DbConnection.Close();
+        state.CurrentId = 0;
+        boxes.shown.clear();
+        boxes.answers.clear();
+        boxes.onShow = nullptr;
+        ASSERT_TRUE(QFile::remove(databasePath));
+        CreateSettingsDatabase(databasePath, settings.DatabasePassword);
+        InsertRows(rows);
+    }
+
+    void Click(FrmApplication& w, int index) { w.Toolbar1_ButtonClick(&w.Buttons(index)); }
+
+    // From the newest row back to the row with this Id.
+    void ShowRow(FrmApplication& w, qint32 id)
+    {
+        for (int step = 0; step < 20 && state.CurrentId != id; ++step)
+            Click(w, kPrevious);
+        ASSERT_EQ(state.CurrentId, id);
+        boxes.shown.clear();
+    }
+
+    void Type(FrmApplication& w, const Entries& e)
+    {
+        w.txtCompany_name->setText(e.company);
+        w.txtServer_Name->setText(e.server);
+        w.txtDataBase_Name->setText(e.database);
+        w.txtUser_Name->setText(e.user);
+        if (e.password) {
+            // As the user does it: erase what the box shows, then type.
+            w.txtUser_Password->clear();
+            w.txtUser_Password->setText(*e.password);
+        }
+        w.chkDefaultDb->setChecked(e.ticked);
+    }
+
+    // Another program working on the same file.
+    void RunOutside(const char* sql)
+    {
+        Connection other;
+        other.Open(databasePath, settings.DatabasePassword);
+        other.Run(sql);
+    }
+
+    // The password field as it lies in the file.
+    QString RawPassword(qint64 id)
+    {
+        Connection connection;
+        connection.Open(databasePath, settings.DatabasePassword);
+        sqlite3_stmt* select = connection.Prepared("SELECT User_Password FROM Config WHERE Id = ?1");
+        StatementUse use(select);
+        sqlite3_bind_int64(select, 1, id);
+        if (sqlite3_step(select) != SQLITE_ROW)
+            return QString();
+        return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(select, 0)),
+                                  sqlite3_column_bytes16(select, 0) / 2);
+    }
+
+    Flags ReadFlags()
+    {
+        Flags flags;
+        for (const ConfigRow& row : ReadRows())
+            flags.push_back(row.defaultDb);
+        return flags;
+    }
+
+    void ExpectOneBox(const QString& text, MsgIcon icon, MsgButtons buttons = MsgButtons::Ok)
+    {
+        ASSERT_EQ(ShownTexts(), QStringList{text});
+        EXPECT_EQ(boxes.shown[0].icon, icon);
+        EXPECT_EQ(boxes.shown[0].buttons, buttons);
+        EXPECT_EQ(boxes.shown[0].title, QString());
+    }
+
+    // After a successful save or a showing of a row.
+    void ExpectPasswordKept(const FrmApplication& w, const QString& password)
+    {
+        EXPECT_TRUE(w.StoredPassword == password);
+        EXPECT_TRUE(w.txtUser_Password->text() == settings.PasswordPlaceholder);
+        EXPECT_EQ(w.PasswordChanged, VbFalse);
+    }
+
+    const std::vector<ConfigRow> threeRows = {
+        {.id = 3, .company = QStringLiteral("a"), .password = QStringLiteral("pw-three"), .defaultDb = 1},
+        {.id = 7, .company = QStringLiteral("b"), .password = QStringLiteral("pw-seven"), .defaultDb = std::nullopt},
+        {.id = 12, .company = QStringLiteral("c"), .password = QStringLiteral("pw-twelve"), .defaultDb = 0},
+    };
+};
+
+// ---- New, then Save ----
+
+TEST_F(RecordCommands, NewThenSaveAppendsTheRowAndMakesItCurrent)
+{
+    const struct {
+        const char* name;
+        bool emptyTable;
+        const char* beforeNew;    // another program, before New
+        const char* beforeSave;   // another program, between New and Save
+        std::optional<QString> password;
+        QString idAfterNew;
+        qint64 newId;
+        size_t rowsAfter;
+        qint64 below;   // the row Previous shows next; 0: none
+    } cases[] = {
+        {"empty table, password not typed", true, nullptr, nullptr, std::nullopt, "0", 1, 1, 0},
+        {"password not typed", false, nullptr, nullptr, std::nullopt, "13", 13, 4, 12},
+        {"password typed", false, nullptr, nullptr, QStringLiteral("n3w-Pass"), "13", 13, 4, 12},
+        // The engine never reuses an Id: the row gets 13 although New showed 8.
+        {"highest row removed before New", false, "DELETE FROM Config WHERE Id = 12", nullptr,
+         QStringLiteral("n3w-Pass"), "8", 13, 3, 7},
+        {"another program appended meanwhile", false, nullptr,
+         "INSERT INTO Config (Id, Company_name, DefaultDb) VALUES (13, 'other', 1)", std::nullopt, "13", 14, 5, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(c.emptyTable ? std::vector<ConfigRow>{} : threeRows);
+        FrmApplication& w = Start();
+        if (c.beforeNew)
+            RunOutside(c.beforeNew);
+        Click(w, kNew);
+        EXPECT_EQ(w.txtId->text(), c.idAfterNew);
+        EXPECT_EQ(state.CurrentId, 0);
+        if (c.beforeSave)
+            RunOutside(c.beforeSave);
+        Type(w, Entries{.password = c.password});
+        Click(w, kSave);
+
+        ExpectOneBox(texts::kSavedNew, MsgIcon::Information);
+        EXPECT_TRUE(process.exitCodes.empty());
+        EXPECT_EQ(state.CurrentId, c.newId);
+        EXPECT_EQ(w.txtId->text(), QString::number(c.newId));
+
+        const std::vector<ConfigRow> rows = ReadRows();
+        EXPECT_EQ(rows.size(), c.rowsAfter);
+        const std::optional<ConfigRow> row = ReadRow(c.newId);
+        ASSERT_TRUE(row.has_value());
+        EXPECT_EQ(row->company, QStringLiteral("edited"));
+        EXPECT_EQ(row->server, QStringLiteral("sql02.example.local"));
+        EXPECT_EQ(row->database, QStringLiteral("Ledger"));
+        EXPECT_EQ(row->type, texts::kSqlServerAuthentication);
+        EXPECT_EQ(row->user, QStringLiteral("clerk"));
+        // Never the placeholder the box showed after New.
+        const QString expected = c.password.value_or(QString());
+        EXPECT_TRUE(row->password == expected);
+        EXPECT_TRUE(RawPassword(c.newId) == EncodePassword(expected, settings.PasswordKey));
+        EXPECT_TRUE(expected.isEmpty() || RawPassword(c.newId) != expected);
+        ExpectPasswordKept(w, expected);
+
+        for (const ConfigRow& other : rows) {
+            SCOPED_TRACE(other.id);
+            EXPECT_EQ(other.defaultDb, std::optional<qint64>(other.id == c.newId ? 1 : 0));
+        }
+
+        // Paging goes on from the row just saved.
+        Click(w, kPrevious);
+        EXPECT_EQ(state.CurrentId, c.below ? c.below : c.newId);
+    }
+}
+
+// ---- Save of the row on show ----
+
+TEST_F(RecordCommands, SavingTwiceKeepsThePasswordUnlessTheBoxWasEdited)
+{
+    const struct {
+        const char* name;
+        std::optional<QString> beforeFirst;
+        std::optional<QString> beforeSecond;
+        QString first;
+        QString second;
+    } cases[] = {
+        {"never edited", std::nullopt, std::nullopt, "pw-twelve", "pw-twelve"},
+        {"edited before the first", QStringLiteral("first-pw"), std::nullopt, "first-pw", "first-pw"},
+        {"edited between", std::nullopt, QStringLiteral("second-pw"), "pw-twelve", "second-pw"},
+        {"edited before both", QStringLiteral("first-pw"), QStringLiteral("second-pw"), "first-pw", "second-pw"},
+        // Typing the placeholder itself is an edit like any other.
+        {"placeholder typed", settings.PasswordPlaceholder, std::nullopt, settings.PasswordPlaceholder,
+         settings.PasswordPlaceholder},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(threeRows);
+        FrmApplication& w = Start();
+        const std::optional<QString> typed[] = {c.beforeFirst, c.beforeSecond};
+        const QString stored[] = {c.first, c.second};
+        for (int save = 0; save < 2; ++save) {
+            SCOPED_TRACE(save + 1);
+            boxes.shown.clear();
+            Type(w, Entries{.company = QStringLiteral("save %1").arg(save), .password = typed[save], .ticked = false});
+            Click(w, kSave);
+
+            ExpectOneBox(texts::kSavedExisting, MsgIcon::Information);
+            EXPECT_EQ(state.CurrentId, 12);
+            EXPECT_EQ(w.txtId->text(), QStringLiteral("12"));
+            ASSERT_EQ(ReadRows().size(), 3u);
+            const ConfigRow row = *ReadRow(12);
+            EXPECT_EQ(row.company, QStringLiteral("save %1").arg(save));
+            EXPECT_EQ(row.user, QStringLiteral("clerk"));
+            EXPECT_TRUE(row.password == stored[save]);
+            ExpectPasswordKept(w, stored[save]);
+        }
+        EXPECT_TRUE(ReadRow(7)->password == QStringLiteral("pw-seven"));
+        EXPECT_TRUE(process.exitCodes.empty());
+    }
+}
+
+TEST_F(RecordCommands, TickedDefaultIsLeftOnTheSavedRowAlone)
+{
+    // Ids 3, 7, 12, 20, 25: set, Null, another non-zero value, -1, clear.
+    const std::vector<ConfigRow> rows = {
+        {.id = 3, .defaultDb = 1},  {.id = 7, .defaultDb = std::nullopt}, {.id = 12, .defaultDb = 5},
+        {.id = 20, .defaultDb = -1}, {.id = 25, .defaultDb = 0},
+    };
+    const auto null = std::nullopt;
+    const struct {
+        const char* name;
+        qint32 shownId;   // 0: a new row after New
+        bool ticked;
+        Flags after;
+    } cases[] = {
+        {"row with Null ticked", 7, true, {0, 1, 0, 0, 0}},
+        {"row already set ticked", 12, true, {0, 0, 1, 0, 0}},
+        {"newest row ticked", 25, true, {0, 0, 0, 0, 1}},
+        {"set row unticked", 3, false, {0, null, 5, -1, 0}},
+        {"row with Null unticked", 7, false, {1, 0, 5, -1, 0}},
+        {"new row ticked", 0, true, {0, 0, 0, 0, 0, 1}},
+        {"new row unticked", 0, false, {1, null, 5, -1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(rows);
+        FrmApplication& w = Start();
+        if (c.shownId == 0)
+            Click(w, kNew);
+        else
+            ShowRow(w, c.shownId);
+        Type(w, Entries{.ticked = c.ticked});
+        Click(w, kSave);
+        ExpectOneBox(c.shownId == 0 ? texts::kSavedNew : texts::kSavedExisting, MsgIcon::Information);
+        EXPECT_EQ(ReadFlags(), c.after);
+    }
+}
+
+TEST_F(RecordCommands, LocalhostInAnyCaseGivesTheLoopbackAddress)
+{
+    const struct {
+        const char* name;
+        bool newRow;
+        QString server;
+        QString address;
+        QString stored;
+    } cases[] = {
+        {"lower case", false, "localhost", "127.0.0.1", "localhost"},
+        {"mixed case", false, "LocalHost", "127.0.0.1", "LocalHost"},
+        {"upper case with blanks", false, "  LOCALHOST  ", "127.0.0.1", "LOCALHOST"},
+        {"new row", true, "lOcAlHoSt", "127.0.0.1", "lOcAlHoSt"},
+        {"address", false, " 10.0.0.5 ", "10.0.0.5", "10.0.0.5"},
+        {"host name", false, "db.localhost", "db.localhost", "db.localhost"},
+        {"longer name", false, "localhost2 ", "localhost2", "localhost2"},
+    };
+    Reset(threeRows);
+    FrmApplication& w = Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        if (c.newRow)
+            Click(w, kNew);
+        w.txtIPAddress->SetText(QStringLiteral("before"));
+        Type(w, Entries{.server = c.server});
+        Click(w, kSave);
+        ExpectOneBox(c.newRow ? texts::kSavedNew : texts::kSavedExisting, MsgIcon::Information);
+        EXPECT_EQ(w.txtIPAddress->Text(), c.address);
+        EXPECT_EQ(ReadRow(state.CurrentId)->server, c.stored);
+    }
+}
+
+TEST_F(RecordCommands, RefusedSaveWritesNothingAndLeavesTheAddress)
+{
+    Reset(threeRows);
+    FrmApplication& w = Start();
+    const std::vector<ConfigRow> before = ReadRows();
+    const QString address = w.txtIPAddress->Text();
+    Type(w, Entries{.company = QStringLiteral("   "), .server = QStringLiteral("localhost"),
+                    .password = QStringLiteral("never-stored")});
+    Click(w, kSave);
+    ExpectOneBox(texts::kEnterCompany, MsgIcon::Information);
+    EXPECT_EQ(w.txtIPAddress->Text(), address);
+    EXPECT_EQ(state.CurrentId, 12);
+    EXPECT_TRUE(SameRows(ReadRows(), before));
+}
+
+// ---- A write that fails ----
+
+TEST_F(RecordCommands, FailedWriteRollsBackAndKeepsTheEntries)
+{
+    const struct {
+        const char* name;
+        bool newRow;
+        const char* outside;   // run by another program just before Save
+        std::optional<QString> password;
+        int failingStep;
+        const char* cure;      // lets the next Save through
+    } cases[] = {
+        {"row removed behind the window's back", false, "DELETE FROM Config WHERE Id = 12", std::nullopt, 130,
+         "INSERT INTO Config (Id, Company_name, DefaultDb) VALUES (12, 'back', 0)"},
+        {"update rejected", false,
+         "CREATE TRIGGER reject BEFORE UPDATE ON Config WHEN NEW.Company_name = 'edited' "
+         "BEGIN SELECT RAISE(ABORT, 'rejected'); END",
+         QStringLiteral("typed-pw"), 215, "DROP TRIGGER reject"},
+        // The engine reports success but no row took the change.
+        {"update that reaches no row", false,
+         "CREATE TRIGGER reject BEFORE UPDATE ON Config WHEN NEW.Company_name = 'edited' "
+         "BEGIN SELECT RAISE(IGNORE); END",
+         std::nullopt, 215, "DROP TRIGGER reject"},
+        {"append rejected", true,
+         "CREATE TRIGGER reject BEFORE INSERT ON Config BEGIN SELECT RAISE(ABORT, 'rejected'); END",
+         std::nullopt, 215, "DROP TRIGGER reject"},
+        {"append rejected, password typed", true,
+         "CREATE TRIGGER reject BEFORE INSERT ON Config BEGIN SELECT RAISE(ABORT, 'rejected'); END",
+         QStringLiteral("typed-pw"), 215, "DROP TRIGGER reject"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(threeRows);
+        FrmApplication& w = Start();
+        if (c.newRow)
+            Click(w, kNew);
+        const qint32 id = state.CurrentId;
+        const QString shownId = w.txtId->text();
+        const QString storedPassword = w.StoredPassword;
+        RunOutside(c.outside);
+        const std::vector<ConfigRow> before = ReadRows();
+        const Entries entries{.password = c.password, .ticked = true};
+        Type(w, entries);
+        Click(w, kSave);
+
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Exclamation);
+        EXPECT_EQ(boxes.shown[0].buttons, MsgButtons::Ok);
+        EXPECT_TRUE(boxes.shown[0].text.endsWith(QStringLiteral("\r\nAt line:%1\r\n4").arg(c.failingStep)))
+            << boxes.shown[0].text.toStdString();
+        EXPECT_TRUE(process.exitCodes.empty());
+        EXPECT_FALSE(state.DbConnection.InTransaction());
+        // Row 3 keeps its flag: the clearing went back with the write.
+        EXPECT_TRUE(SameRows(ReadRows(), before));
+
+        EXPECT_EQ(state.CurrentId, id);
+        EXPECT_EQ(w.txtId->text(), shownId);
+        EXPECT_EQ(w.txtCompany_name->text(), entries.company);
+        EXPECT_EQ(w.txtServer_Name->text(), entries.server);
+        EXPECT_EQ(w.txtDataBase_Name->text(), entries.database);
+        EXPECT_EQ(w.txtUser_Name->text(), entries.user);
+        EXPECT_TRUE(w.chkDefaultDb->isChecked());
+        EXPECT_TRUE(w.StoredPassword == storedPassword);
+        if (c.password) {
+            EXPECT_TRUE(w.txtUser_Password->text() == *c.password);
+            EXPECT_EQ(w.PasswordChanged, VbTrue);
+        } else {
+            // Still the placeholder, never the real password in clear.
+            EXPECT_TRUE(w.txtUser_Password->text() == settings.PasswordPlaceholder);
+            EXPECT_EQ(w.PasswordChanged, VbFalse);
+        }
+
+        // Once the file takes writes again, the same entries save as they would have.
+        RunOutside(c.cure);
+        boxes.shown.clear();
+        Click(w, kSave);
+        ExpectOneBox(c.newRow ? texts::kSavedNew : texts::kSavedExisting, MsgIcon::Information);
+        const qint32 savedId = c.newRow ? 13 : 12;
+        EXPECT_EQ(state.CurrentId, savedId);
+        const std::optional<ConfigRow> saved = ReadRow(savedId);
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_EQ(saved->company, entries.company);
+        EXPECT_TRUE(saved->password == c.password.value_or(storedPassword));
+        EXPECT_EQ(ReadRow(3)->defaultDb, std::optional<qint64>(0));
+        EXPECT_EQ(saved->defaultDb, std::optional<qint64>(1));
+    }
+}
+
+// ---- Delete ----
+
+TEST_F(RecordCommands, DeleteShowsTheNearestRowBelowElseAbove)
+{
+    const struct {
+        const char* name;
+        qint32 deleted;
+        const char* outside;   // another program, before Delete
+        qint32 shown;
+        QString company;
+        QString password;
+    } cases[] = {
+        {"middle row", 7, nullptr, 3, "a", "pw-three"},
+        {"newest row", 12, nullptr, 7, "b", "pw-seven"},
+        {"lowest row", 3, nullptr, 7, "b", "pw-seven"},
+        // Nothing to delete, but the command goes on as usual.
+        {"row already removed by another program", 7, "DELETE FROM Config WHERE Id = 7", 3, "a", "pw-three"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(threeRows);
+        FrmApplication& w = Start();
+        ShowRow(w, c.deleted);
+        if (c.outside)
+            RunOutside(c.outside);
+        boxes.answers = {MsgAnswer::Yes};
+        Click(w, kDelete);
+
+        ASSERT_EQ(ShownTexts(), (QStringList{texts::kDeleteQuestion, texts::kDeleted}));
+        EXPECT_EQ(boxes.shown[0].icon, MsgIcon::None);
+        EXPECT_EQ(boxes.shown[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(boxes.shown[1].icon, MsgIcon::Information);
+        EXPECT_EQ(boxes.shown[1].buttons, MsgButtons::Ok);
+        EXPECT_FALSE(ReadRow(c.deleted).has_value());
+        EXPECT_EQ(ReadRows().size(), 2u);
+        EXPECT_EQ(state.CurrentId, c.shown);
+        EXPECT_EQ(w.txtId->text(), QString::number(c.shown));
+        EXPECT_EQ(w.txtCompany_name->text(), c.company);
+        ExpectPasswordKept(w, c.password);
+        EXPECT_TRUE(process.exitCodes.empty());
+    }
+}
+
+TEST_F(RecordCommands, DeleteAsksAfterPuttingTheStoredRowBack)
+{
+    for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Ok}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        Reset(threeRows);
+        FrmApplication& w = Start();
+        ShowRow(w, 7);
+        Type(w, Entries{.password = QStringLiteral("unsaved-pw"), .ticked = true});
+        struct {
+            QString company, server, user, passwordBox;
+            bool ticked = true;
+            bool storedIsRow = false;
+            qint16 changed = VbTrue;
+        } atQuestion;
+        boxes.onShow = [&](const ShownMessageBox&) {
+            atQuestion = {w.txtCompany_name->text(), w.txtServer_Name->text(), w.txtUser_Name->text(),
+                          w.txtUser_Password->text(), w.chkDefaultDb->isChecked(),
+                          w.StoredPassword == QStringLiteral("pw-seven"), w.PasswordChanged};
+        };
+        boxes.answers = {answer};
+        Click(w, kDelete);
+
+        ASSERT_EQ(ShownTexts(), QStringList{texts::kDeleteQuestion});
+        EXPECT_EQ(atQuestion.company, QStringLiteral("b"));
+        EXPECT_EQ(atQuestion.server, ConfigRow{}.server);
+        EXPECT_EQ(atQuestion.user, QStringLiteral("sa"));
+        EXPECT_TRUE(atQuestion.passwordBox == settings.PasswordPlaceholder);
+        EXPECT_FALSE(atQuestion.ticked);   // Null reads as clear
+        EXPECT_TRUE(atQuestion.storedIsRow);
+        EXPECT_EQ(atQuestion.changed, VbFalse);
+
+        EXPECT_EQ(ReadRows().size(), 3u);
+        EXPECT_EQ(state.CurrentId, 7);
+        EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("b"));
+        ExpectPasswordKept(w, QStringLiteral("pw-seven"));
+    }
+}
+
+TEST_F(RecordCommands, DeleteOfTheLastRowIsRefused)
+{
+    Reset({{.id = 4, .company = QStringLiteral("only")}});
+    FrmApplication& w = Start();
+    boxes.answers = {MsgAnswer::Yes};
+    Click(w, kDelete);
+    ASSERT_EQ(ShownTexts(), (QStringList{texts::kDeleteQuestion, texts::kDeleteRefused}));
+    EXPECT_EQ(boxes.shown[1].icon, MsgIcon::Critical);
+    EXPECT_EQ(boxes.shown[1].buttons, MsgButtons::Ok);
+    EXPECT_TRUE(ReadRow(4).has_value());
+    EXPECT_EQ(state.CurrentId, 4);
+    EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("only"));
+}
+
+TEST_F(RecordCommands, DeleteAsksNothingWhileNoRowIsCurrent)
+{
+    const struct {
+        const char* name;
+        bool emptyTable;
+    } cases[] = {{"after New", false}, {"empty table", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(c.emptyTable ? std::vector<ConfigRow>{} : threeRows);
+        FrmApplication& w = Start();
+        Click(w, kNew);
+        w.txtCompany_name->setText(QStringLiteral("typed"));
+        boxes.answers = {MsgAnswer::Yes};
+        Click(w, kDelete);
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(boxes.answers.size(), 1u);
+        EXPECT_EQ(ReadRows().size(), c.emptyTable ? 0u : 3u);
+        EXPECT_EQ(state.CurrentId, 0);
+        // No stored row to put back: the entries stay.
+        EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("typed"));
+    }
+}
+
+// The last other row goes while the outcome is on show: nothing is left.
+TEST_F(RecordCommands, DeleteLeavingNoRowEmptiesEveryBox)
+{
+    Reset({{.id = 5, .defaultDb = 1}, {.id = 9, .defaultDb = 1}});
+    FrmApplication& w = Start();
+    boxes.answers = {MsgAnswer::Yes};
+    boxes.onShow = [this](const ShownMessageBox& box) {
+        if (box.text == texts::kDeleted)
+            RunOutside("DELETE FROM Config");
+    };
+    Click(w, kDelete);
+
+    ASSERT_EQ(ShownTexts(), (QStringList{texts::kDeleteQuestion, texts::kDeleted, texts::kNoRowLeft}));
+    EXPECT_EQ(boxes.shown[2].icon, MsgIcon::Critical);
+    EXPECT_EQ(boxes.shown[2].buttons, MsgButtons::Ok);
+    EXPECT_EQ(state.CurrentId, 0);
+    for (const QLineEdit* box : {w.txtId, w.txtDataBase_Type, w.txtCompany_name, w.txtServer_Name,
+                                 w.txtDataBase_Name, w.txtUser_Name, w.txtUser_Password}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_TRUE(box->text().isEmpty());
+    }
+    EXPECT_TRUE(w.chkDefaultDb->isChecked());
+    // Emptying the box counts as a change of the password.
+    EXPECT_EQ(w.PasswordChanged, VbTrue);
+    EXPECT_TRUE(ReadRows().empty());
+    EXPECT_TRUE(process.exitCodes.empty());
+}
+
+TEST_F(RecordCommands, IsLastRecordForAtMostOneRow)
+{
+    const struct {
+        size_t rows;
+        bool last;
+    } cases[] = {{0, true}, {1, true}, {2, false}, {3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows);
+        Reset(std::vector<ConfigRow>(threeRows.begin(), threeRows.begin() + c.rows));
+        FrmApplication& w = Start();
+        EXPECT_EQ(w.IsLastRecord(), c.last);
+    }
+}
+
+} // namespace
+} // namespace quorlan::testing

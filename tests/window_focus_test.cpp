@@ -1,0 +1,299 @@
+#include "window_fixture.h"
+
+#include "forms/toolbar.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace quorlan::testing {
+namespace {
+
+constexpr std::uint32_t kUsEnglish = 0x04090409;
+constexpr std::uint32_t kPersian = 0x04290429;
+constexpr std::uint32_t kGerman = 0x04070407;
+constexpr std::uint32_t kUkEnglish = 0x08090809;
+constexpr std::uint32_t kUsDvorak = 0xF0020409;
+
+// Records the focus events a widget is sent, before the window's own filter
+// sees them (the filter installed last runs first).
+class FocusReasonSpy : public QObject {
+public:
+    explicit FocusReasonSpy(QWidget* watched) : watched_(watched) { qApp->installEventFilter(this); }
+    ~FocusReasonSpy() override { qApp->removeEventFilter(this); }
+    std::vector<Qt::FocusReason> focusIn;
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == watched_ && event->type() == QEvent::FocusIn)
+            focusIn.push_back(static_cast<QFocusEvent*>(event)->reason());
+        return false;
+    }
+
+private:
+    QWidget* watched_;
+};
+
+enum class FocusBy { SetFocus, MouseClick, Tab, Backtab };
+
+const char* Name(FocusBy how)
+{
+    switch (how) {
+    case FocusBy::SetFocus: return "setFocus";
+    case FocusBy::MouseClick: return "mouse click";
+    case FocusBy::Tab: return "Tab";
+    case FocusBy::Backtab: return "Shift+Tab";
+    }
+    return "?";
+}
+
+class WindowFocus : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        InsertRows({{.id = 5,
+                     .company = QStringLiteral("شرکت پخش البرز"),
+                     .server = QStringLiteral("sql01.example.local"),
+                     .database = QStringLiteral("Accounts2024"),
+                     .user = QStringLiteral("report_user")}});
+    }
+
+    // A shown, active window whose focus rests on the check box, which has no
+    // focus handling of its own.
+    FrmApplication& StartShown()
+    {
+        FrmApplication& w = Start();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        Park(w);
+        return w;
+    }
+
+    static void Park(FrmApplication& w)
+    {
+        w.chkDefaultDb->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), w.chkDefaultDb);
+    }
+
+    // The window holds this very object, so the desktop's layouts can be
+    // replaced, and their count of switches restarted, after start-up.
+    void InstallLayouts(std::vector<std::uint32_t> ids, std::size_t activeIndex)
+    {
+        layouts = FakeKeyboardLayouts(std::move(ids), activeIndex);
+    }
+
+    static void GiveFocus(QWidget* widget, FocusBy how)
+    {
+        switch (how) {
+        case FocusBy::SetFocus: widget->setFocus(); break;
+        case FocusBy::MouseClick: QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); break;
+        case FocusBy::Tab: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); break;
+        case FocusBy::Backtab: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier); break;
+        }
+    }
+};
+
+// A box whose text lies partly unselected after the focus came would have a
+// typed character inserted instead of replacing the old value.
+TEST_F(WindowFocus, EveryDataBoxSelectsItsWholeTextHoweverItGetsTheFocus)
+{
+    FrmApplication& w = StartShown();
+    // Each box with the control before it in the tab order, and the one after.
+    const struct {
+        QLineEdit* box;
+        QWidget* before;
+        QWidget* after;
+    } boxes[] = {
+        {w.txtCompany_name, w.Toolbar1, w.txtServer_Name},
+        {w.txtServer_Name, w.txtCompany_name, w.txtDataBase_Name},
+        {w.txtDataBase_Name, w.txtServer_Name, w.chkDefaultDb},
+        {w.txtUser_Name, w.chkDefaultDb, w.txtUser_Password},
+        {w.txtUser_Password, w.txtUser_Name, w.Picture3},
+    };
+    for (FocusBy how : {FocusBy::SetFocus, FocusBy::MouseClick, FocusBy::Tab, FocusBy::Backtab}) {
+        for (const auto& b : boxes) {
+            SCOPED_TRACE(std::string(Name(how)) + " into " + b.box->objectName().toStdString());
+            ASSERT_GE(b.box->text().size(), 3);
+            QWidget* from = how == FocusBy::Tab ? b.before : how == FocusBy::Backtab ? b.after : w.chkDefaultDb;
+            from->setFocus(Qt::OtherFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), from);
+            b.box->setCursorPosition(1);
+            ASSERT_FALSE(b.box->hasSelectedText());
+
+            GiveFocus(b.box, how);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), b.box);
+            EXPECT_EQ(b.box->selectionStart(), 0);
+            EXPECT_EQ(b.box->selectionLength(), b.box->text().size());
+        }
+    }
+    // The password box selected the placeholder, never a real password.
+    EXPECT_EQ(w.txtUser_Password->text(), settings.PasswordPlaceholder);
+}
+
+// Typing into a box just focused by a click replaces its value, as after Tab.
+TEST_F(WindowFocus, TypingAfterAClickReplacesTheValue)
+{
+    FrmApplication& w = StartShown();
+    QTest::mouseClick(w.txtServer_Name, Qt::LeftButton, {}, w.txtServer_Name->rect().center());
+    // The event loop turns between the click and the first key.
+    QCoreApplication::processEvents();
+    QTest::keyClicks(w.txtServer_Name, QStringLiteral("sql02"));
+    EXPECT_EQ(w.txtServer_Name->text(), QStringLiteral("sql02"));
+}
+
+// One step of a walk through the boxes: where the focus goes, and the layout
+// and number of switches after it.
+struct FocusStep {
+    QLineEdit* FrmApplication::*box;   // nullptr: the check box, which switches nothing
+    std::uint32_t active;
+    int switches;
+};
+
+struct LayoutCase {
+    const char* name;
+    std::vector<std::uint32_t> layouts;
+    std::size_t activeIndex;
+    std::vector<FocusStep> steps;
+};
+
+TEST_F(WindowFocus, EachBoxStepsBackOnlyWhenTheLayoutIsWrongForIt)
+{
+    using F = FrmApplication;
+    const LayoutCase cases[] = {
+        {"us english and persian",
+         {kUsEnglish, kPersian},
+         0,
+         {{&F::txtCompany_name, kPersian, 1},
+          {&F::txtServer_Name, kUsEnglish, 2},
+          {&F::txtDataBase_Name, kUsEnglish, 2},
+          {&F::txtUser_Name, kUsEnglish, 2},
+          {&F::txtUser_Password, kUsEnglish, 2},
+          {&F::txtCompany_name, kPersian, 3},
+          {nullptr, kPersian, 3},
+          {&F::txtCompany_name, kPersian, 3},
+          {&F::txtUser_Password, kUsEnglish, 4},
+          {&F::txtServer_Name, kUsEnglish, 4}}},
+        {"persian active at first",
+         {kUsEnglish, kPersian},
+         1,
+         {{&F::txtCompany_name, kPersian, 0}, {&F::txtUser_Name, kUsEnglish, 1}}},
+        {"only us english: the company box steps onto the same layout",
+         {kUsEnglish},
+         0,
+         {{&F::txtCompany_name, kUsEnglish, 1},
+          {&F::txtServer_Name, kUsEnglish, 1},
+          {&F::txtUser_Password, kUsEnglish, 1},
+          {&F::txtCompany_name, kUsEnglish, 2},
+          {nullptr, kUsEnglish, 2},
+          {&F::txtCompany_name, kUsEnglish, 3}}},
+        // One step back each time: the company box lands on German, and a
+        // Latin box steps twice to get back to US English.
+        {"three layouts",
+         {kUsEnglish, kPersian, kGerman},
+         0,
+         {{&F::txtCompany_name, kGerman, 1},
+          {&F::txtServer_Name, kPersian, 2},
+          {&F::txtDataBase_Name, kUsEnglish, 3},
+          {&F::txtUser_Name, kUsEnglish, 3},
+          {&F::txtCompany_name, kGerman, 4}}},
+        {"uk english is not us english",
+         {kUkEnglish, kUsEnglish},
+         0,
+         {{&F::txtCompany_name, kUkEnglish, 0},
+          {&F::txtServer_Name, kUsEnglish, 1},
+          {&F::txtCompany_name, kUkEnglish, 2},
+          {&F::txtDataBase_Name, kUsEnglish, 3}}},
+        {"us english with another keyboard is not us english",
+         {kUsDvorak, kPersian},
+         0,
+         {{&F::txtCompany_name, kUsDvorak, 0}, {&F::txtUser_Password, kPersian, 1}, {&F::txtUser_Name, kUsDvorak, 2}}},
+    };
+    FrmApplication& w = StartShown();
+    for (FocusBy how : {FocusBy::SetFocus, FocusBy::MouseClick}) {
+        for (const LayoutCase& c : cases) {
+            SCOPED_TRACE(std::string(Name(how)) + ": " + c.name);
+            Park(w);
+            InstallLayouts(c.layouts, c.activeIndex);
+            for (std::size_t i = 0; i < c.steps.size(); ++i) {
+                SCOPED_TRACE("step " + std::to_string(i + 1));
+                const FocusStep& step = c.steps[i];
+                QWidget* target = step.box ? w.*step.box : static_cast<QWidget*>(w.chkDefaultDb);
+                GiveFocus(target, how);
+                ASSERT_EQ(QApplication::focusWidget(), target);
+                EXPECT_EQ(layouts.ActiveId(), step.active);
+                EXPECT_EQ(layouts.ActivationCount(), step.switches);
+            }
+        }
+    }
+}
+
+// Tab and Shift+Tab through every tab stop: only the five boxes switch.
+TEST_F(WindowFocus, TabbingAroundSwitchesOnlyOnTheBoxes)
+{
+    FrmApplication& w = StartShown();
+    w.Toolbar1->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), w.Toolbar1);
+    InstallLayouts({kUsEnglish, kPersian}, 0);
+    const struct {
+        FocusBy key;
+        QWidget* reached;
+        std::uint32_t active;
+        int switches;
+    } walk[] = {
+        {FocusBy::Tab, w.txtCompany_name, kPersian, 1},     {FocusBy::Tab, w.txtServer_Name, kUsEnglish, 2},
+        {FocusBy::Tab, w.txtDataBase_Name, kUsEnglish, 2},  {FocusBy::Tab, w.chkDefaultDb, kUsEnglish, 2},
+        {FocusBy::Tab, w.txtUser_Name, kUsEnglish, 2},      {FocusBy::Tab, w.txtUser_Password, kUsEnglish, 2},
+        {FocusBy::Tab, w.Picture3, kUsEnglish, 2},          {FocusBy::Tab, w.Toolbar1, kUsEnglish, 2},
+        {FocusBy::Tab, w.txtCompany_name, kPersian, 3},     {FocusBy::Backtab, w.Toolbar1, kPersian, 3},
+        {FocusBy::Backtab, w.Picture3, kPersian, 3},        {FocusBy::Backtab, w.txtUser_Password, kUsEnglish, 4},
+        {FocusBy::Backtab, w.txtUser_Name, kUsEnglish, 4},
+    };
+    for (std::size_t i = 0; i < std::size(walk); ++i) {
+        SCOPED_TRACE("key " + std::to_string(i + 1));
+        GiveFocus(nullptr, walk[i].key);
+        ASSERT_EQ(QApplication::focusWidget(), walk[i].reached);
+        EXPECT_EQ(layouts.ActiveId(), walk[i].active);
+        EXPECT_EQ(layouts.ActivationCount(), walk[i].switches);
+    }
+}
+
+// A menu closing hands the focus back to the box the user was typing in:
+// neither the caret nor the layout may move then.
+TEST_F(WindowFocus, FocusBackFromAPopupIsLeftAlone)
+{
+    FrmApplication& w = StartShown();
+    w.txtCompany_name->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(layouts.ActiveId(), kPersian);
+    w.txtCompany_name->setCursorPosition(2);
+    const int switches = layouts.ActivationCount();
+
+    FocusReasonSpy spy(w.txtCompany_name);
+    QMenu menu(&w);
+    menu.addAction(QStringLiteral("x"));
+    menu.popup(w.txtCompany_name->mapToGlobal(w.txtCompany_name->rect().center()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+    menu.close();
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(spy.focusIn, std::vector<Qt::FocusReason>{Qt::PopupFocusReason});
+    EXPECT_EQ(QApplication::focusWidget(), w.txtCompany_name);
+    EXPECT_FALSE(w.txtCompany_name->hasSelectedText());
+    EXPECT_EQ(w.txtCompany_name->cursorPosition(), 2);
+    EXPECT_EQ(layouts.ActiveId(), kPersian);
+    EXPECT_EQ(layouts.ActivationCount(), switches);
+}
+
+} // namespace
+} // namespace quorlan::testing

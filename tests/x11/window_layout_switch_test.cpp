@@ -1,0 +1,153 @@
+#include "../window_fixture.h"
+
+#include "forms/toolbar.h"
+#include "platform/keyboard_layouts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+// Xlib last: its macros (FocusIn, None, Bool...) clash with Qt's names.
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+
+namespace quorlan::testing {
+namespace {
+
+constexpr std::uint32_t kUsEnglish = 0x04090409;
+constexpr std::uint32_t kPersian = 0x04290429;
+
+enum class FocusBy { SetFocus, Tab, Backtab, MouseClick };
+
+// The window on the display's own layouts (us,ir), watched through a
+// connection of the test's own, not Qt's.
+class WindowLayoutSwitchX11 : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr);
+        LockGroup(0);
+        systemLayouts_ = MakeSystemKeyboardLayouts();
+        ASSERT_EQ(systemLayouts_->ActiveLayout(), kUsEnglish);
+        InsertRows({{.id = 4}});
+    }
+
+    void TearDown() override
+    {
+        WindowFixture::TearDown();
+        if (display_) {
+            LockGroup(0);
+            XCloseDisplay(display_);
+        }
+    }
+
+    FrmApplication& StartShown()
+    {
+        window = std::make_unique<FrmApplication>(state, settings, programFolder,
+                                                  FrmServices{boxes, *systemLayouts_, process}, developmentFolders);
+        window->Form_Load();
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return *window;
+    }
+
+    // As the user would with the desktop's own layout switch.
+    void LockGroup(int group)
+    {
+        XkbLockGroup(display_, XkbUseCoreKbd, group);
+        XSync(display_, False);
+    }
+
+    int ServerGroup()
+    {
+        XkbStateRec xkbState;
+        if (XkbGetState(display_, XkbUseCoreKbd, &xkbState) != Success)
+            return -1;
+        return xkbState.group;
+    }
+
+    std::unique_ptr<KeyboardLayouts> systemLayouts_;
+    Display* display_ = nullptr;
+};
+
+TEST_F(WindowLayoutSwitchX11, TheServersGroupFollowsTheFocusedBox)
+{
+    FrmApplication& w = StartShown();
+    w.chkDefaultDb->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), w.chkDefaultDb);
+    LockGroup(0);
+
+    // Consecutive steps are consecutive tab stops where Tab is the way in.
+    const struct {
+        const char* name;
+        QWidget* box;
+        FocusBy how;
+        int group;
+    } steps[] = {
+        {"company by click", w.txtCompany_name, FocusBy::MouseClick, 1},
+        {"server by Tab", w.txtServer_Name, FocusBy::Tab, 0},
+        {"database by Tab", w.txtDataBase_Name, FocusBy::Tab, 0},
+        {"check box by Tab", w.chkDefaultDb, FocusBy::Tab, 0},
+        {"user by Tab", w.txtUser_Name, FocusBy::Tab, 0},
+        {"company by setFocus", w.txtCompany_name, FocusBy::SetFocus, 1},
+        {"password by click", w.txtUser_Password, FocusBy::MouseClick, 0},
+        {"server by setFocus", w.txtServer_Name, FocusBy::SetFocus, 0},
+        {"company by Shift+Tab", w.txtCompany_name, FocusBy::Backtab, 1},
+        {"check box", w.chkDefaultDb, FocusBy::SetFocus, 1},
+        {"company again", w.txtCompany_name, FocusBy::SetFocus, 1},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        switch (step.how) {
+        case FocusBy::SetFocus: step.box->setFocus(); break;
+        case FocusBy::Tab: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); break;
+        case FocusBy::Backtab:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+            break;
+        case FocusBy::MouseClick:
+            QTest::mouseClick(step.box, Qt::LeftButton, {}, step.box->rect().center());
+            break;
+        }
+        ASSERT_EQ(QApplication::focusWidget(), step.box);
+        EXPECT_EQ(ServerGroup(), step.group);
+        EXPECT_EQ(systemLayouts_->ActiveLayout(), step.group == 0 ? kUsEnglish : kPersian);
+        QCoreApplication::processEvents();
+        if (auto* line = qobject_cast<QLineEdit*>(step.box))
+            EXPECT_EQ(line->selectedText().size(), line->text().size());
+    }
+}
+
+// The layout the user picked while away counts, not the one the window last set.
+TEST_F(WindowLayoutSwitchX11, ALayoutTheUserChoseIsCorrectedOnTheNextBox)
+{
+    const struct {
+        const char* name;
+        int chosen;
+        QLineEdit* FrmApplication::*box;
+        int group;
+    } cases[] = {
+        {"persian chosen, server box", 1, &FrmApplication::txtServer_Name, 0},
+        {"persian chosen, company box", 1, &FrmApplication::txtCompany_name, 1},
+        {"us chosen, company box", 0, &FrmApplication::txtCompany_name, 1},
+        {"us chosen, user box", 0, &FrmApplication::txtUser_Name, 0},
+    };
+    FrmApplication& w = StartShown();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.chkDefaultDb->setFocus(Qt::OtherFocusReason);
+        LockGroup(c.chosen);
+        (w.*c.box)->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), w.*c.box);
+        EXPECT_EQ(ServerGroup(), c.group);
+    }
+}
+
+} // namespace
+} // namespace quorlan::testing
