@@ -76,14 +76,7 @@ protected:
 
     FrmApplication& StartShown()
     {
-        window = std::make_unique<FrmApplication>(state, settings, programFolder,
-                                                  FrmServices{boxes, layouts, launcher}, developmentFolders);
-        window->Form_Load();
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        return *window;
+        return StartActive(FrmServices{boxes, layouts, launcher});
     }
 
     QString ReportPath() const { return QDir(reports.path()).filePath(QStringLiteral("started.txt")); }

@@ -100,10 +100,7 @@ TEST_F(UserFlow, PageEditSaveDeleteAndAddAreWhatTheMainProgramReads)
     ASSERT_EQ(before.size(), 5);
     ASSERT_TRUE(before[0].endsWith(QStringLiteral("\t1")));
 
-    FrmApplication& w = Start();
-    w.show();
-    QApplication::setActiveWindow(&w);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    FrmApplication& w = StartActive();
     w.txtCompany_name->setFocus(Qt::TabFocusReason);
     ASSERT_EQ(w.txtId->text(), QStringLiteral("5"));
 

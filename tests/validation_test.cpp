@@ -45,11 +45,7 @@ protected:
     // no test moves it to.
     FrmApplication& StartShown()
     {
-        FrmApplication& w = Start();
-        w.show();
-        QApplication::setActiveWindow(&w);
-        w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        FrmApplication& w = StartActive();
         w.chkDefaultDb->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(QApplication::focusWidget(), w.chkDefaultDb);
         boxes.shown.clear();

@@ -11,8 +11,10 @@
 #include "store/password_scrambling.h"
 #include "store/settings_file.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -115,13 +117,28 @@ protected:
         return std::nullopt;
     }
 
-    // Makes the window and runs its load, as main() does.
-    FrmApplication& Start()
+    // Makes the window and runs its load, as main() does; the fakes serve it
+    // unless a test brings services of its own.
+    FrmApplication& Start() { return Start(FrmServices{boxes, layouts, process}); }
+
+    FrmApplication& Start(const FrmServices& services)
     {
-        window = std::make_unique<FrmApplication>(state, settings, programFolder,
-                                                  FrmServices{boxes, layouts, process}, developmentFolders);
+        window = std::make_unique<FrmApplication>(state, settings, programFolder, services, developmentFolders);
         window->Form_Load();
         return *window;
+    }
+
+    // As Start, then shown and active, so that keys and focus reach it.
+    FrmApplication& StartActive() { return StartActive(FrmServices{boxes, layouts, process}); }
+
+    FrmApplication& StartActive(const FrmServices& services)
+    {
+        FrmApplication& w = Start(services);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return w;
     }
 
     // The texts of the boxes shown so far, in order.

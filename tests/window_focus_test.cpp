@@ -71,11 +71,7 @@ protected:
     // focus handling of its own.
     FrmApplication& StartShown()
     {
-        FrmApplication& w = Start();
-        w.show();
-        QApplication::setActiveWindow(&w);
-        w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        FrmApplication& w = StartActive();
         Park(w);
         return w;
     }

@@ -44,11 +44,7 @@ protected:
     // A shown, active window with the focus in the company box.
     FrmApplication& StartShown()
     {
-        FrmApplication& w = Start();
-        w.show();
-        QApplication::setActiveWindow(&w);
-        w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        FrmApplication& w = StartActive();
         w.txtCompany_name->setFocus(Qt::TabFocusReason);
         EXPECT_EQ(QApplication::focusWidget(), w.txtCompany_name);
         return w;

@@ -48,14 +48,7 @@ protected:
 
     FrmApplication& StartShown()
     {
-        window = std::make_unique<FrmApplication>(state, settings, programFolder,
-                                                  FrmServices{boxes, *systemLayouts_, process}, developmentFolders);
-        window->Form_Load();
-        window->show();
-        QApplication::setActiveWindow(window.get());
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        return *window;
+        return StartActive(FrmServices{boxes, *systemLayouts_, process});
     }
 
     // As the user would with the desktop's own layout switch.
