@@ -17,9 +17,9 @@ namespace {
 // ending the test run.
 class StartOnlyProcessControl final : public ProcessControl {
 public:
-    bool StartDetached(const QString& fullPath, QString* errorDescription) override
+    std::optional<QString> StartDetached(const QString& fullPath) override
     {
-        return system_->StartDetached(fullPath, errorDescription);
+        return system_->StartDetached(fullPath);
     }
     void EndNow(int exitCode) override { exitCodes.push_back(exitCode); }
 

@@ -14,9 +14,7 @@ namespace {
 TEST(FakeProcessControl, RecordsStartsAndEnds)
 {
     FakeProcessControl process;
-    QString error;
-    EXPECT_TRUE(process.StartDetached(QStringLiteral("/opt/app/tool"), &error));
-    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(process.StartDetached(QStringLiteral("/opt/app/tool")), std::nullopt);
     process.EndNow(3);
     EXPECT_EQ(process.startedPaths, std::vector<QString>{QStringLiteral("/opt/app/tool")});
     EXPECT_EQ(process.exitCodes, std::vector<int>{3});
@@ -26,9 +24,7 @@ TEST(FakeProcessControl, FailsStartsWhenToldTo)
 {
     FakeProcessControl process;
     process.startFailure = QStringLiteral("File not found");
-    QString error;
-    EXPECT_FALSE(process.StartDetached(QStringLiteral("/opt/app/tool"), &error));
-    EXPECT_EQ(error, QStringLiteral("File not found"));
+    EXPECT_EQ(process.StartDetached(QStringLiteral("/opt/app/tool")), QStringLiteral("File not found"));
     EXPECT_TRUE(process.startedPaths.empty());
 }
 
@@ -74,9 +70,7 @@ TEST_F(PosixProcessControl, RefusesWhatIsNotAnExecutableAtAFullPath)
     const std::unique_ptr<ProcessControl> process = MakeSystemProcessControl();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        QString error;
-        EXPECT_FALSE(process->StartDetached(c.path, &error));
-        EXPECT_EQ(error, c.description);
+        EXPECT_EQ(process->StartDetached(c.path), c.description);
     }
 }
 
@@ -89,8 +83,8 @@ TEST_F(PosixProcessControl, StartsTheProgramInItsOwnFolder)
                                      "#!/bin/sh\npwd > \"$0.tmp\" && mv \"$0.tmp\" '" + output.toUtf8() + "'\n",
                                      true);
 
-    QString error;
-    ASSERT_TRUE(MakeSystemProcessControl()->StartDetached(script, &error)) << error.toStdString();
+    const auto failure = MakeSystemProcessControl()->StartDetached(script);
+    ASSERT_EQ(failure, std::nullopt);
 
     // A bounded wait for the program to have run, however slow the machine.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(output); }, 30000));

@@ -133,9 +133,8 @@ void FrmApplication::LaunchMainProgram()
     Guarded([this] {
         // Only the program's own folder: never the search path or the current folder.
         const QString path = QDir(programFolder_).filePath(QStringLiteral("Harnwick.exe"));
-        QString why;
-        if (!services_.process.StartDetached(path, &why))
-            throw AppError(ErrorNumber::FileNotFound, why);
+        if (const auto why = services_.process.StartDetached(path))
+            throw AppError(ErrorNumber::FileNotFound, *why);
         // Ends at once: no shut-down, no copies of the file.
         services_.process.EndNow(0);
     });

@@ -2,15 +2,12 @@
 
 namespace quorlan {
 
-bool FakeProcessControl::StartDetached(const QString& fullPath, QString* errorDescription)
+std::optional<QString> FakeProcessControl::StartDetached(const QString& fullPath)
 {
-    if (startFailure) {
-        if (errorDescription)
-            *errorDescription = *startFailure;
-        return false;
-    }
+    if (startFailure)
+        return startFailure;
     startedPaths.push_back(fullPath);
-    return true;
+    return std::nullopt;
 }
 
 void FakeProcessControl::EndNow(int exitCode)

@@ -11,7 +11,7 @@ namespace quorlan {
 // neither; after EndNow the caller simply carries on.
 class FakeProcessControl final : public ProcessControl {
 public:
-    bool StartDetached(const QString& fullPath, QString* errorDescription) override;
+    std::optional<QString> StartDetached(const QString& fullPath) override;
     void EndNow(int exitCode) override;
 
     // When set, every start fails with this description and starts nothing.

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace quorlan {
 
@@ -12,8 +13,8 @@ public:
     virtual ~ProcessControl() = default;
     // Starts the program at its full path, detached, with a normal activated
     // window and its own folder as working folder; never searches PATH or the
-    // current folder. Returns false with a description when it cannot start.
-    virtual bool StartDetached(const QString& fullPath, QString* errorDescription) = 0;
+    // current folder. Returns why it could not start; nothing once started.
+    virtual std::optional<QString> StartDetached(const QString& fullPath) = 0;
     // Ends this process at once: no event loop, no window shut-down.
     virtual void EndNow(int exitCode) = 0;
 };

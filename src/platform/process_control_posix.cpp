@@ -10,22 +10,10 @@ namespace {
 
 class PosixProcessControl final : public ProcessControl {
 public:
-    bool StartDetached(const QString& fullPath, QString* errorDescription) override
-    {
-        const QString failure = Start(fullPath);
-        if (failure.isEmpty())
-            return true;
-        if (errorDescription)
-            *errorDescription = failure;
-        return false;
-    }
-
     // Nothing of Qt is flushed or destroyed: the program ends where it stands.
     [[noreturn]] void EndNow(int exitCode) override { std::_Exit(exitCode); }
 
-private:
-    // The reason it could not start; empty once started.
-    static QString Start(const QString& fullPath)
+    std::optional<QString> StartDetached(const QString& fullPath) override
     {
         // A relative name would be looked up in PATH or the current folder.
         const QFileInfo file(fullPath);
@@ -41,7 +29,7 @@ private:
         process.setWorkingDirectory(file.absolutePath());
         if (!process.startDetached())
             return QStringLiteral("Cannot start %1: %2").arg(fullPath, process.errorString());
-        return {};
+        return std::nullopt;
     }
 };
 

@@ -25,21 +25,9 @@ QString LastErrorText(DWORD error)
 
 class WindowsProcessControl final : public ProcessControl {
 public:
-    bool StartDetached(const QString& fullPath, QString* errorDescription) override
-    {
-        const QString failure = Start(fullPath);
-        if (failure.isEmpty())
-            return true;
-        if (errorDescription)
-            *errorDescription = failure;
-        return false;
-    }
-
     [[noreturn]] void EndNow(int exitCode) override { ExitProcess(static_cast<UINT>(exitCode)); }
 
-private:
-    // The reason it could not start; empty once started.
-    static QString Start(const QString& fullPath)
+    std::optional<QString> StartDetached(const QString& fullPath) override
     {
         // A relative name would be resolved against the current folder.
         const QFileInfo file(fullPath);
@@ -64,7 +52,7 @@ private:
         AllowSetForegroundWindow(started.dwProcessId);
         CloseHandle(started.hThread);
         CloseHandle(started.hProcess);
-        return {};
+        return std::nullopt;
     }
 };
 
