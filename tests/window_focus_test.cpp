@@ -291,5 +291,34 @@ TEST_F(WindowFocus, FocusBackFromAPopupIsLeftAlone)
     EXPECT_EQ(layouts.ActivationCount(), switches);
 }
 
+// Coming back from another window is not entering the box afresh: what the
+// user had half typed stays unselected, so the next key does not replace it;
+// only the layout the other window left is put right.
+TEST_F(WindowFocus, ReturningFromAnotherWindowKeepsTheTextAndMendsTheLayout)
+{
+    FrmApplication& w = StartShown();
+    w.txtServer_Name->setFocus(Qt::TabFocusReason);
+    w.txtServer_Name->setCursorPosition(3);
+    InstallLayouts({kUsEnglish, kPersian}, 1);
+
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    ASSERT_EQ(QApplication::focusWidget(), w.txtServer_Name);
+    EXPECT_FALSE(w.txtServer_Name->hasSelectedText());
+    EXPECT_EQ(w.txtServer_Name->cursorPosition(), 3);
+    EXPECT_EQ(layouts.ActiveId(), kUsEnglish);
+    EXPECT_EQ(layouts.ActivationCount(), 1);
+
+    // Entering the box again afterwards selects as ever.
+    w.chkDefaultDb->setFocus(Qt::TabFocusReason);
+    w.txtServer_Name->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(w.txtServer_Name->selectionLength(), w.txtServer_Name->text().size());
+}
+
 } // namespace
 } // namespace quorlan::testing

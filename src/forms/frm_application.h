@@ -3,6 +3,7 @@
 #include "binding/controls.h"
 #include "store/deployment_settings.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
@@ -122,6 +123,7 @@ private:
     FrmServices services_;
     QStringList developmentFolders_;
     ControlCollection controls_;
+    QPointer<QLineEdit> boxLeftWithWindow_;
     bool centred_ = false;
     bool unloaded_ = false;
 };

@@ -50,7 +50,15 @@ bool FrmApplication::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyRelease:
         lastKey = {};
         return false;
+    case QEvent::FocusOut:
+        // Remembered so that coming back from another window is not taken
+        // for entering the box afresh.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == this)
+            boxLeftWithWindow_ = qobject_cast<QLineEdit*>(watched);
+        return false;
     case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         struct FocusRule {
             QLineEdit* box;
             qint32 layoutTarget;
@@ -60,15 +68,23 @@ bool FrmApplication::eventFilter(QObject* watched, QEvent* event)
             {txtUser_Name, kToEnglish},          {txtUser_Password, kToEnglish},
         };
         for (const FocusRule& rule : rules) {
-            if (watched != rule.box || static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason)
+            if (watched != rule.box || reason == Qt::PopupFocusReason)
                 continue;
             // The box takes the focus first, so that its own handling does not
             // undo the selection made here.
             rule.box->event(event);
+            const bool returning = reason == Qt::ActiveWindowFocusReason && rule.box == boxLeftWithWindow_;
+            boxLeftWithWindow_ = nullptr;
+            if (returning) {
+                // Half-typed text stays as it was; only the layout, which
+                // other windows may have changed, is put right.
+                Guarded([&] { SwitchKeyboardLayout(rule.layoutTarget); });
+                return true;
+            }
             SelectAllAndSwitchLayout(rule.box, rule.layoutTarget);
             // A click gives the focus before the box sees the press, which
             // then puts the caret under the mouse: select again after it.
-            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+            if (reason == Qt::MouseFocusReason)
                 QMetaObject::invokeMethod(rule.box, &QLineEdit::selectAll, Qt::QueuedConnection);
             return true;
         }
