@@ -104,6 +104,8 @@ private:
     void CopyDataFileToProjects();
 
     void ShowLoadedRow();
+    // Shows the row the working recordset found, if any, and makes it current.
+    bool ShowFoundRow();
     void CommandPrevious();
     void CommandNext();
     void CommandNew();

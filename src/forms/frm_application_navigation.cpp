@@ -42,20 +42,23 @@ void FrmApplication::ShowLoadedRow()
     PasswordChanged = VbFalse;
 }
 
+bool FrmApplication::ShowFoundRow()
+{
+    Recordset& rows = *state_.DbRecordset;
+    if (rows.Bof() && rows.Eof())
+        return false;
+    ShowLoadedRow();
+    state_.CurrentId = ToInt32(rows.Fields(u"id").Value());
+    return true;
+}
+
 void FrmApplication::CommandPrevious()
 {
     const QString from = TrimBlanks(txtId->text());
-    if (!from.isEmpty())
-        state_.ReopenRecordset(PreviousRowQuery(NumericParameter(LeadingNumber(from))), adOpenStatic,
-                               adLockBatchOptimistic, adCmdText);
-    else
-        state_.ReopenRecordset(LastRowQuery(), adOpenStatic, adLockBatchOptimistic, adCmdText);
-    Recordset& rows = *state_.DbRecordset;
-    if (!(rows.Bof() && rows.Eof())) {
-        ShowLoadedRow();
-        state_.CurrentId = ToInt32(rows.Fields(u"id").Value());
-    }
-    if (rows.Bof())
+    state_.ReopenRecordset(from.isEmpty() ? LastRowQuery() : PreviousRowQuery(NumericParameter(LeadingNumber(from))),
+                           adOpenStatic, adLockBatchOptimistic, adCmdText);
+    ShowFoundRow();
+    if (state_.DbRecordset->Bof())
         Buttons(4).SetEnabled(false);
     Buttons(5).SetEnabled(true);
 }
@@ -63,17 +66,10 @@ void FrmApplication::CommandPrevious()
 void FrmApplication::CommandNext()
 {
     const QString from = TrimBlanks(txtId->text());
-    if (!from.isEmpty())
-        state_.ReopenRecordset(NextRowQuery(NumericParameter(LeadingNumber(from))), adOpenStatic,
-                               adLockBatchOptimistic, adCmdText);
-    else
-        state_.ReopenRecordset(FirstRowQuery(), adOpenStatic, adLockBatchOptimistic, adCmdText);
-    Recordset& rows = *state_.DbRecordset;
-    if (!(rows.Bof() && rows.Eof())) {
-        ShowLoadedRow();
-        state_.CurrentId = ToInt32(rows.Fields(u"id").Value());
-    }
-    if (rows.Eof())
+    state_.ReopenRecordset(from.isEmpty() ? FirstRowQuery() : NextRowQuery(NumericParameter(LeadingNumber(from))),
+                           adOpenStatic, adLockBatchOptimistic, adCmdText);
+    ShowFoundRow();
+    if (state_.DbRecordset->Eof())
         Buttons(5).SetEnabled(false);
     Buttons(4).SetEnabled(true);
 }

@@ -112,11 +112,8 @@ void FrmApplication::CommandDelete()
 
     for (const SqlStatement& neighbour : {PreviousRowQuery(current), NextRowQuery(current)}) {
         state_.ReopenRecordset(neighbour, adOpenStatic, adLockBatchOptimistic, adCmdText);
-        if (!state_.DbRecordset->Eof()) {
-            ShowLoadedRow();
-            state_.CurrentId = ToInt32(state_.DbRecordset->Fields(u"id").Value());
+        if (ShowFoundRow())
             return;
-        }
     }
     state_.CurrentId = 0;
     ClearTextBoxes(controls_);
