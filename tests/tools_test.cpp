@@ -1,3 +1,4 @@
+#include "child_process.h"
 #include "qt_print.h"
 #include "store/connection.h"
 #include "store/password_scrambling.h"
@@ -16,16 +17,13 @@
 namespace quorlan {
 namespace {
 
+using testing::Outcome;
+using testing::RunChild;
+
 // Test values only; assertions compare them as booleans so that a failure
 // never prints one.
 const QString kDatabasePassword = QStringLiteral("tools-test-Db-7Qx");
 constexpr quint8 kPasswordKey = 0x5C;
-
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
 
 class ToolsTest : public ::testing::Test {
 protected:
@@ -50,18 +48,7 @@ protected:
 
     Outcome Run(const QString& program, const QStringList& arguments, const QByteArray& input = {})
     {
-        QProcess process;
-        process.setProcessEnvironment(environment_);
-        process.start(program, arguments);
-        if (!process.waitForStarted(-1))
-            return {};
-        process.write(input);
-        process.closeWriteChannel();
-        process.waitForFinished(-1);
-        if (process.exitStatus() != QProcess::NormalExit)
-            return {};
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return RunChild(program, arguments, environment_, input);
     }
 
     Outcome Create(int sampleRows)

@@ -1,3 +1,4 @@
+#include "child_process.h"
 #include "window_fixture.h"
 
 #include "forms/frm_application_texts.h"
@@ -6,7 +7,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
 
@@ -39,23 +39,9 @@ protected:
         ASSERT_TRUE(QFile::copy(BinPath(QStringLiteral("Harnwick.exe")), Harnwick()));
     }
 
-    struct Outcome {
-        int exitCode = -1;
-        QString out;
-    };
-
     Outcome Run(const QString& program, const QStringList& arguments, const QByteArray& input = {})
     {
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.start(program, arguments);
-        if (!child.waitForStarted(-1))
-            return {};
-        child.write(input);
-        child.closeWriteChannel();
-        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit)
-            return {};
-        return {child.exitCode(), QString::fromUtf8(child.readAllStandardOutput())};
+        return RunChild(program, arguments, environment, input);
     }
 
     QString Harnwick() const { return QDir(programFolder).filePath(QStringLiteral("Harnwick.exe")); }
