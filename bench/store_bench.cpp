@@ -118,8 +118,25 @@ double Seconds(Clock::duration elapsed)
     return std::chrono::duration<double>(elapsed).count();
 }
 
-void ReportBare(benchmark::State& state, double storeSeconds, double bareSeconds)
+// Times the store's command, then the bare SQLite work it stands for, once
+// per iteration (both told the iteration's number); only the store's time
+// counts as the iteration's, the ratio of the two goes to the counters.
+template <typename Store, typename Bare>
+void TimeAgainstBare(benchmark::State& state, Store store, Bare bare)
 {
+    double storeSeconds = 0, bareSeconds = 0;
+    int turn = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        store(turn);
+        const auto stored = Clock::now();
+        bare(turn);
+        const auto done = Clock::now();
+        ++turn;
+        state.SetIterationTime(Seconds(stored - start));
+        storeSeconds += Seconds(stored - start);
+        bareSeconds += Seconds(done - stored);
+    }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["bare_ns"] = bareSeconds * 1e9 / iterations;
     state.counters["ratio"] = storeSeconds / bareSeconds;
@@ -130,21 +147,16 @@ void Step(benchmark::State& state, bool backwards)
     SampleTable& table = Table(state.range(0));
     sqlite3_stmt* bare = backwards ? table.previous.get() : table.next.get();
     IdWalk walk(table.rows, backwards);
-    double storeSeconds = 0, bareSeconds = 0;
-    for (auto _ : state) {
-        const qint64 id = walk.Next();
-        const auto start = Clock::now();
-        table.state.ReopenRecordset(backwards ? PreviousRowQuery(id) : NextRowQuery(id), adOpenStatic,
-                                    adLockBatchOptimistic, adCmdText);
-        ReadFields(*table.state.DbRecordset);
-        const auto stored = Clock::now();
-        BareRead(bare, id);
-        const auto done = Clock::now();
-        state.SetIterationTime(Seconds(stored - start));
-        storeSeconds += Seconds(stored - start);
-        bareSeconds += Seconds(done - stored);
-    }
-    ReportBare(state, storeSeconds, bareSeconds);
+    qint64 id = 0;
+    TimeAgainstBare(
+        state,
+        [&](int) {
+            id = walk.Next();
+            table.state.ReopenRecordset(backwards ? PreviousRowQuery(id) : NextRowQuery(id), adOpenStatic,
+                                        adLockBatchOptimistic, adCmdText);
+            ReadFields(*table.state.DbRecordset);
+        },
+        [&](int) { BareRead(bare, id); });
 }
 
 void BM_PreviousStep(benchmark::State& state) { Step(state, true); }
@@ -208,20 +220,9 @@ void BM_Save(benchmark::State& state)
     SampleTable& table = Table(state.range(0));
     const auto values = SaveValues();
     const qint64 id = table.rows / 2;
-    double storeSeconds = 0, bareSeconds = 0;
-    int turn = 0;
-    for (auto _ : state) {
-        const RowValues& now = values[turn++ % 2];
-        const auto start = Clock::now();
-        StoreWrite(table.state, id, now, 0);
-        const auto stored = Clock::now();
-        BareWrite(table.write.get(), id, values[turn % 2], 0);
-        const auto done = Clock::now();
-        state.SetIterationTime(Seconds(stored - start));
-        storeSeconds += Seconds(stored - start);
-        bareSeconds += Seconds(done - stored);
-    }
-    ReportBare(state, storeSeconds, bareSeconds);
+    TimeAgainstBare(
+        state, [&](int turn) { StoreWrite(table.state, id, values[turn % 2], 0); },
+        [&](int turn) { BareWrite(table.write.get(), id, values[(turn + 1) % 2], 0); });
 }
 
 // range(1) = 0: the same row is saved as the default again and again;
@@ -233,24 +234,16 @@ void BM_SaveAsDefault(benchmark::State& state)
     const auto values = SaveValues();
     const std::array<qint64, 2> ids = {table.rows / 4 + 1, table.rows * 3 / 4};
     Connection& connection = table.state.DbConnection;
-    double storeSeconds = 0, bareSeconds = 0;
-    int turn = 0;
-    for (auto _ : state) {
-        const qint64 id = moving ? ids[turn % 2] : ids[0];
-        const RowValues& now = values[turn++ % 2];
-        const auto start = Clock::now();
-        connection.BeginTrans();
-        ClearOtherDefaults(connection, static_cast<qint32>(id));
-        StoreWrite(table.state, id, now, 1);
-        connection.CommitTrans();
-        const auto stored = Clock::now();
-        BareWrite(table.write.get(), id, values[turn % 2], 1);
-        const auto done = Clock::now();
-        state.SetIterationTime(Seconds(stored - start));
-        storeSeconds += Seconds(stored - start);
-        bareSeconds += Seconds(done - stored);
-    }
-    ReportBare(state, storeSeconds, bareSeconds);
+    const auto idOf = [&](int turn) { return moving ? ids[turn % 2] : ids[0]; };
+    TimeAgainstBare(
+        state,
+        [&](int turn) {
+            connection.BeginTrans();
+            ClearOtherDefaults(connection, static_cast<qint32>(idOf(turn)));
+            StoreWrite(table.state, idOf(turn), values[turn % 2], 1);
+            connection.CommitTrans();
+        },
+        [&](int turn) { BareWrite(table.write.get(), idOf(turn), values[(turn + 1) % 2], 1); });
 }
 
 BENCHMARK(BM_PreviousStep)->Arg(10)->Arg(10'000)->Arg(1'000'000)->UseManualTime();
