@@ -108,7 +108,7 @@ TEST_F(MainProgramLaunch, CtrlAltStartsHarnwickFromTheProgramFolder)
     EXPECT_EQ(launcher.exitCodes, std::vector<int>{0});
     EXPECT_TRUE(boxes.shown.empty()) << ShownTexts().join(u'\n').toStdString();
 
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ReportPath()), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ReportPath()); }, 20000));
     const QStringList lines = ReadText(ReportPath()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], QFileInfo(programFolder).canonicalFilePath());

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
+
 namespace quorlan::testing {
 namespace {
 
@@ -108,6 +110,41 @@ TEST_F(WindowKeys, F2StartsANewRow)
     EXPECT_EQ(ReadRows().size(), 3u);
 }
 
+// What a person's keyboard does while a command's box is up reaches the
+// program inside the box's own event loop; the key still runs its command once.
+TEST_F(WindowKeys, AKeyWhoseCommandShowsABoxRunsItOnce)
+{
+    QWidget other;
+    auto* otherLine = new QLineEdit(&other);
+    const struct {
+        const char* name;
+        std::function<void(FrmApplication&)> whileBoxOpen;
+    } cases[] = {
+        {"key released", [](FrmApplication&) { QTest::keyRelease(QApplication::focusWidget(), Qt::Key_F3); }},
+        {"another key pressed and released",
+         [](FrmApplication&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift); }},
+        {"focus moved", [](FrmApplication& w) { w.txtUser_Name->setFocus(Qt::OtherFocusReason); }},
+        {"second window shown",
+         [&](FrmApplication&) {
+             other.show();
+             QTest::keyClick(otherLine, Qt::Key_A);
+             QTest::keyRelease(otherLine, Qt::Key_F3);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        FrmApplication& w = StartShown();
+        boxes.onShow = [&](const ShownMessageBox&) { c.whileBoxOpen(w); };
+        QTest::keyPress(QApplication::focusWidget(), Qt::Key_F3);
+        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_F3);
+        EXPECT_EQ(ShownTexts(), QStringList{texts::kSavedExisting});
+        boxes.onShow = nullptr;
+        other.hide();
+        window.reset();
+    }
+}
+
 // The save shows one box per run: a key offered to every parent still saves once.
 TEST_F(WindowKeys, F3SavesOnce)
 {
@@ -184,7 +221,8 @@ TEST_F(WindowKeys, EnterMovesAlongTheTabOrderAndWraps)
         const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
         QTest::keyClick(QApplication::focusWidget(), key, modifiers);
         EXPECT_EQ(QApplication::focusWidget(), order[i]);
-        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), order[i + 1], 2000);
+        // Qt Test's QTRY macros only return on failure here; GoogleTest must see it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == order[i + 1]; }, 2000));
         // Exactly one step per key.
         QCoreApplication::processEvents();
         EXPECT_EQ(QApplication::focusWidget(), order[i + 1]);
@@ -350,7 +388,7 @@ TEST_F(WindowKeys, KeyPressedWhileALetterIsHeldStillActs)
         if (c.key == Qt::Key_F4)
             EXPECT_EQ(state.CurrentId, 7);
         else if (c.key == Qt::Key_Return)
-            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w.txtDataBase_Name, 2000);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w.txtDataBase_Name; }, 2000));
         else
             EXPECT_EQ(ShownTexts(), QStringList{texts::kDeleteQuestion});
         QTest::keyRelease(platformWindow, c.key, c.modifiers);

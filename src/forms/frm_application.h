@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/controls.h"
+#include "forms/key_preview.h"
 #include "store/deployment_settings.h"
 
 #include <QPointer>
@@ -125,6 +126,7 @@ private:
     FrmServices services_;
     QStringList developmentFolders_;
     ControlCollection controls_;
+    KeyPreview keyPreview_;
     QPointer<QLineEdit> boxLeftWithWindow_;
     bool centred_ = false;
     bool unloaded_ = false;

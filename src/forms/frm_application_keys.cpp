@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 
 namespace quorlan {
 
@@ -19,27 +18,6 @@ constexpr std::uint32_t UsEnglishLayout = 0x04090409;
 constexpr qint32 kAwayFromEnglish = 0;
 constexpr qint32 kToEnglish = 1;
 
-// Each key event is acted on once: an unhandled key passes the application
-// filter again for every parent it is offered to.
-// The platform may build each new event in the memory of the one before, so
-// an event counts as passed on only when it reaches a parent of the widget
-// that had it, unchanged.
-struct KeySeen {
-    const QKeyEvent* event = nullptr;
-    QPointer<QWidget> receiver;
-    int key = 0;
-    Qt::KeyboardModifiers modifiers;
-    quint64 timestamp = 0;
-};
-KeySeen lastKey;
-
-bool IsPropagation(const QKeyEvent* event, QWidget* receiver)
-{
-    return event == lastKey.event && lastKey.receiver && receiver != lastKey.receiver
-           && receiver->isAncestorOf(lastKey.receiver) && event->key() == lastKey.key
-           && event->modifiers() == lastKey.modifiers && event->timestamp() == lastKey.timestamp;
-}
-
 } // namespace
 
 bool FrmApplication::eventFilter(QObject* watched, QEvent* event)
@@ -47,9 +25,6 @@ bool FrmApplication::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress:
         return PreviewKeyPress(watched, static_cast<QKeyEvent*>(event));
-    case QEvent::KeyRelease:
-        lastKey = {};
-        return false;
     case QEvent::FocusOut:
         // Remembered so that coming back from another window is not taken
         // for entering the box afresh.
@@ -103,11 +78,10 @@ bool FrmApplication::PreviewKeyPress(QObject* watched, QKeyEvent* key)
     // Other windows, message boxes among them, keep their keys.
     if (receiver->window() != this)
         return false;
-    if (IsPropagation(key, receiver)) {
-        lastKey.receiver = receiver;
+    // Each press runs its command once, however often Qt offers it on.
+    if (!keyPreview_.IsNewPress(*key, receiver))
         return false;
-    }
-    lastKey = {key, receiver, key->key(), key->modifiers(), key->timestamp()};
+    const KeyPreview::Hold hold(keyPreview_);
 
     const int button = [&] {
         switch (key->key()) {

@@ -6,6 +6,7 @@
 #include "forms/ip_address_control.h"
 #include "forms/toolbar.h"
 #include "forms/window_fonts.h"
+#include "platform/window_title.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -104,7 +105,9 @@ QIcon WindowIcon()
 void FrmApplication::BuildControls()
 {
     setObjectName(QStringLiteral("FrmApplication"));
+    // The window's heading is Label7, inside it.
     setWindowTitle(QString());
+    KeepTitleBarEmpty(*this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(Px(7395), Px(4905));

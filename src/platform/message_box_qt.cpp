@@ -1,5 +1,7 @@
 #include "platform/message_box.h"
 
+#include "platform/window_title.h"
+
 #include <QMessageBox>
 
 namespace quorlan {
@@ -28,6 +30,8 @@ public:
         QMessageBox box(parent);
         box.setLayoutDirection(Qt::RightToLeft);
         box.setWindowTitle(title);
+        if (title.isEmpty())
+            KeepTitleBarEmpty(box);
         box.setText(text);
         box.setIcon(ToQt(icon));
         if (buttons == MsgButtons::YesNo) {
