@@ -1,9 +1,12 @@
+#include "forms/frm_application_texts.h"
 #include "platform/fake_message_boxes.h"
 #include "platform/message_box.h"
 #include "platform/persian_translation.h"
 #include "qt_print.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -12,7 +15,10 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace quorlan {
 namespace {
@@ -54,7 +60,7 @@ TEST(FakeMessageBoxes, CallsTheHookWhileTheBoxIsOpen)
 
 // Runs check on the real box once it is open, then answers it with answer.
 MsgAnswer ShowAndAnswer(MsgIcon icon, MsgButtons buttons, const std::function<void(QMessageBox&)>& check,
-                        const std::function<void(QMessageBox&)>& answer)
+                        const std::function<void(QMessageBox&)>& answer, const QString& text = QStringLiteral("متن"))
 {
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -65,7 +71,7 @@ MsgAnswer ShowAndAnswer(MsgIcon icon, MsgButtons buttons, const std::function<vo
         check(*box);
         answer(*box);
     });
-    return MakeQtMessageBoxes()->Show(nullptr, QStringLiteral("عنوان"), QStringLiteral("متن"), icon, buttons);
+    return MakeQtMessageBoxes()->Show(nullptr, QStringLiteral("عنوان"), text, icon, buttons);
 }
 
 TEST(QtMessageBoxes, ShowsARightToLeftBoxWithTheGivenTexts)
@@ -93,6 +99,66 @@ TEST(QtMessageBoxes, ShowsARightToLeftBoxWithTheGivenTexts)
             },
             [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
         EXPECT_EQ(answer, MsgAnswer::Ok);
+    }
+}
+
+// The runs of inked columns of a picture of text, left to right, with the
+// height of the ink in each.
+struct InkRun {
+    int left;
+    int right;
+    int height;
+};
+
+std::vector<InkRun> InkRuns(const QImage& picture)
+{
+    const int background = QColor(picture.pixel(0, 0)).lightness();
+    const auto inked = [&](int x, int y) { return std::abs(QColor(picture.pixel(x, y)).lightness() - background) > 90; };
+    std::vector<InkRun> runs;
+    for (int x = 0; x < picture.width(); ++x) {
+        int top = picture.height();
+        int bottom = -1;
+        for (int y = 0; y < picture.height(); ++y) {
+            if (inked(x, y)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+        if (bottom < 0)
+            continue;
+        if (runs.empty() || runs.back().right != x - 1)
+            runs.push_back({x, x, 0});
+        InkRun& run = runs.back();
+        run.right = x;
+        run.height = std::max(run.height, bottom - top + 1);
+    }
+    return runs;
+}
+
+// Read from the drawn pixels: a full stop is the one run far lower than the
+// letters, and it must stand at the left end, where the labels' colons do.
+TEST(QtMessageBoxes, AFullStopShowsAtTheLeftEndOfThePersianSentence)
+{
+    const QString messages[] = {texts::kEnterCompany, texts::kSavedNew, texts::kNoRowLeft};
+    for (const QString& message : messages) {
+        SCOPED_TRACE(message.toStdString());
+        ShowAndAnswer(
+            MsgIcon::Information, MsgButtons::Ok,
+            [&](QMessageBox& box) {
+                EXPECT_EQ(box.text(), message);
+                auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                ASSERT_NE(label, nullptr);
+                const std::vector<InkRun> runs = InkRuns(label->grab().toImage());
+                ASSERT_GE(runs.size(), 3u);
+                const auto tallest = std::max_element(runs.begin(), runs.end(),
+                                                      [](const InkRun& a, const InkRun& b) { return a.height < b.height; });
+                const auto lowest = std::min_element(runs.begin(), runs.end(),
+                                                     [](const InkRun& a, const InkRun& b) { return a.height < b.height; });
+                EXPECT_LT(lowest->height * 3, tallest->height);
+                EXPECT_EQ(lowest - runs.begin(), 0) << "the stop is drawn at column " << lowest->left << " of "
+                                                    << runs.back().right;
+            },
+            [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }, message);
     }
 }
 

@@ -1,13 +1,20 @@
 #include "window_fixture.h"
 
+#include "forms/frm_application_texts.h"
 #include "forms/window_fonts.h"
+#include "platform/message_box.h"
+#include "platform/persian_translation.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
 
 namespace quorlan::testing {
 namespace {
@@ -40,6 +47,39 @@ TEST_F(WindowPicture, SavesPictureOfPersianRow)
     const QImage saved(path);
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), QSize(493, 327));
+}
+
+// The box a user meets first: the check before a save, over the window.
+TEST_F(WindowPicture, SavesPictureOfAValidationMessage)
+{
+    InstallWindowFonts(*qApp);
+    QCoreApplication& app = *QCoreApplication::instance();
+    const QList<QTranslator*> before = app.findChildren<QTranslator*>();
+    InstallPersianToolkitTranslation(app);
+    FrmApplication& w = Start();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    const QString path = QStringLiteral(QUORLAN_BUILD_DIR "/screenshots/validation_message.png");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    QFile::remove(path);
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            ADD_FAILURE() << "no box is open";
+            return;
+        }
+        EXPECT_TRUE(box->grab().save(path, "PNG"));
+        box->button(QMessageBox::Ok)->click();
+    });
+    MakeQtMessageBoxes()->Show(&w, state.MsgTitle, texts::kEnterCompany, MsgIcon::Information, MsgButtons::Ok);
+    EXPECT_FALSE(QImage(path).isNull());
+
+    // The other tests expect the toolkit's English texts.
+    for (QTranslator* translator : app.findChildren<QTranslator*>()) {
+        if (!before.contains(translator))
+            delete translator;
+    }
 }
 
 } // namespace

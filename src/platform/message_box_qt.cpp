@@ -2,7 +2,10 @@
 
 #include "platform/window_title.h"
 
+#include <QLabel>
 #include <QMessageBox>
+#include <QTextDocument>
+#include <QTextOption>
 
 namespace quorlan {
 namespace {
@@ -22,6 +25,27 @@ QMessageBox::Icon ToQt(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// The messages that begin with their full stop were written for a
+// left-to-right reading order, which shows the stop at the left end of the
+// Persian sentence, as the window's labels show their colons. Qt reads a
+// box's text in the direction of its first letter, which would put the stop
+// at the right; every other message keeps that reading.
+void ReadLeftToRightWhenPunctuationLeads(QMessageBox& box, const QString& text)
+{
+    if (text.isEmpty() || !text.front().isPunct())
+        return;
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    label->setLayoutDirection(Qt::LeftToRight);
+    // A selectable label lays its text out in a document of its own.
+    if (auto* document = label->findChild<QTextDocument*>()) {
+        QTextOption option = document->defaultTextOption();
+        option.setTextDirection(Qt::LeftToRight);
+        document->setDefaultTextOption(option);
+    }
+}
+
 class QtMessageBoxes final : public MessageBoxService {
 public:
     MsgAnswer Show(QWidget* parent, const QString& title, const QString& text, MsgIcon icon,
@@ -33,6 +57,7 @@ public:
         if (title.isEmpty())
             KeepTitleBarEmpty(box);
         box.setText(text);
+        ReadLeftToRightWhenPunctuationLeads(box, text);
         box.setIcon(ToQt(icon));
         if (buttons == MsgButtons::YesNo) {
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
