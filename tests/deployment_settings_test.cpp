@@ -3,6 +3,7 @@
 #include "qt_print.h"
 #include "store/app_error.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,7 +11,8 @@
 namespace quorlan {
 namespace {
 
-constexpr const char* kVariables[] = {"QUORLAN_DB_PASSWORD", "QUORLAN_PASSWORD_KEY", "QUORLAN_PASSWORD_PLACEHOLDER"};
+constexpr const char* kVariables[] = {"QUORLAN_DB_PASSWORD", "QUORLAN_PASSWORD_KEY", "QUORLAN_PASSWORD_PLACEHOLDER",
+                                      "QUORLAN_DEVELOPMENT_FOLDERS"};
 
 // Starts every test with none of the variables set and puts back what the
 // process had.
@@ -132,6 +134,51 @@ TEST_F(DeploymentSettingsTest, EnvironmentValues)
         if (c.databasePassword && !c.databasePassword->isEmpty())
             EXPECT_FALSE(error->description().contains(QString::fromUtf8(*c.databasePassword)));
     }
+}
+
+TEST_F(DeploymentSettingsTest, DevelopmentFoldersAreAbsoluteFoldersOrNone)
+{
+    const QString separator(QDir::listSeparator());
+    const QString a = QDir::cleanPath(QDir::tempPath() + QStringLiteral("/a"));
+    const QString b = QDir::cleanPath(QDir::tempPath() + QStringLiteral("/b c"));
+    const struct {
+        const char* name;
+        std::optional<QString> value;
+        std::optional<QStringList> folders;   // nothing: refused
+    } cases[] = {
+        {"unset", std::nullopt, DeploymentSettings::Defaults().DevelopmentFolders},
+        {"empty", QString(), QStringList{}},
+        {"one", a, QStringList{a}},
+        {"two, one with a blank", a + separator + b, QStringList{a, b}},
+        {"empty entries skipped", separator + a + separator + separator + b + separator, QStringList{a, b}},
+        {"relative", QStringLiteral("Data"), std::nullopt},
+        {"relative beside an absolute", a + separator + QStringLiteral("./Data"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set("QUORLAN_DEVELOPMENT_FOLDERS", c.value ? std::optional<QByteArray>(c.value->toUtf8()) : std::nullopt);
+        try {
+            const DeploymentSettings settings = DeploymentSettings::FromEnvironment();
+            EXPECT_TRUE(c.folders.has_value()) << "accepted";
+            EXPECT_EQ(settings.DevelopmentFolders, c.folders.value_or(QStringList{}));
+        } catch (const AppError& error) {
+            EXPECT_FALSE(c.folders.has_value()) << error.description().toStdString();
+            EXPECT_TRUE(error.description().contains(QLatin1String("QUORLAN_DEVELOPMENT_FOLDERS")));
+        }
+    }
+}
+
+// Drive letters name folders on Windows alone; elsewhere "D:/..." would be a
+// folder under wherever the program was started.
+TEST_F(DeploymentSettingsTest, DevelopmentFoldersByDefaultOnlyOnWindows)
+{
+#ifdef Q_OS_WIN
+    const QStringList expected = {QStringLiteral("D:/Projekta/Harnwick/Data"), QStringLiteral("D:/Projekta/TORVEX/Data"),
+                                  QStringLiteral("D:/Projekta/Bin/Data")};
+#else
+    const QStringList expected;
+#endif
+    EXPECT_EQ(DeploymentSettings::Defaults().DevelopmentFolders, expected);
 }
 
 } // namespace

@@ -123,7 +123,8 @@ protected:
 
     FrmApplication& Start(const FrmServices& services)
     {
-        window = std::make_unique<FrmApplication>(state, settings, programFolder, services, developmentFolders);
+        settings.DevelopmentFolders = developmentFolders;
+        window = std::make_unique<FrmApplication>(state, settings, programFolder, services);
         window->Form_Load();
         return *window;
     }

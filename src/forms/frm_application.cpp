@@ -15,16 +15,9 @@ namespace {
 constexpr long kInternalError = 51;
 }
 
-QStringList DefaultDevelopmentFolders()
-{
-    return {QStringLiteral("D:/Projekta/Harnwick/Data"), QStringLiteral("D:/Projekta/TORVEX/Data"),
-            QStringLiteral("D:/Projekta/Bin/Data")};
-}
-
 FrmApplication::FrmApplication(GlobalState& state, const DeploymentSettings& settings, const QString& programFolder,
-                               FrmServices services, QStringList developmentFolders)
-    : state_(state), settings_(settings), programFolder_(programFolder), services_(services),
-      developmentFolders_(std::move(developmentFolders))
+                               FrmServices services)
+    : state_(state), settings_(settings), programFolder_(programFolder), services_(services)
 {
     BuildControls();
     // Any change of the box's text, typed or written, counts as an edit;

@@ -38,17 +38,13 @@ struct FrmServices {
     ProcessControl& process;
 };
 
-// The folders that receive a copy of the settings file at shut-down when
-// they exist (the developers' project folders).
-QStringList DefaultDevelopmentFolders();
-
 // The settings window: one Config row at a time, with the record commands on
 // its toolbar. Every event runs inside the standard error report.
 class FrmApplication : public QWidget {
     Q_OBJECT
 public:
     FrmApplication(GlobalState& state, const DeploymentSettings& settings, const QString& programFolder,
-                   FrmServices services, QStringList developmentFolders = DefaultDevelopmentFolders());
+                   FrmServices services);
     ~FrmApplication() override;
 
     // Connects to the settings file and shows the newest row; runs once,
@@ -124,7 +120,6 @@ private:
     DeploymentSettings settings_;
     QString programFolder_;
     FrmServices services_;
-    QStringList developmentFolders_;
     ControlCollection controls_;
     KeyPreview keyPreview_;
     QPointer<QLineEdit> boxLeftWithWindow_;

@@ -112,7 +112,7 @@ void FrmApplication::CopyDataFileToProjects()
     // Every failure is ignored: a missing drive or folder, a read-only or
     // busy target, or the file itself as target changes nothing.
     const QString source = SettingsFilePath(programFolder_);
-    for (const QString& folder : developmentFolders_) {
+    for (const QString& folder : settings_.DevelopmentFolders) {
         const QFileInfo folderInfo(folder);
         if (!folderInfo.isDir())
             continue;

@@ -2,6 +2,7 @@
 
 #include "store/app_error.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace quorlan {
@@ -30,11 +31,36 @@ quint8 ParseKey(const QString& text)
     return static_cast<quint8>(value);
 }
 
+QStringList ParseFolders(const QString& text)
+{
+    QStringList folders;
+    for (const QString& folder : text.split(QDir::listSeparator(), Qt::SkipEmptyParts)) {
+        // Resolved against the current folder, a relative one would receive
+        // copies wherever the program happened to be started.
+        if (!QDir::isAbsolutePath(folder))
+            ThrowMalformed("QUORLAN_DEVELOPMENT_FOLDERS",
+                           QStringLiteral("must list absolute folders only; \"%1\" is relative").arg(folder));
+        folders << folder;
+    }
+    return folders;
+}
+
+QStringList DefaultDevelopmentFolders()
+{
+    // Drive letters name folders on Windows alone.
+#ifdef Q_OS_WIN
+    return {QStringLiteral("D:/Projekta/Harnwick/Data"), QStringLiteral("D:/Projekta/TORVEX/Data"),
+            QStringLiteral("D:/Projekta/Bin/Data")};
+#else
+    return {};
+#endif
+}
+
 } // namespace
 
 DeploymentSettings DeploymentSettings::Defaults()
 {
-    return {QStringLiteral("Vq7#Lm2x!T9pZ4@kW1eR"), 0xA7, QStringLiteral("@Qrl-Plc#12!")};
+    return {QStringLiteral("Vq7#Lm2x!T9pZ4@kW1eR"), 0xA7, QStringLiteral("@Qrl-Plc#12!"), DefaultDevelopmentFolders()};
 }
 
 DeploymentSettings DeploymentSettings::FromEnvironment()
@@ -53,6 +79,8 @@ DeploymentSettings DeploymentSettings::FromEnvironment()
             ThrowMalformed("QUORLAN_PASSWORD_PLACEHOLDER",
                            QStringLiteral("must be exactly %1 characters long").arg(kPlaceholderLength));
     }
+    if (qEnvironmentVariableIsSet("QUORLAN_DEVELOPMENT_FOLDERS"))
+        settings.DevelopmentFolders = ParseFolders(qEnvironmentVariable("QUORLAN_DEVELOPMENT_FOLDERS"));
     return settings;
 }
 
