@@ -143,6 +143,35 @@ protected:
 
 // ---- New, then Save ----
 
+// Another program may store an Id past the 32 bits the window works in.
+TEST_F(RecordCommands, NewAfterAHugeIdIsTheOverflowErrorOrTheNextId)
+{
+    const struct {
+        const char* name;
+        const char* insert;
+        std::optional<QString> idAfterNew;   // nothing: the Overflow error
+    } cases[] = {
+        {"highest 32-bit Id", "INSERT INTO Config (Id) VALUES (2147483647)", QStringLiteral("2147483648")},
+        {"one past it", "INSERT INTO Config (Id) VALUES (2147483648)", std::nullopt},
+        {"highest 64-bit Id", "INSERT INTO Config (Id) VALUES (9223372036854775807)", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset(threeRows);
+        process.exitCodes.clear();
+        FrmApplication& w = Start();
+        RunOutside(c.insert);
+        Click(w, kNew);
+        if (c.idAfterNew) {
+            EXPECT_TRUE(boxes.shown.empty()) << ShownTexts().join(u'\n').toStdString();
+            EXPECT_EQ(w.txtId->text(), *c.idAfterNew);
+            continue;
+        }
+        EXPECT_EQ(ShownTexts(), QStringList{QStringLiteral("Run-time error '6':\n\nOverflow")});
+        EXPECT_EQ(process.exitCodes, std::vector<int>{1});
+    }
+}
+
 TEST_F(RecordCommands, NewThenSaveAppendsTheRowAndMakesItCurrent)
 {
     const struct {

@@ -17,8 +17,10 @@ void FrmApplication::CommandNew()
     state_.CurrentId = 0;
     const auto highest = state_.DbConnection.Execute(MaxIdQuery());
     const Variant top = highest->Fields(u"T").Value();
-    // Null plus one stays Null, which shows as 0 on an empty table.
-    const qint64 next = top.isNull() ? 0 : (top.kind() == Variant::Kind::Integer ? top.integer() : ToInt32(top)) + 1;
+    // Null plus one stays Null, which shows as 0 on an empty table. An Id is
+    // 32 bits: one that another program stored beyond that is the Overflow
+    // error, as at start-up; the sum itself may pass the 32-bit top.
+    const qint64 next = top.isNull() ? 0 : qint64{ToInt32(top)} + 1;
     SetBoxText(txtId, QString::number(next));
 
     SetBoxText(txtCompany_name, QString());
