@@ -1,9 +1,10 @@
 // The window's Previous/Next steps and saves through the store, each timed
 // against the same work done with one bare prepared SQLite statement on the
-// same connection. Time is the store's; bare_ns and ratio are the counters.
+// same file, on a connection of its own. Time is the store's; bare_ns and
+// ratio are the counters.
 
 #include "store/deployment_settings.h"
-#include "store/global_state.h"
+#include "store/settings_store.h"
 #include "store/password_scrambling.h"
 #include "store/sample_rows.h"
 #include "store/settings_file.h"
@@ -33,13 +34,26 @@ constexpr const char* kBareWrite =
     "UPDATE Config SET Company_name = ?1, Server_Name = ?2, DataBase_Name = ?3, DataBase_Type = ?4,"
     " User_Name = ?5, User_Password = ?6, DefaultDb = ?7 WHERE Id = ?8";
 
-// One settings file of a given size, made once per process; its statements
-// are declared after the state, so they are finalized before it closes.
+// One settings file of a given size, made once per process; the bare
+// statements are declared after their connection, so they are finalized
+// before it closes.
 struct SampleTable {
     qint64 rows = 0;
-    GlobalState state;
+    SettingsStore state;
+    SqliteDatabase bare;
     SqliteStatement previous, next, write;
 };
+
+SqliteDatabase OpenBare(const QString& path, const QString& password)
+{
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    SqliteDatabase db(raw);
+    const QByteArray key = password.toUtf8();
+    if (rc != SQLITE_OK || sqlite3_key(raw, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
+        throw std::runtime_error("cannot open the bare connection");
+    return db;
+}
 
 sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
 {
@@ -63,9 +77,10 @@ SampleTable& Table(qint64 rows)
         Connection& connection = table->state.DbConnection;
         connection.Open(path, settings.DatabasePassword);
         InsertSampleRows(connection, rows, settings.PasswordKey);
-        table->previous.reset(Prepare(connection.Handle(), kBarePrevious));
-        table->next.reset(Prepare(connection.Handle(), kBareNext));
-        table->write.reset(Prepare(connection.Handle(), kBareWrite));
+        table->bare = OpenBare(path, settings.DatabasePassword);
+        table->previous.reset(Prepare(table->bare.get(), kBarePrevious));
+        table->next.reset(Prepare(table->bare.get(), kBareNext));
+        table->write.reset(Prepare(table->bare.get(), kBareWrite));
     }
     return *table;
 }
@@ -179,7 +194,7 @@ std::array<RowValues, 2> SaveValues()
     return values;
 }
 
-void StoreWrite(GlobalState& state, qint64 id, const RowValues& values, int defaultDb)
+void StoreWrite(SettingsStore& state, qint64 id, const RowValues& values, int defaultDb)
 {
     state.ReopenRecordset(RowQuery(id), adOpenDynamic, adLockBatchOptimistic, adCmdUnspecified);
     Recordset& recordset = *state.DbRecordset;

@@ -1,6 +1,6 @@
-#include "platform/fake_message_boxes.h"
-#include "platform/fake_process_control.h"
-#include "platform/fatal_error_report.h"
+#include "support/fake_message_boxes.h"
+#include "support/fake_process_control.h"
+#include "forms/fatal_error_report.h"
 #include "qt_print.h"
 
 #include <QCoreApplication>

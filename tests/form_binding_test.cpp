@@ -2,7 +2,7 @@
 #include "binding/form_binding.h"
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
-#include "platform/fake_message_boxes.h"
+#include "support/fake_message_boxes.h"
 #include "store/password_scrambling.h"
 #include "store_fixture.h"
 #include "window_fixture.h"

@@ -1,4 +1,4 @@
-#include "platform/fake_keyboard_layouts.h"
+#include "support/fake_keyboard_layouts.h"
 #include "platform/keyboard_layouts.h"
 #include "qt_print.h"
 

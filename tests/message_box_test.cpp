@@ -1,7 +1,7 @@
 #include "forms/frm_application_texts.h"
-#include "platform/fake_message_boxes.h"
+#include "support/fake_message_boxes.h"
 #include "platform/message_box.h"
-#include "platform/persian_translation.h"
+#include "app/persian_translation.h"
 #include "qt_print.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
-#include "store/global_state.h"
+#include "forms/global_state.h"
 
 #include <QLineEdit>
 

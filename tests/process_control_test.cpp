@@ -1,4 +1,4 @@
-#include "platform/fake_process_control.h"
+#include "support/fake_process_control.h"
 #include "platform/process_control.h"
 #include "qt_print.h"
 

@@ -91,18 +91,15 @@ protected:
     // Another program working on the same file.
     void RunOutside(const char* sql)
     {
-        Connection other;
-        other.Open(databasePath, settings.DatabasePassword);
-        other.Run(sql);
+        OtherProgram(databasePath, settings.DatabasePassword).Run(sql);
     }
 
     // The password field as it lies in the file.
     QString RawPassword(qint64 id)
     {
-        Connection connection;
-        connection.Open(databasePath, settings.DatabasePassword);
-        sqlite3_stmt* select = connection.Prepared("SELECT User_Password FROM Config WHERE Id = ?1");
-        StatementUse use(select);
+        OtherProgram other(databasePath, settings.DatabasePassword);
+        const SqliteStatement statement = other.Prepare("SELECT User_Password FROM Config WHERE Id = ?1");
+        sqlite3_stmt* select = statement.get();
         sqlite3_bind_int64(select, 1, id);
         if (sqlite3_step(select) != SQLITE_ROW)
             return QString();

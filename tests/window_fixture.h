@@ -1,13 +1,13 @@
 #pragma once
 
 #include "forms/frm_application.h"
-#include "platform/fake_keyboard_layouts.h"
-#include "platform/fake_message_boxes.h"
-#include "platform/fake_process_control.h"
+#include "support/fake_keyboard_layouts.h"
+#include "support/fake_message_boxes.h"
+#include "support/fake_process_control.h"
+#include "support/other_program.h"
 #include "qt_print.h"
-#include "store/connection.h"
 #include "store/deployment_settings.h"
-#include "store/global_state.h"
+#include "forms/global_state.h"
 #include "store/password_scrambling.h"
 #include "store/settings_file.h"
 
@@ -58,11 +58,11 @@ protected:
     // Writes rows with the given Ids, the password scrambled as the window stores it.
     void InsertRows(const std::vector<ConfigRow>& rows)
     {
-        Connection connection;
-        connection.Open(databasePath, settings.DatabasePassword);
-        sqlite3_stmt* insert = connection.Prepared(
+        OtherProgram other(databasePath, settings.DatabasePassword);
+        const SqliteStatement statement = other.Prepare(
             "INSERT INTO Config (Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name, "
             "User_Password, DefaultDb) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        sqlite3_stmt* insert = statement.get();
         for (const ConfigRow& row : rows) {
             StatementUse use(insert);
             sqlite3_bind_int64(insert, 1, row.id);
@@ -80,12 +80,11 @@ protected:
     // Every row of the file, in Id order, the password unscrambled.
     std::vector<ConfigRow> ReadRows()
     {
-        Connection connection;
-        connection.Open(databasePath, settings.DatabasePassword);
-        sqlite3_stmt* select = connection.Prepared(
+        OtherProgram other(databasePath, settings.DatabasePassword);
+        const SqliteStatement statement = other.Prepare(
             "SELECT Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name, User_Password, DefaultDb "
             "FROM Config ORDER BY Id");
-        StatementUse use(select);
+        sqlite3_stmt* select = statement.get();
         std::vector<ConfigRow> rows;
         const auto text = [select](int column) {
             return QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(select, column)),

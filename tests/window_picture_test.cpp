@@ -3,7 +3,7 @@
 #include "forms/frm_application_texts.h"
 #include "forms/window_fonts.h"
 #include "platform/message_box.h"
-#include "platform/persian_translation.h"
+#include "app/persian_translation.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "forms/frm_application.h"
 #include "forms/window_fonts.h"
-#include "platform/fatal_error_report.h"
+#include "forms/fatal_error_report.h"
 #include "platform/keyboard_layouts.h"
 #include "platform/message_box.h"
-#include "platform/persian_translation.h"
+#include "app/persian_translation.h"
 #include "platform/process_control.h"
 #include "store/app_error.h"
-#include "store/global_state.h"
+#include "forms/global_state.h"
 
 #include <QApplication>
 

@@ -21,7 +21,7 @@ Variant NullToDefault(const Variant& value, quint8 nullKind)
 {
     if (!value.isNull())
         return value;
-    return nullKind == 1 ? Variant(QString()) : Variant(0);
+    return nullKind == kNullToEmptyText ? Variant(QString()) : Variant(0);
 }
 
 void ClearTextBoxes(const ControlCollection& controls)
@@ -41,7 +41,7 @@ void LoadFormFromRecordset(Recordset& recordset, const ControlCollection& contro
     for (QObject* control : controls) {
         if (QLineEdit* box = AsTextBox(control)) {
             const QString tag = Tag(control);
-            const Variant value = NullToDefault(recordset.Fields(tag).Value(), 1);
+            const Variant value = NullToDefault(recordset.Fields(tag).Value(), kNullToEmptyText);
             if (tag == kPasswordTag)
                 SetBoxText(box, DecodePassword(ToText(value), passwordKey));
             else
@@ -59,7 +59,7 @@ bool SaveFormToRecordset(Recordset& recordset, const ControlCollection& controls
     int step = 10;
     try {
         step = 20;
-        if (saveMode == 0) {
+        if (saveMode == kSaveModeAppend) {
             step = 30;
             recordset.AddNew();
         }

@@ -12,8 +12,12 @@ namespace quorlan {
 class MessageBoxService;
 class Recordset;
 
-// Null becomes empty text for NullKind 1 and the integer 0 otherwise; any
-// other value, an empty one included, comes back unchanged.
+// What NullToDefault makes of Null.
+constexpr quint8 kNullToZero = 0;
+constexpr quint8 kNullToEmptyText = 1;
+
+// Null becomes empty text for kNullToEmptyText and the integer 0 otherwise;
+// any other value, an empty one included, comes back unchanged.
 Variant NullToDefault(const Variant& value, quint8 nullKind);
 
 // Empties every text box and combo box, hidden ones included.
@@ -30,8 +34,12 @@ struct SaveErrorBox {
     QString title;
 };
 
-// SaveMode 0 appends a row, any other value updates the current one; the row
-// is then written to the database. A failure is reported in its own box and
+// What SaveFormToRecordset does with the recordset's row.
+constexpr qint32 kSaveModeAppend = 0;
+constexpr qint32 kSaveModeUpdate = 1;
+
+// kSaveModeAppend appends a row, any other value updates the current one;
+// the row is then written to the database. A failure is reported in its own box and
 // the result is false; nothing of the row is written then.
 bool SaveFormToRecordset(Recordset& recordset, const ControlCollection& controls, qint32 saveMode,
                          quint8 passwordKey, const SaveErrorBox& report);

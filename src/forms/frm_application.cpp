@@ -1,13 +1,13 @@
 #include "forms/frm_application.h"
 
 #include "forms/toolbar.h"
-#include "platform/fatal_error_report.h"
+#include "forms/fatal_error_report.h"
 #include "store/app_error.h"
 
 #include <QApplication>
-#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
-#include <QScreen>
 
 namespace quorlan {
 
@@ -52,27 +52,20 @@ void FrmApplication::Guarded(const std::function<void()>& body)
     }
 }
 
-void FrmApplication::showEvent(QShowEvent* event)
+bool FrmApplication::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::showEvent(event);
-    if (centred_)
-        return;
-    centred_ = true;
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
+    // The window sees every key and every change of focus first.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return PreviewKeyPress(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::FocusOut:
+        PreviewFocusOut(watched, static_cast<QFocusEvent*>(event));
+        return false;
+    case QEvent::FocusIn:
+        return PreviewFocusIn(watched, static_cast<QFocusEvent*>(event));
+    default:
+        return false;
     }
-}
-
-void FrmApplication::closeEvent(QCloseEvent* event)
-{
-    // Unloading always goes on; it runs once however the window is closed.
-    if (!unloaded_) {
-        unloaded_ = true;
-        Guarded([this] { Form_Unload(); });
-    }
-    event->accept();
 }
 
 } // namespace quorlan

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QCheckBox;
+class QFocusEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -26,6 +27,15 @@ class ProcessControl;
 class Toolbar;
 class ToolbarButton;
 struct GlobalState;
+
+// Toolbar1's buttons by index, as the keys and the commands reach them.
+constexpr int kExitButton = 1;
+constexpr int kNewButton = 2;
+constexpr int kSaveButton = 3;
+constexpr int kPreviousButton = 4;
+constexpr int kNextButton = 5;
+constexpr int kSearchButton = 6;
+constexpr int kDeleteButton = 7;
 
 // Window state flags are 16-bit: True is -1.
 constexpr qint16 VbTrue = -1;
@@ -48,11 +58,13 @@ public:
     ~FrmApplication() override;
 
     // Connects to the settings file and shows the newest row; runs once,
-    // before the window is first shown.
+    // before the window is first shown (frm_application_lifecycle.cpp).
     void Form_Load();
+    // Every toolbar command, clicked or run by its key (frm_application_commands.cpp).
     void Toolbar1_ButtonClick(ToolbarButton* button);
-
+    // The check before a save (frm_application_validation.cpp).
     bool check_Save();
+    // True when Config holds at most one row (frm_application_new_save_delete.cpp).
     bool IsLastRecord();
 
     ToolbarButton& Buttons(int index) const;
@@ -89,32 +101,44 @@ public:
     QLabel* Label7 = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // Life (frm_application_lifecycle.cpp): first showing, closing.
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    // The window's preview of every key and focus change (frm_application.cpp).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Construction and the boundary of every event (frm_application.cpp,
+    // frm_application_layout.cpp).
     void BuildControls();
     void Guarded(const std::function<void()>& body);
 
+    // Life (frm_application_lifecycle.cpp): unload and the copies made then.
     void Form_Unload();
     void CopyDataFileToProjects();
 
-    void ShowLoadedRow();
-    // Shows the row the working recordset found, if any, and makes it current.
-    bool ShowFoundRow();
+    // Commands (frm_application_commands.cpp, frm_application_navigation.cpp,
+    // frm_application_new_save_delete.cpp).
     void CommandPrevious();
     void CommandNext();
     void CommandNew();
     void CommandSave();
     void CommandDelete();
     void CommandExit();
+    void ShowLoadedRow();
+    // Shows the row the working recordset found, if any, and makes it current.
+    bool ShowFoundRow();
     bool WriteRow(qint32 saveMode);
 
-    void SwitchKeyboardLayout(qint32 layoutTarget);
-    void SelectAllAndSwitchLayout(QLineEdit* box, qint32 layoutTarget);
+    // Keys (frm_application_keys.cpp).
     bool PreviewKeyPress(QObject* receiver, QKeyEvent* key);
     void LaunchMainProgram();
+
+    // Focus and keyboard layouts (frm_application_focus.cpp).
+    bool PreviewFocusIn(QObject* watched, QFocusEvent* event);
+    void PreviewFocusOut(QObject* watched, QFocusEvent* event);
+    void SelectAllAndSwitchLayout(QLineEdit* box, qint32 layoutTarget);
+    void SwitchKeyboardLayout(qint32 layoutTarget);
 
     GlobalState& state_;
     DeploymentSettings settings_;

@@ -1,74 +1,13 @@
 #include "forms/frm_application.h"
 
 #include "forms/toolbar.h"
-#include "platform/keyboard_layouts.h"
 #include "platform/process_control.h"
 #include "store/app_error.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
-#include <QLineEdit>
 
 namespace quorlan {
-
-namespace {
-
-constexpr std::uint32_t UsEnglishLayout = 0x04090409;
-constexpr qint32 kAwayFromEnglish = 0;
-constexpr qint32 kToEnglish = 1;
-
-} // namespace
-
-bool FrmApplication::eventFilter(QObject* watched, QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        return PreviewKeyPress(watched, static_cast<QKeyEvent*>(event));
-    case QEvent::FocusOut:
-        // Remembered so that coming back from another window is not taken
-        // for entering the box afresh.
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window() == this)
-            boxLeftWithWindow_ = qobject_cast<QLineEdit*>(watched);
-        return false;
-    case QEvent::FocusIn: {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        struct FocusRule {
-            QLineEdit* box;
-            qint32 layoutTarget;
-        };
-        const FocusRule rules[] = {
-            {txtCompany_name, kAwayFromEnglish}, {txtServer_Name, kToEnglish}, {txtDataBase_Name, kToEnglish},
-            {txtUser_Name, kToEnglish},          {txtUser_Password, kToEnglish},
-        };
-        for (const FocusRule& rule : rules) {
-            if (watched != rule.box || reason == Qt::PopupFocusReason)
-                continue;
-            // The box takes the focus first, so that its own handling does not
-            // undo the selection made here.
-            rule.box->event(event);
-            const bool returning = reason == Qt::ActiveWindowFocusReason && rule.box == boxLeftWithWindow_;
-            boxLeftWithWindow_ = nullptr;
-            if (returning) {
-                // Half-typed text stays as it was; only the layout, which
-                // other windows may have changed, is put right.
-                Guarded([&] { SwitchKeyboardLayout(rule.layoutTarget); });
-                return true;
-            }
-            SelectAllAndSwitchLayout(rule.box, rule.layoutTarget);
-            // A click gives the focus before the box sees the press, which
-            // then puts the caret under the mouse: select again after it.
-            if (reason == Qt::MouseFocusReason)
-                QMetaObject::invokeMethod(rule.box, &QLineEdit::selectAll, Qt::QueuedConnection);
-            return true;
-        }
-        return false;
-    }
-    default:
-        return false;
-    }
-}
 
 bool FrmApplication::PreviewKeyPress(QObject* watched, QKeyEvent* key)
 {
@@ -85,11 +24,11 @@ bool FrmApplication::PreviewKeyPress(QObject* watched, QKeyEvent* key)
 
     const int button = [&] {
         switch (key->key()) {
-        case Qt::Key_Escape: return 1;
-        case Qt::Key_F2: return 2;
-        case Qt::Key_F3: return 3;
-        case Qt::Key_F4: return 4;
-        case Qt::Key_F5: return 5;
+        case Qt::Key_Escape: return kExitButton;
+        case Qt::Key_F2: return kNewButton;
+        case Qt::Key_F3: return kSaveButton;
+        case Qt::Key_F4: return kPreviousButton;
+        case Qt::Key_F5: return kNextButton;
         default: return 0;
         }
     }();
@@ -112,7 +51,7 @@ bool FrmApplication::PreviewKeyPress(QObject* watched, QKeyEvent* key)
     // the key ends here.
     const auto ctrlHeld = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (key->key() == Qt::Key_D && ctrlHeld == Qt::ControlModifier) {
-        Toolbar1_ButtonClick(&Buttons(7));
+        Toolbar1_ButtonClick(&Buttons(kDeleteButton));
         return true;
     }
     return false;
@@ -128,26 +67,6 @@ void FrmApplication::LaunchMainProgram()
         // Ends at once: no shut-down, no copies of the file.
         services_.process.EndNow(0);
     });
-}
-
-void FrmApplication::SelectAllAndSwitchLayout(QLineEdit* box, qint32 layoutTarget)
-{
-    Guarded([&] {
-        box->setSelection(0, static_cast<int>(box->text().size()));
-        SwitchKeyboardLayout(layoutTarget);
-    });
-}
-
-void FrmApplication::SwitchKeyboardLayout(qint32 layoutTarget)
-{
-    KeyboardLayouts& layouts = services_.layouts;
-    if (layoutTarget == kAwayFromEnglish) {
-        if (layouts.ActiveLayout() == UsEnglishLayout)
-            layouts.ActivatePreviousLayout();
-    } else if (layoutTarget == kToEnglish) {
-        if (layouts.ActiveLayout() != UsEnglishLayout)
-            layouts.ActivatePreviousLayout();
-    }
 }
 
 } // namespace quorlan

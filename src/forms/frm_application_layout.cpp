@@ -186,11 +186,10 @@ void FrmApplication::BuildControls()
     Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
     Place(Toolbar1, 10, 0, 5535, 600);
 
+    // The platform's own frame paints the title bar; the skinning component
+    // keeps its place in the control collection only.
     Skinner1 = new QObject(this);
     Skinner1->setObjectName(QStringLiteral("Skinner1"));
-    Skinner1->setProperty("skin", 99);
-    Skinner1->setProperty("titlebarfont", BoxFont());
-    Skinner1->setProperty("sysdisableskincaption", QStringLiteral("&Disable Skin"));
 
     txtId = MakeTextBox(this, "txtId", QStringLiteral("Id"), 5040, 5310, 855, 375);
     txtId->setLayoutDirection(Qt::RightToLeft);

@@ -2,37 +2,12 @@
 
 #include "binding/blank_trimming.h"
 #include "binding/form_binding.h"
-#include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
-#include "store/global_state.h"
+#include "forms/global_state.h"
 
 #include <QLineEdit>
 
 namespace quorlan {
-
-void FrmApplication::Toolbar1_ButtonClick(ToolbarButton* button)
-{
-    Guarded([this, button] {
-        SetBoxText(txtDataBase_Type, texts::kSqlServerAuthentication);
-        // Computed in 64 bits: past the largest Id the sum matches no row.
-        state_.ReopenRecordset(RowQuery(qint64{state_.CurrentId} + 1), adOpenStatic, adLockBatchOptimistic, adCmdText);
-        const QString key = button->Key().toLower();
-        if (key == u"new")
-            CommandNew();
-        else if (key == u"save")
-            CommandSave();
-        else if (key == u"previous")
-            CommandPrevious();
-        else if (key == u"next")
-            CommandNext();
-        else if (key == u"search")
-            return;
-        else if (key == u"delete")
-            CommandDelete();
-        else if (key == u"exit")
-            CommandExit();
-    });
-}
 
 void FrmApplication::ShowLoadedRow()
 {
@@ -59,8 +34,8 @@ void FrmApplication::CommandPrevious()
                            adOpenStatic, adLockBatchOptimistic, adCmdText);
     ShowFoundRow();
     if (state_.DbRecordset->Bof())
-        Buttons(4).SetEnabled(false);
-    Buttons(5).SetEnabled(true);
+        Buttons(kPreviousButton).SetEnabled(false);
+    Buttons(kNextButton).SetEnabled(true);
 }
 
 void FrmApplication::CommandNext()
@@ -70,13 +45,8 @@ void FrmApplication::CommandNext()
                            adOpenStatic, adLockBatchOptimistic, adCmdText);
     ShowFoundRow();
     if (state_.DbRecordset->Eof())
-        Buttons(5).SetEnabled(false);
-    Buttons(4).SetEnabled(true);
-}
-
-void FrmApplication::CommandExit()
-{
-    close();
+        Buttons(kNextButton).SetEnabled(false);
+    Buttons(kPreviousButton).SetEnabled(true);
 }
 
 } // namespace quorlan

@@ -3,7 +3,7 @@
 #include "binding/blank_trimming.h"
 #include "forms/frm_application_texts.h"
 #include "platform/message_box.h"
-#include "store/global_state.h"
+#include "forms/global_state.h"
 #include "store/password_scrambling.h"
 
 #include <QLineEdit>

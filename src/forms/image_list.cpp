@@ -1,8 +1,9 @@
 #include "forms/image_list.h"
 
+#include "store/app_error.h"
+
 #include <QStyle>
 
-#include <stdexcept>
 
 namespace quorlan {
 
@@ -21,7 +22,7 @@ ImageList::ImageList(const QStyle& style, QObject* parent) : QObject(parent)
 const QIcon& ImageList::Picture(int index) const
 {
     if (index < 1 || index > Count())
-        throw std::out_of_range("image list index");
+        throw AppError(ErrorNumber::IndexOutOfBounds, QStringLiteral("Index out of bounds"));
     return pictures_[index - 1];
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QIcon>
 #include <QObject>
 
@@ -17,7 +16,6 @@ public:
     ImageList(const QStyle& style, QObject* parent);
     const QIcon& Picture(int index) const;
     int Count() const { return static_cast<int>(pictures_.size()); }
-    QColor MaskColor() const { return QColor(192, 192, 192); }
 
 private:
     std::vector<QIcon> pictures_;

@@ -1,10 +1,11 @@
 #include "forms/toolbar.h"
 
+#include "store/app_error.h"
+
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
-#include <stdexcept>
 
 namespace quorlan {
 
@@ -48,7 +49,7 @@ ToolbarButton* Toolbar::AddButton(const QString& key, const QString& caption, co
 ToolbarButton& Toolbar::Buttons(int index) const
 {
     if (index < 1 || index > Count())
-        throw std::out_of_range("toolbar button index");
+        throw AppError(ErrorNumber::IndexOutOfBounds, QStringLiteral("Index out of bounds"));
     return *buttons_[index - 1];
 }
 

@@ -5,7 +5,7 @@ namespace {
 
 class FixedKeyboardLayouts final : public KeyboardLayouts {
 public:
-    std::uint32_t ActiveLayout() override { return kUsEnglishLayout; }
+    std::uint32_t ActiveLayout() override { return UsEnglishLayout; }
     void ActivatePreviousLayout() override {}
 };
 

@@ -16,6 +16,7 @@ constexpr long FileNotFound = 53;
 constexpr long InvalidUseOfNull = 94;
 constexpr long NoCurrentRecord = 3021;
 constexpr long ItemNotFound = 3265;
+constexpr long IndexOutOfBounds = 35600;   // a button or picture index past the collection
 constexpr long ObjectClosed = 3704;
 constexpr long ObjectOpen = 3705;
 constexpr long DatabaseFailure = -2147467259;   // the engine's own errors

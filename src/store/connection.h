@@ -3,6 +3,7 @@
 #include "store/sqlite_handles.h"
 
 #include <QString>
+#include <QtGlobal>
 
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@ public:
     // Runs a statement; a query's rows come back in a static, read-only recordset.
     std::unique_ptr<Recordset> Execute(const SqlStatement& statement);
 
+    // The window's save makes these one transaction with the file's write
+    // lock taken at the start; see Transaction for the guarded form.
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();
@@ -41,13 +44,17 @@ public:
 
     const QString& FilePath() const { return filePath_; }
 
-    // For the recordsets of this connection.
+private:
+    // The engine's own calls, for the store's classes alone.
+    friend class Recordset;
+    friend class Transaction;
+    friend void InsertSampleRows(Connection& connection, qint64 count, quint8 passwordKey);
+
     sqlite3* Handle() const;
     sqlite3_stmt* Prepared(const std::string& sql);
     [[noreturn]] void Fail(int resultCode) const;
     void Run(const char* sql);
 
-private:
     SqliteDatabase db_;
     QString filePath_;
     std::unordered_map<std::string, SqliteStatement> prepared_;

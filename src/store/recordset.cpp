@@ -2,6 +2,7 @@
 
 #include "store/app_error.h"
 #include "store/connection.h"
+#include "store/transaction.h"
 
 #include <QStringList>
 
@@ -9,7 +10,7 @@ namespace quorlan {
 
 namespace {
 
-void Bind(Connection& connection, sqlite3_stmt* statement, int index, const Variant& value)
+int Bind(sqlite3_stmt* statement, int index, const Variant& value)
 {
     int rc = SQLITE_OK;
     switch (value.kind()) {
@@ -23,19 +24,17 @@ void Bind(Connection& connection, sqlite3_stmt* statement, int index, const Vari
                                  SQLITE_TRANSIENT);
         break;
     }
-    if (rc != SQLITE_OK)
-        connection.Fail(rc);
+    return rc;
 }
 
-void BindParameter(Connection& connection, sqlite3_stmt* statement, const SqlParameter& parameter)
+int BindParameter(sqlite3_stmt* statement, const SqlParameter& parameter)
 {
     int rc = SQLITE_OK;
     if (const auto* integer = std::get_if<qint64>(&parameter))
         rc = sqlite3_bind_int64(statement, 1, *integer);
     else if (const auto* number = std::get_if<double>(&parameter))
         rc = sqlite3_bind_double(statement, 1, *number);
-    if (rc != SQLITE_OK)
-        connection.Fail(rc);
+    return rc;
 }
 
 Variant ColumnValue(sqlite3_stmt* statement, int column)
@@ -96,7 +95,8 @@ void Recordset::Open(const SqlStatement& source, Connection& activeConnection, C
 
     sqlite3_stmt* prepared = activeConnection.Prepared(source.sql);
     StatementUse use(prepared);
-    BindParameter(activeConnection, prepared, source.parameter);
+    if (const int rc = BindParameter(prepared, source.parameter); rc != SQLITE_OK)
+        activeConnection.Fail(rc);
 
     std::vector<QString> columns;
     const int columnCount = sqlite3_column_count(prepared);
@@ -210,25 +210,23 @@ void Recordset::Update()
 void Recordset::UpdateBatch(AffectEnum)
 {
     RequireWritable();
-    sqlite3* db = connection_->Handle();
-    // A savepoint nests inside a transaction the caller has begun, and is one
-    // of its own otherwise.
-    connection_->Run("SAVEPOINT update_batch");
-    try {
-        for (Row& row : rows_) {
-            if (row.status != RowStatus::Unmodified)
-                WriteRow(row);
-        }
-        connection_->Run("RELEASE update_batch");
-    } catch (...) {
-        sqlite3_exec(db, "ROLLBACK TO update_batch", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "RELEASE update_batch", nullptr, nullptr, nullptr);
-        throw;
+    // Inside the caller's transaction when there is one.
+    Transaction batch(*connection_, Transaction::Scope::Nested);
+    for (Row& row : rows_) {
+        if (row.status != RowStatus::Unmodified)
+            WriteRow(row);
     }
+    batch.Commit();
     for (Row& row : rows_) {
         row.status = RowStatus::Unmodified;
         row.changed.assign(columns_.size(), false);
     }
+}
+
+void Recordset::Check(int resultCode) const
+{
+    if (resultCode != SQLITE_OK)
+        connection_->Fail(resultCode);
 }
 
 void Recordset::WriteRow(Row& row)
@@ -264,9 +262,9 @@ void Recordset::WriteRow(Row& row)
     StatementUse use(statement);
     int index = 1;
     for (int i : written)
-        Bind(*connection_, statement, index++, row.values[i]);
+        Check(Bind(statement, index++, row.values[i]));
     if (row.status == RowStatus::Modified)
-        Bind(*connection_, statement, index, row.key);
+        Check(Bind(statement, index, row.key));
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE)
         connection_->Fail(rc);

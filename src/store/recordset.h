@@ -72,6 +72,8 @@ private:
     void RequireWritable() const;
     Row& CurrentRow();
     void WriteRow(Row& row);
+    // A failed engine call of this recordset's connection is an AppError.
+    void Check(int resultCode) const;
 
     bool open_ = false;
     Connection* connection_ = nullptr;

@@ -5,6 +5,7 @@
 #include "store/password_scrambling.h"
 #include "store/recordset.h"
 #include "store/statements.h"
+#include "store/transaction.h"
 
 #include <array>
 #include <cstdint>
@@ -81,12 +82,10 @@ QString Password(SampleRandom& random)
     return password;
 }
 
-void BindText(Connection& connection, sqlite3_stmt* statement, int index, const QString& text)
+int BindText(sqlite3_stmt* statement, int index, const QString& text)
 {
     // The text outlives the step, so SQLite need not copy it.
-    const int rc = sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
-    if (rc != SQLITE_OK)
-        connection.Fail(rc);
+    return sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
 }
 
 bool HasDefaultRow(Connection& connection)
@@ -125,34 +124,25 @@ void InsertSampleRows(Connection& connection, qint64 count, quint8 passwordKey)
         throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The number of sample rows must not be negative."));
     const QString databaseType = QStringLiteral("SQL Server Authentication");
 
-    connection.BeginTrans();
-    try {
-        const bool markFirst = !HasDefaultRow(connection);
-        sqlite3_stmt* insert = connection.Prepared(kInsert);
-        for (qint64 index = 0; index < count; ++index) {
-            const SampleRow row = MakeSampleRow(index);
-            const QString stored = EncodePassword(row.Password, passwordKey);
-            StatementUse use(insert);
-            BindText(connection, insert, 1, row.CompanyName);
-            BindText(connection, insert, 2, row.ServerName);
-            BindText(connection, insert, 3, row.DatabaseName);
-            BindText(connection, insert, 4, databaseType);
-            BindText(connection, insert, 5, row.UserName);
-            BindText(connection, insert, 6, stored);
-            if (const int rc = sqlite3_bind_int(insert, 7, markFirst && index == 0 ? 1 : 0); rc != SQLITE_OK)
-                connection.Fail(rc);
-            if (const int rc = sqlite3_step(insert); rc != SQLITE_DONE)
+    Transaction transaction(connection);
+    const bool markFirst = !HasDefaultRow(connection);
+    sqlite3_stmt* insert = connection.Prepared(kInsert);
+    for (qint64 index = 0; index < count; ++index) {
+        const SampleRow row = MakeSampleRow(index);
+        const QString stored = EncodePassword(row.Password, passwordKey);
+        StatementUse use(insert);
+        const QString* texts[] = {&row.CompanyName, &row.ServerName, &row.DatabaseName,
+                                  &databaseType,    &row.UserName,   &stored};
+        for (int i = 0; i < 6; ++i) {
+            if (const int rc = BindText(insert, i + 1, *texts[i]); rc != SQLITE_OK)
                 connection.Fail(rc);
         }
-        connection.CommitTrans();
-    } catch (...) {
-        // The first failure is the one worth reporting, not the roll-back's.
-        try {
-            connection.RollbackTrans();
-        } catch (const AppError&) {
-        }
-        throw;
+        if (const int rc = sqlite3_bind_int(insert, 7, markFirst && index == 0 ? 1 : 0); rc != SQLITE_OK)
+            connection.Fail(rc);
+        if (const int rc = sqlite3_step(insert); rc != SQLITE_DONE)
+            connection.Fail(rc);
     }
+    transaction.Commit();
 }
 
 } // namespace quorlan

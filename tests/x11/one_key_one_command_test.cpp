@@ -3,7 +3,6 @@
 
 #include "forms/frm_application_texts.h"
 #include "platform/message_box.h"
-#include "store/connection.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -81,9 +80,8 @@ protected:
         input.SetAutoRepeat(false);
         InsertRows({{.id = 7, .company = QStringLiteral("b")}, {.id = 12, .company = QStringLiteral("c")}});
         // Every write the window makes to the file, whichever statement makes it.
-        Connection connection;
-        connection.Open(databasePath, settings.DatabasePassword);
-        connection.Run("CREATE TABLE WriteLog (What TEXT);"
+        OtherProgram(databasePath, settings.DatabasePassword)
+            .Run("CREATE TABLE WriteLog (What TEXT);"
                        "CREATE TRIGGER LogInsert AFTER INSERT ON Config BEGIN "
                        "INSERT INTO WriteLog VALUES ('insert ' || NEW.Id); END;"
                        "CREATE TRIGGER LogUpdate AFTER UPDATE ON Config BEGIN "
@@ -104,10 +102,9 @@ protected:
 
     QStringList Writes()
     {
-        Connection connection;
-        connection.Open(databasePath, settings.DatabasePassword);
-        sqlite3_stmt* select = connection.Prepared("SELECT What FROM WriteLog ORDER BY rowid");
-        StatementUse use(select);
+        OtherProgram other(databasePath, settings.DatabasePassword);
+        const SqliteStatement statement = other.Prepare("SELECT What FROM WriteLog ORDER BY rowid");
+        sqlite3_stmt* select = statement.get();
         QStringList writes;
         while (sqlite3_step(select) == SQLITE_ROW)
             writes << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));

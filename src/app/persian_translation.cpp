@@ -1,4 +1,4 @@
-#include "platform/persian_translation.h"
+#include "app/persian_translation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

@@ -1,4 +1,4 @@
-#include "platform/fatal_error_report.h"
+#include "forms/fatal_error_report.h"
 
 #include "platform/message_box.h"
 #include "platform/process_control.h"

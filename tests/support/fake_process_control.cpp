@@ -1,4 +1,4 @@
-#include "platform/fake_process_control.h"
+#include "support/fake_process_control.h"
 
 namespace quorlan {
 

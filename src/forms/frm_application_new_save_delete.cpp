@@ -5,7 +5,8 @@
 #include "forms/frm_application_texts.h"
 #include "forms/ip_address_control.h"
 #include "platform/message_box.h"
-#include "store/global_state.h"
+#include "forms/global_state.h"
+#include "store/transaction.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -38,32 +39,25 @@ bool FrmApplication::WriteRow(qint32 saveMode)
 {
     // Clearing the other rows' default flag and writing this row succeed or
     // fail together.
-    Connection& connection = state_.DbConnection;
-    connection.BeginTrans();
+    Transaction transaction(state_.DbConnection);
     const bool restorePlaceholder = PasswordChanged == VbFalse;
-    try {
-        if (CheckBoxValue(chkDefaultDb) == 1)
-            ClearOtherDefaults(connection, state_.CurrentId);
-        if (saveMode != 0)
-            state_.ReopenRecordset(RowQuery(qint64{state_.CurrentId}), adOpenDynamic, adLockBatchOptimistic,
-                                   adCmdUnspecified);
-        if (PasswordChanged == VbFalse)
-            SetBoxText(txtUser_Password, StoredPassword);
-        if (!SaveFormToRecordset(*state_.DbRecordset, controls_, saveMode, settings_.PasswordKey,
-                                 {services_.boxes, this, state_.MsgTitle})) {
-            connection.RollbackTrans();
-            // The boxes stay as the user left them.
-            if (restorePlaceholder) {
-                SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
-                PasswordChanged = VbFalse;
-            }
-            return false;
+    if (CheckBoxValue(chkDefaultDb) == 1)
+        ClearOtherDefaults(state_.DbConnection, state_.CurrentId);
+    if (saveMode != kSaveModeAppend)
+        state_.ReopenRecordset(RowQuery(qint64{state_.CurrentId}), adOpenDynamic, adLockBatchOptimistic,
+                               adCmdUnspecified);
+    if (PasswordChanged == VbFalse)
+        SetBoxText(txtUser_Password, StoredPassword);
+    if (!SaveFormToRecordset(*state_.DbRecordset, controls_, saveMode, settings_.PasswordKey,
+                             {services_.boxes, this, state_.MsgTitle})) {
+        // Rolled back; the boxes stay as the user left them.
+        if (restorePlaceholder) {
+            SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
+            PasswordChanged = VbFalse;
         }
-        connection.CommitTrans();
-    } catch (...) {
-        connection.RollbackTrans();
-        throw;
+        return false;
     }
+    transaction.Commit();
     StoredPassword = txtUser_Password->text();
     SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
     PasswordChanged = VbFalse;
@@ -80,7 +74,7 @@ void FrmApplication::CommandSave()
 
     if (state_.CurrentId == 0) {
         // Appended to the recordset the prologue left open.
-        if (!WriteRow(0))
+        if (!WriteRow(kSaveModeAppend))
             return;
         services_.boxes.Show(this, state_.MsgTitle, texts::kSavedNew, MsgIcon::Information, MsgButtons::Ok);
         // The Id the engine gave this row, whatever another program added since.
@@ -88,7 +82,7 @@ void FrmApplication::CommandSave()
         // Previous and Next start from txtId, which still holds New's guess.
         SetBoxText(txtId, QString::number(state_.CurrentId));
     } else {
-        if (!WriteRow(1))
+        if (!WriteRow(kSaveModeUpdate))
             return;
         services_.boxes.Show(this, state_.MsgTitle, texts::kSavedExisting, MsgIcon::Information, MsgButtons::Ok);
     }

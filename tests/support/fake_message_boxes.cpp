@@ -1,4 +1,4 @@
-#include "platform/fake_message_boxes.h"
+#include "support/fake_message_boxes.h"
 
 namespace quorlan {
 

@@ -3,20 +3,16 @@
 #include "store/connection.h"
 #include "store/recordset.h"
 
-#include <QString>
-
 #include <memory>
 
 namespace quorlan {
 
-// What lives for the whole run beside the window: the one connection, the
-// one working recordset, the Id of the row being edited and the title of
-// every message box. main() makes one; each test makes its own.
-struct GlobalState {
+// The store's two objects for the whole run: the one connection to the
+// settings file and the one working recordset, which every user closes,
+// replaces and opens again on its own statement.
+struct SettingsStore {
     Connection DbConnection;
     std::unique_ptr<Recordset> DbRecordset = std::make_unique<Recordset>();
-    qint32 CurrentId = 0;
-    QString MsgTitle;
 
     // Close if open, replace by a new recordset, open on the statement.
     void ReopenRecordset(const SqlStatement& source, CursorTypeEnum cursorType, LockTypeEnum lockType, int options)

@@ -3,15 +3,17 @@
 #include "binding/blank_trimming.h"
 #include "binding/form_binding.h"
 #include "forms/ip_address_control.h"
-#include "store/global_state.h"
+#include "forms/global_state.h"
 #include "store/settings_file.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <QScreen>
 
 namespace quorlan {
 
@@ -75,7 +77,7 @@ void FrmApplication::Form_Load()
         s.MsgTitle = QString();
 
         const auto highest = s.DbConnection.Execute(MaxIdQuery());
-        s.CurrentId = RoundToInt32(LeadingNumber(ToText(NullToDefault(highest->Fields(u"T").Value(), 0))));
+        s.CurrentId = RoundToInt32(LeadingNumber(ToText(NullToDefault(highest->Fields(u"T").Value(), kNullToZero))));
 
         s.ReopenRecordset(RowQuery(qint64{s.CurrentId}), adOpenStatic, adLockBatchOptimistic, adCmdText);
         if (!s.DbRecordset->Eof()) {
@@ -97,6 +99,29 @@ void FrmApplication::Form_Load()
         if (s.DbRecordset->State() == 1)
             s.DbRecordset->Close();
     });
+}
+
+void FrmApplication::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void FrmApplication::closeEvent(QCloseEvent* event)
+{
+    // Unloading always goes on; it runs once however the window is closed.
+    if (!unloaded_) {
+        unloaded_ = true;
+        Guarded([this] { Form_Unload(); });
+    }
+    event->accept();
 }
 
 void FrmApplication::Form_Unload()

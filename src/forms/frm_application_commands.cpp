@@ -1,0 +1,41 @@
+#include "forms/frm_application.h"
+
+#include "binding/form_binding.h"
+#include "forms/frm_application_texts.h"
+#include "forms/global_state.h"
+#include "forms/toolbar.h"
+
+#include <QLineEdit>
+
+namespace quorlan {
+
+void FrmApplication::Toolbar1_ButtonClick(ToolbarButton* button)
+{
+    Guarded([this, button] {
+        SetBoxText(txtDataBase_Type, texts::kSqlServerAuthentication);
+        // Computed in 64 bits: past the largest Id the sum matches no row.
+        state_.ReopenRecordset(RowQuery(qint64{state_.CurrentId} + 1), adOpenStatic, adLockBatchOptimistic, adCmdText);
+        const QString key = button->Key().toLower();
+        if (key == u"new")
+            CommandNew();
+        else if (key == u"save")
+            CommandSave();
+        else if (key == u"previous")
+            CommandPrevious();
+        else if (key == u"next")
+            CommandNext();
+        else if (key == u"search")
+            return;
+        else if (key == u"delete")
+            CommandDelete();
+        else if (key == u"exit")
+            CommandExit();
+    });
+}
+
+void FrmApplication::CommandExit()
+{
+    close();
+}
+
+} // namespace quorlan

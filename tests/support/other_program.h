@@ -1,0 +1,25 @@
+#pragma once
+
+#include "store/sqlite_handles.h"
+
+#include <QString>
+
+namespace quorlan::testing {
+
+// The settings file as another program opens it (the suite's main program,
+// an administrator's script, the stock sqlcipher tool): a connection of its
+// own, keyed with the file's password, with the engine's plain calls.
+class OtherProgram {
+public:
+    OtherProgram(const QString& filePath, const QString& databasePassword);
+
+    sqlite3* Handle() const { return db_.get(); }
+    // Runs statements; a failure is a test failure that names the engine's error.
+    bool Run(const char* sql);
+    SqliteStatement Prepare(const char* sql);
+
+private:
+    SqliteDatabase db_;
+};
+
+} // namespace quorlan::testing
