@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "app/persian_translation.h"
 #include "platform/process_control.h"
+#include "platform/process_hardening.h"
 #include "store/app_error.h"
 #include "forms/global_state.h"
 
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     using namespace quorlan;
+    KeepSecretsOutOfCoreDumps();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorlan-settings"));
     QApplication::setLayoutDirection(Qt::RightToLeft);

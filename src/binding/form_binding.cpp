@@ -53,9 +53,19 @@ void LoadFormFromRecordset(Recordset& recordset, const ControlCollection& contro
     }
 }
 
+void ReportSaveError(const SaveErrorBox& report, const QString& description, int step, int lockType)
+{
+    const QString text = description + QStringLiteral("\r\nAt line:") + QString::number(step) + QStringLiteral("\r\n")
+                         + QString::number(lockType);
+    report.boxes.Show(report.parent, report.title, text, MsgIcon::Exclamation, MsgButtons::Ok);
+}
+
 bool SaveFormToRecordset(Recordset& recordset, const ControlCollection& controls, qint32 saveMode,
                          quint8 passwordKey, const SaveErrorBox& report)
 {
+    // The step a failure happened at is part of the save-error report, in
+    // the numbering the suite's support staff know from its other programs;
+    // the gaps leave room between the steps.
     int step = 10;
     try {
         step = 20;
@@ -95,9 +105,7 @@ bool SaveFormToRecordset(Recordset& recordset, const ControlCollection& controls
     } catch (const std::exception& error) {
         const auto* appError = dynamic_cast<const AppError*>(&error);
         const QString description = appError ? appError->description() : QString::fromLocal8Bit(error.what());
-        const QString text = description + QStringLiteral("\r\nAt line:") + QString::number(step) + QStringLiteral("\r\n")
-                             + QString::number(recordset.State() == 1 ? recordset.LockType() : 0);
-        report.boxes.Show(report.parent, report.title, text, MsgIcon::Exclamation, MsgButtons::Ok);
+        ReportSaveError(report, description, step, recordset.State() == 1 ? recordset.LockType() : 0);
         return false;
     }
 }

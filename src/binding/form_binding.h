@@ -34,6 +34,15 @@ struct SaveErrorBox {
     QString title;
 };
 
+// The save-error report: the failure's description, the step of the save it
+// happened at and the lock type of the recordset, in an exclamation box.
+void ReportSaveError(const SaveErrorBox& report, const QString& description, int step, int lockType);
+
+// The steps a save outside SaveFormToRecordset reports: taking the write
+// lock and preparing the row, and writing it to the file.
+constexpr int kSaveStepPrepare = 10;
+constexpr int kSaveStepWrite = 215;
+
 // What SaveFormToRecordset does with the recordset's row.
 constexpr qint32 kSaveModeAppend = 0;
 constexpr qint32 kSaveModeUpdate = 1;

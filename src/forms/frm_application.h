@@ -1,6 +1,7 @@
 #pragma once
 
 #include "binding/controls.h"
+#include "binding/form_binding.h"
 #include "forms/key_preview.h"
 #include "store/deployment_settings.h"
 
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QCheckBox;
 class QFocusEvent;
@@ -128,7 +130,11 @@ private:
     void ShowLoadedRow();
     // Shows the row the working recordset found, if any, and makes it current.
     bool ShowFoundRow();
-    bool WriteRow(qint32 saveMode);
+    enum class WriteOutcome { Written, Failed, ChangedElsewhere };
+    WriteOutcome WriteRow(qint32 saveMode);
+    SaveErrorBox SaveErrors();
+    // What the file holds for CurrentId, as a save will compare it.
+    void RememberStoredRow();
 
     // Keys (frm_application_keys.cpp).
     bool PreviewKeyPress(QObject* receiver, QKeyEvent* key);
@@ -145,6 +151,9 @@ private:
     QString programFolder_;
     FrmServices services_;
     ControlCollection controls_;
+    // The stored row as the window last showed or wrote it: a save that finds
+    // it otherwise was overtaken by another program.
+    std::vector<Variant> shownRow_;
     KeyPreview keyPreview_;
     QPointer<QLineEdit> boxLeftWithWindow_;
     bool centred_ = false;

@@ -2,8 +2,9 @@
 
 #include "binding/blank_trimming.h"
 #include "binding/form_binding.h"
-#include "forms/ip_address_control.h"
 #include "forms/global_state.h"
+#include "forms/ip_address_control.h"
+#include "platform/file_replace.h"
 #include "store/settings_file.h"
 
 #include <QCloseEvent>
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QSaveFile>
 #include <QScreen>
 
 namespace quorlan {
@@ -38,33 +38,6 @@ bool IsReadOnly(const QFileInfo& file)
     return file.exists() && !(file.permissions() & kWrite);
 }
 
-// Writes a temporary file beside the target and renames it over the
-// target, so that an interruption never leaves half a copy.
-void ReplaceAtomically(const QString& source, const QString& target)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 read = in.read(buffer, sizeof buffer);
-        if (read < 0) {
-            out.cancelWriting();
-            return;
-        }
-        if (read == 0)
-            break;
-        if (out.write(buffer, read) != read) {
-            out.cancelWriting();
-            return;
-        }
-    }
-    out.commit();
-}
-
 } // namespace
 
 void FrmApplication::Form_Load()
@@ -82,6 +55,7 @@ void FrmApplication::Form_Load()
         s.ReopenRecordset(RowQuery(qint64{s.CurrentId}), adOpenStatic, adLockBatchOptimistic, adCmdText);
         if (!s.DbRecordset->Eof()) {
             LoadFormFromRecordset(*s.DbRecordset, controls_, settings_.PasswordKey);
+            shownRow_ = s.DbRecordset->CurrentValues();
             StoredPassword = txtUser_Password->text();
         } else {
             // An empty table has no password to keep: a first row saved
@@ -95,6 +69,8 @@ void FrmApplication::Form_Load()
         if (!server.isEmpty())
             txtIPAddress->SetText(server);
 
+        // Lets what the load queued (the boxes' change notices, layout)
+        // happen before the working recordset is closed, once.
         QCoreApplication::processEvents();
         if (s.DbRecordset->State() == 1)
             s.DbRecordset->Close();
@@ -145,7 +121,7 @@ void FrmApplication::CopyDataFileToProjects()
         const QFileInfo targetInfo(target);
         if (IsSameFile(source, target) || IsReadOnly(targetInfo))
             continue;
-        ReplaceAtomically(source, target);
+        ReplaceFileWhole(source, target);
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "binding/blank_trimming.h"
 #include "binding/form_binding.h"
-#include "forms/toolbar.h"
 #include "forms/global_state.h"
+#include "forms/toolbar.h"
 
 #include <QLineEdit>
 
@@ -12,6 +12,7 @@ namespace quorlan {
 void FrmApplication::ShowLoadedRow()
 {
     LoadFormFromRecordset(*state_.DbRecordset, controls_, settings_.PasswordKey);
+    shownRow_ = state_.DbRecordset->CurrentValues();
     StoredPassword = txtUser_Password->text();
     SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
     PasswordChanged = VbFalse;

@@ -3,9 +3,10 @@
 #include "binding/blank_trimming.h"
 #include "binding/form_binding.h"
 #include "forms/frm_application_texts.h"
+#include "forms/global_state.h"
 #include "forms/ip_address_control.h"
 #include "platform/message_box.h"
-#include "forms/global_state.h"
+#include "store/app_error.h"
 #include "store/transaction.h"
 
 #include <QCheckBox>
@@ -35,33 +36,72 @@ void FrmApplication::CommandNew()
     txtCompany_name->setFocus();
 }
 
-bool FrmApplication::WriteRow(qint32 saveMode)
+FrmApplication::WriteOutcome FrmApplication::WriteRow(qint32 saveMode)
 {
-    // Clearing the other rows' default flag and writing this row succeed or
-    // fail together.
-    Transaction transaction(state_.DbConnection);
     const bool restorePlaceholder = PasswordChanged == VbFalse;
-    if (CheckBoxValue(chkDefaultDb) == 1)
-        ClearOtherDefaults(state_.DbConnection, state_.CurrentId);
-    if (saveMode != kSaveModeAppend)
-        state_.ReopenRecordset(RowQuery(qint64{state_.CurrentId}), adOpenDynamic, adLockBatchOptimistic,
-                               adCmdUnspecified);
-    if (PasswordChanged == VbFalse)
-        SetBoxText(txtUser_Password, StoredPassword);
-    if (!SaveFormToRecordset(*state_.DbRecordset, controls_, saveMode, settings_.PasswordKey,
-                             {services_.boxes, this, state_.MsgTitle})) {
-        // Rolled back; the boxes stay as the user left them.
+    int step = kSaveStepPrepare;
+    const auto write = [&] {
+        // Clearing the other rows' default flag and writing this row succeed
+        // or fail together, and no other program writes in between.
+        Transaction transaction(state_.DbConnection);
+        if (saveMode != kSaveModeAppend) {
+            state_.ReopenRecordset(RowQuery(qint64{state_.CurrentId}), adOpenDynamic, adLockBatchOptimistic,
+                                   adCmdUnspecified);
+            Recordset& stored = *state_.DbRecordset;
+            if (!stored.Eof() && stored.CurrentValues() != shownRow_) {
+                // Told once; saving again writes over what is stored now.
+                shownRow_ = stored.CurrentValues();
+                return WriteOutcome::ChangedElsewhere;
+            }
+        }
+        // Clears other rows only, never the one the recordset holds.
+        if (CheckBoxValue(chkDefaultDb) == 1)
+            ClearOtherDefaults(state_.DbConnection, state_.CurrentId);
+        if (PasswordChanged == VbFalse)
+            SetBoxText(txtUser_Password, StoredPassword);
+        if (!SaveFormToRecordset(*state_.DbRecordset, controls_, saveMode, settings_.PasswordKey,
+                                 SaveErrors()))
+            return WriteOutcome::Failed;
+        step = kSaveStepWrite;
+        transaction.Commit();
+        return WriteOutcome::Written;
+    };
+
+    WriteOutcome outcome = WriteOutcome::Failed;
+    try {
+        outcome = write();
+    } catch (const AppError& error) {
+        // A busy file, a full disk, a folder that cannot be written: the
+        // save's own report, everything rolled back, the window staying.
+        const Recordset& rows = *state_.DbRecordset;
+        ReportSaveError(SaveErrors(), error.description(), step, rows.State() == 1 ? rows.LockType() : 0);
+    }
+    if (outcome != WriteOutcome::Written) {
+        // The boxes stay as the user left them.
         if (restorePlaceholder) {
             SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
             PasswordChanged = VbFalse;
         }
-        return false;
+        if (outcome == WriteOutcome::ChangedElsewhere)
+            services_.boxes.Show(this, state_.MsgTitle, texts::kChangedElsewhere, MsgIcon::Exclamation,
+                                 MsgButtons::Ok);
+        return outcome;
     }
-    transaction.Commit();
     StoredPassword = txtUser_Password->text();
     SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
     PasswordChanged = VbFalse;
-    return true;
+    return outcome;
+}
+
+SaveErrorBox FrmApplication::SaveErrors()
+{
+    return {services_.boxes, this, state_.MsgTitle};
+}
+
+void FrmApplication::RememberStoredRow()
+{
+    const auto stored = state_.DbConnection.Execute(RowQuery(qint64{state_.CurrentId}));
+    shownRow_ = stored->Eof() ? std::vector<Variant>{} : stored->CurrentValues();
 }
 
 void FrmApplication::CommandSave()
@@ -74,7 +114,7 @@ void FrmApplication::CommandSave()
 
     if (state_.CurrentId == 0) {
         // Appended to the recordset the prologue left open.
-        if (!WriteRow(kSaveModeAppend))
+        if (WriteRow(kSaveModeAppend) != WriteOutcome::Written)
             return;
         services_.boxes.Show(this, state_.MsgTitle, texts::kSavedNew, MsgIcon::Information, MsgButtons::Ok);
         // The Id the engine gave this row, whatever another program added since.
@@ -82,10 +122,11 @@ void FrmApplication::CommandSave()
         // Previous and Next start from txtId, which still holds New's guess.
         SetBoxText(txtId, QString::number(state_.CurrentId));
     } else {
-        if (!WriteRow(kSaveModeUpdate))
+        if (WriteRow(kSaveModeUpdate) != WriteOutcome::Written)
             return;
         services_.boxes.Show(this, state_.MsgTitle, texts::kSavedExisting, MsgIcon::Information, MsgButtons::Ok);
     }
+    RememberStoredRow();
 }
 
 void FrmApplication::CommandDelete()
@@ -99,11 +140,29 @@ void FrmApplication::CommandDelete()
     if (services_.boxes.Show(this, state_.MsgTitle, texts::kDeleteQuestion, MsgIcon::None, MsgButtons::YesNo)
         != MsgAnswer::Yes)
         return;
-    if (IsLastRecord()) {
+    // The count that refuses the last row and the delete are one write
+    // transaction, taken before the count: two programs deleting at once
+    // can never empty the table.
+    bool refused = false;
+    try {
+        Transaction transaction(state_.DbConnection);
+        refused = IsLastRecord();
+        if (!refused) {
+            state_.DbConnection.Execute(DeleteRowStatement(current));
+            transaction.Commit();
+        }
+    } catch (const AppError& error) {
+        if (error.number() != ErrorNumber::DatabaseFailure)
+            throw;
+        // Rolled back: nothing is deleted and the window stays.
+        services_.boxes.Show(this, state_.MsgTitle, texts::kNotDeleted + QStringLiteral("\n\n") + error.description(),
+                             MsgIcon::Critical, MsgButtons::Ok);
+        return;
+    }
+    if (refused) {
         services_.boxes.Show(this, state_.MsgTitle, texts::kDeleteRefused, MsgIcon::Critical, MsgButtons::Ok);
         return;
     }
-    state_.DbConnection.Execute(DeleteRowStatement(current));
     services_.boxes.Show(this, state_.MsgTitle, texts::kDeleted, MsgIcon::Information, MsgButtons::Ok);
 
     for (const SqlStatement& neighbour : {PreviousRowQuery(current), NextRowQuery(current)}) {

@@ -13,6 +13,11 @@ inline const QString kDeleteQuestion = QStringLiteral(u"آيا از حذف اط�
 inline const QString kDeleteRefused = QStringLiteral(u"امکان حذف وجود ندارد.حداقل بايد يک رکورد وجود داشته باشد");
 inline const QString kDeleted = QStringLiteral(u"اطلاعات حذف شد");
 inline const QString kNoRowLeft = QStringLiteral(u"رکوردي در بانک اطلاعات يافت نشد.");
+// A save that finds the row changed by another program since it was shown.
+inline const QString kChangedElsewhere = QStringLiteral(
+    u"اين رکورد پس از نمايش در برنامه ديگري تغيير کرده است و چيزي ثبت نشد. براي ثبت اطلاعات خود به جاي آن، دوباره ثبت را بزنيد");
+// A delete the file did not allow (in use by another program, a full disk).
+inline const QString kNotDeleted = QStringLiteral(u"اطلاعات حذف نشد");
 
 // Messages of the check before a save, in the order the boxes are tested.
 inline const QString kEnterCompany = QStringLiteral(u".لطفآ نام شرکت/سازمان را وارد کنيد");

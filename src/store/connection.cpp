@@ -17,6 +17,26 @@ QString EngineFailure(const QString& message, const QString& filePath)
     return QStringLiteral("%1 (%2)").arg(message, QDir::toNativeSeparators(filePath));
 }
 
+// What a user can do about the failures that a shared file on a real disk
+// meets; the engine's own words follow in brackets.
+QString Cause(int resultCode)
+{
+    switch (resultCode & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("The settings file is in use by another program; try again once it has finished");
+    case SQLITE_FULL:
+        return QStringLiteral("The disk is full; free some space on it and try again");
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("The settings file or its folder cannot be written; ask for write access to both");
+    case SQLITE_IOERR:
+        return QStringLiteral("The settings file could not be read or written; check the disk and its folder");
+    default:
+        return QString();
+    }
+}
+
 } // namespace
 
 Connection::Connection() = default;
@@ -92,7 +112,10 @@ sqlite3_stmt* Connection::Prepared(const std::string& sql)
 
 void Connection::Fail(int resultCode) const
 {
-    const QString message = db_ ? QString::fromUtf8(sqlite3_errmsg(db_.get())) : QString::fromUtf8(sqlite3_errstr(resultCode));
+    const int code = db_ ? sqlite3_extended_errcode(db_.get()) : resultCode;
+    const QString engine = db_ ? QString::fromUtf8(sqlite3_errmsg(db_.get())) : QString::fromUtf8(sqlite3_errstr(resultCode));
+    const QString cause = Cause(code);
+    const QString message = cause.isEmpty() ? engine : QStringLiteral("%1 [%2]").arg(cause, engine);
     throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath_));
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 namespace quorlan {
 
@@ -67,7 +68,17 @@ DeploymentSettings DeploymentSettings::FromEnvironment()
 {
     DeploymentSettings settings = Defaults();
     if (qEnvironmentVariableIsSet("QUORLAN_DB_PASSWORD")) {
+#ifndef Q_OS_WIN
+        // The key is the password's UTF-8; bytes that are none would be
+        // replaced on the way in, and the stock tool could not open the file.
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8(qgetenv("QUORLAN_DB_PASSWORD"));
+        if (utf8.hasError())
+            ThrowMalformed("QUORLAN_DB_PASSWORD", QStringLiteral("must be valid UTF-8"));
+        settings.DatabasePassword = decoded;
+#else
         settings.DatabasePassword = qEnvironmentVariable("QUORLAN_DB_PASSWORD");
+#endif
         if (settings.DatabasePassword.isEmpty())
             ThrowMalformed("QUORLAN_DB_PASSWORD", QStringLiteral("must not be empty"));
     }
@@ -75,9 +86,15 @@ DeploymentSettings DeploymentSettings::FromEnvironment()
         settings.PasswordKey = ParseKey(qEnvironmentVariable("QUORLAN_PASSWORD_KEY"));
     if (qEnvironmentVariableIsSet("QUORLAN_PASSWORD_PLACEHOLDER")) {
         settings.PasswordPlaceholder = qEnvironmentVariable("QUORLAN_PASSWORD_PLACEHOLDER");
-        if (settings.PasswordPlaceholder.size() != kPlaceholderLength)
+        // Characters, not UTF-16 units: a character outside the first plane is one.
+        if (settings.PasswordPlaceholder.toUcs4().size() != kPlaceholderLength)
             ThrowMalformed("QUORLAN_PASSWORD_PLACEHOLDER",
                            QStringLiteral("must be exactly %1 characters long").arg(kPlaceholderLength));
+        // The check before a save trims spaces and would take a placeholder of
+        // spaces for an empty box, refusing every save whose password was not
+        // typed again.
+        if (settings.PasswordPlaceholder.count(u' ') == settings.PasswordPlaceholder.size())
+            ThrowMalformed("QUORLAN_PASSWORD_PLACEHOLDER", QStringLiteral("must not be blank"));
     }
     if (qEnvironmentVariableIsSet("QUORLAN_DEVELOPMENT_FOLDERS"))
         settings.DevelopmentFolders = ParseFolders(qEnvironmentVariable("QUORLAN_DEVELOPMENT_FOLDERS"));

@@ -190,6 +190,11 @@ Field Recordset::Fields(QStringView name)
                    QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
 }
 
+const std::vector<Variant>& Recordset::CurrentValues()
+{
+    return CurrentRow().values;
+}
+
 void Recordset::AddNew()
 {
     RequireWritable();

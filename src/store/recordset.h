@@ -52,6 +52,8 @@ public:
 
     // A field of the current row by its name, letter case ignored.
     Field Fields(QStringView name);
+    // Every field of the current row, in the statement's column order.
+    const std::vector<Variant>& CurrentValues();
 
     void AddNew();
     void Update();

@@ -41,10 +41,11 @@ QString SettingsFilePath(const QString& programFolder)
 
 void CreateSettingsDatabase(const QString& filePath, const QString& databasePassword)
 {
-    // Claim the name first, so that an existing file is never touched.
+    // Claim the name first, so that an existing file is never touched; the
+    // file holds the suite's logins, so its owner alone may read it.
     {
         QFile claim(filePath);
-        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             ThrowCreateFailure(claim.exists() ? QStringLiteral("The file exists already") : claim.errorString(), filePath);
     }
     QString failure;

@@ -8,8 +8,9 @@ namespace quorlan {
 
 namespace {
 
-// The listing's own statements leave User_Password unread; a recordset holds
-// one row at a time, hence one statement per step.
+// The listing's own statements leave User_Password unread. A recordset
+// offers its first row only (it has no move to the next), hence one
+// statement per row listed.
 SqlStatement FirstListedRowQuery()
 {
     return {"FirstListedRowQuery",

@@ -8,6 +8,7 @@
 // them, or one "error<TAB>description" line) to that file and ends, so that
 // a test can see where and how the settings window started it.
 
+#include "platform/process_hardening.h"
 #include "config_rows.h"
 #include "listing_window.h"
 
@@ -169,6 +170,7 @@ int RunWindow()
 
 int main(int argc, char** argv)
 {
+    quorlan::KeepSecretsOutOfCoreDumps();
     // Commands and the start-up report run without a display; only the window needs one.
     if (argc == 1 && qEnvironmentVariableIsSet(quorlan::kReportFileVariable)) {
         QCoreApplication app(argc, argv);

@@ -1,6 +1,7 @@
 // quorlan-settings-db create PATH [--sample N]
 // Makes a new settings file, optionally filled with sample rows.
 
+#include "platform/process_hardening.h"
 #include "store/app_error.h"
 #include "store/connection.h"
 #include "store/deployment_settings.h"
@@ -60,6 +61,7 @@ std::optional<Invocation> Parse(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
+    quorlan::KeepSecretsOutOfCoreDumps();
     using namespace quorlan;
     QCoreApplication app(argc, argv);
     const auto invocation = Parse(QCoreApplication::arguments().mid(1));

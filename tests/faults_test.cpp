@@ -1,0 +1,378 @@
+#include "window_fixture.h"
+
+#include "forms/frm_application_texts.h"
+#include "forms/toolbar.h"
+#include "platform/file_replace.h"
+#include "platform/process_hardening.h"
+#include "store/password_scrambling.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdio>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace quorlan::testing {
+namespace {
+
+// The window on a file that other programs write too.
+class SharedFile : public WindowFixture {
+protected:
+    void Click(FrmApplication& w, int index) { w.Toolbar1_ButtonClick(&w.Buttons(index)); }
+
+    void RunOutside(const char* sql) { OtherProgram(databasePath, settings.DatabasePassword).Run(sql); }
+
+    QString Scrambled(const QString& password) const { return EncodePassword(password, settings.PasswordKey); }
+};
+
+TEST_F(SharedFile, ASaveOverAnotherProgramsChangeIsToldFirstAndGoesThroughTheSecondTime)
+{
+    InsertRows({{.id = 7, .company = QStringLiteral("b")}, {.id = 12, .company = QStringLiteral("c")}});
+    FrmApplication& w = Start();
+    ASSERT_EQ(state.CurrentId, 12);
+    const QString other = QStringLiteral("UPDATE Config SET User_Password = '%1', DataBase_Name = 'OtherDb' WHERE Id = 12")
+                              .arg(Scrambled(QStringLiteral("other-pw")));
+    RunOutside(other.toUtf8().constData());
+    w.txtCompany_name->setText(QStringLiteral("edited"));
+    Click(w, kSaveButton);
+
+    EXPECT_EQ(ShownTexts(), QStringList{texts::kChangedElsewhere});
+    EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Exclamation);
+    std::optional<ConfigRow> stored = ReadRow(12);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->company, QStringLiteral("c"));
+    EXPECT_EQ(stored->database, QStringLiteral("OtherDb"));
+    EXPECT_TRUE(stored->password == QStringLiteral("other-pw"));
+    EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("edited"));
+    EXPECT_FALSE(state.DbConnection.InTransaction());
+
+    // Told once: the user's entries now go over what is stored.
+    Click(w, kSaveButton);
+    EXPECT_EQ(ShownTexts(), (QStringList{texts::kChangedElsewhere, texts::kSavedExisting}));
+    stored = ReadRow(12);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->company, QStringLiteral("edited"));
+    EXPECT_EQ(stored->database, QStringLiteral("Accounts"));
+    EXPECT_TRUE(stored->password == QStringLiteral("secret"));
+    EXPECT_TRUE(process.exitCodes.empty());
+}
+
+TEST_F(SharedFile, ChangesToOtherRowsAndTheWindowsOwnSavesAreNoConflict)
+{
+    InsertRows({{.id = 7, .company = QStringLiteral("b"), .defaultDb = 1}, {.id = 12, .company = QStringLiteral("c")}});
+    FrmApplication& w = Start();
+    RunOutside("UPDATE Config SET Company_name = 'elsewhere' WHERE Id = 7");
+    w.chkDefaultDb->setChecked(true);
+    Click(w, kSaveButton);
+    w.txtCompany_name->setText(QStringLiteral("again"));
+    Click(w, kSaveButton);
+    // Back to the row whose flag the first save cleared, and saved from there.
+    Click(w, kPreviousButton);
+    ASSERT_EQ(state.CurrentId, 7);
+    Click(w, kSaveButton);
+    EXPECT_EQ(ShownTexts(), QStringList(3, texts::kSavedExisting));
+    EXPECT_EQ(ReadRow(12)->company, QStringLiteral("again"));
+    EXPECT_EQ(ReadRow(7)->company, QStringLiteral("elsewhere"));
+}
+
+// Another program holds the write lock past the busy wait.
+TEST_F(SharedFile, ALockedFileDuringSaveIsTheSaveErrorAndTheEntriesStay)
+{
+    InsertRows({{.id = 12, .company = QStringLiteral("c")}});
+    FrmApplication& w = Start();
+    OtherProgram holder(databasePath, settings.DatabasePassword);
+    ASSERT_TRUE(holder.Run("BEGIN IMMEDIATE"));
+    w.txtCompany_name->setText(QStringLiteral("edited"));
+    w.chkDefaultDb->setChecked(true);
+    Click(w, kSaveButton);
+
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(QStringLiteral("The settings file is in use by another program")))
+        << boxes.shown[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown[0].text.contains(QStringLiteral("\r\nAt line:10\r\n")));
+    EXPECT_TRUE(process.exitCodes.empty());
+    EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("edited"));
+    EXPECT_EQ(w.txtUser_Password->text(), settings.PasswordPlaceholder);
+    EXPECT_FALSE(state.DbConnection.InTransaction());
+
+    ASSERT_TRUE(holder.Run("ROLLBACK"));
+    Click(w, kSaveButton);
+    EXPECT_EQ(boxes.shown.back().text, texts::kSavedExisting);
+    EXPECT_EQ(ReadRow(12)->company, QStringLiteral("edited"));
+    EXPECT_TRUE(ReadRow(12)->password == QStringLiteral("secret"));
+}
+
+TEST_F(SharedFile, ALockedFileDuringDeleteDeletesNothingAndSaysWhy)
+{
+    InsertRows({{.id = 7}, {.id = 12}});
+    FrmApplication& w = Start();
+    OtherProgram holder(databasePath, settings.DatabasePassword);
+    ASSERT_TRUE(holder.Run("BEGIN IMMEDIATE"));
+    boxes.answers = {MsgAnswer::Yes};
+    Click(w, kDeleteButton);
+
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].text, texts::kDeleteQuestion);
+    EXPECT_TRUE(boxes.shown[1].text.startsWith(texts::kNotDeleted + QStringLiteral("\n\nThe settings file is in use")))
+        << boxes.shown[1].text.toStdString();
+    EXPECT_EQ(boxes.shown[1].icon, MsgIcon::Critical);
+    EXPECT_TRUE(process.exitCodes.empty());
+    EXPECT_EQ(state.CurrentId, 12);
+    EXPECT_FALSE(state.DbConnection.InTransaction());
+    ASSERT_TRUE(holder.Run("ROLLBACK"));
+    EXPECT_EQ(ReadRows().size(), 2u);
+}
+
+// ---- Other processes: the window's commands run in children of this test
+// program, started on a filter of their own.
+
+QProcessEnvironment ChildEnvironment(const QString& folder, qint64 row)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QUORLAN_CHILD_FOLDER"), folder);
+    environment.insert(QStringLiteral("QUORLAN_CHILD_ROW"), QString::number(row));
+    return environment;
+}
+
+void StartChild(QProcess& child, const char* test, const QString& folder, qint64 row)
+{
+    child.setProcessEnvironment(ChildEnvironment(folder, row));
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_also_run_disabled_tests"),
+                 QStringLiteral("--gtest_filter=WindowInAnotherProcess.DISABLED_%1").arg(QLatin1String(test))});
+}
+
+// The child side: a window on the folder it is given, its boxes answered Yes,
+// each box's text on a line of standard output as soon as it shows.
+class WindowInAnotherProcess : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = qEnvironmentVariable("QUORLAN_CHILD_FOLDER");
+        row = qEnvironmentVariable("QUORLAN_CHILD_ROW").toLongLong();
+        if (folder.isEmpty())
+            GTEST_SKIP() << "started by another test only";
+        boxes.yesNoDefault = MsgAnswer::Yes;
+        boxes.onShow = [](const ShownMessageBox& box) {
+            std::printf("box %s\n", box.text.toUtf8().constData());
+            std::fflush(stdout);
+        };
+        window = std::make_unique<FrmApplication>(state, DeploymentSettings::Defaults(), folder,
+                                                  FrmServices{boxes, layouts, process});
+        window->Form_Load();
+    }
+
+    void ShowRow(qint64 id)
+    {
+        for (int step = 0; step < 50 && state.CurrentId != id; ++step)
+            window->Toolbar1_ButtonClick(&window->Buttons(state.CurrentId > id ? kPreviousButton : kNextButton));
+        ASSERT_EQ(state.CurrentId, id);
+    }
+
+    QString folder;
+    qint64 row = 0;
+    GlobalState state;
+    FakeMessageBoxes boxes;
+    FakeKeyboardLayouts layouts{{0x04090409, 0x04290429}, 0};
+    FakeProcessControl process;
+    std::unique_ptr<FrmApplication> window;
+};
+
+TEST_F(WindowInAnotherProcess, DISABLED_DeleteTheRow)
+{
+    ShowRow(row);
+    window->Toolbar1_ButtonClick(&window->Buttons(kDeleteButton));
+}
+
+// Saves rows 1 and 2 in turn, each as the default, until it is killed; a
+// line "saved N ID" follows every save the window confirmed.
+TEST_F(WindowInAnotherProcess, DISABLED_SaveInALoop)
+{
+    for (qint64 n = 1;; ++n) {
+        const qint64 id = 1 + n % 2;
+        ShowRow(id);
+        window->txtCompany_name->setText(QStringLiteral("n%1").arg(n));
+        window->chkDefaultDb->setChecked(true);
+        const std::size_t before = boxes.shown.size();
+        window->Toolbar1_ButtonClick(&window->Buttons(kSaveButton));
+        ASSERT_EQ(boxes.shown.size(), before + 1);
+        ASSERT_EQ(boxes.shown.back().text, texts::kSavedExisting);
+        std::printf("saved %lld %lld\n", static_cast<long long>(n), static_cast<long long>(id));
+        std::fflush(stdout);
+    }
+}
+
+// Two windows delete a row each while a third program holds the write lock:
+// whoever comes second finds one row left and is refused.
+TEST_F(SharedFile, TwoDeletesAtOnceNeverEmptyTheTable)
+{
+    InsertRows({{.id = 1}, {.id = 2}});
+    OtherProgram holder(databasePath, settings.DatabasePassword);
+    ASSERT_TRUE(holder.Run("BEGIN IMMEDIATE"));
+    QProcess first, second;
+    StartChild(first, "DeleteTheRow", programFolder, 1);
+    StartChild(second, "DeleteTheRow", programFolder, 2);
+    ASSERT_TRUE(first.waitForStarted(10000));
+    ASSERT_TRUE(second.waitForStarted(10000));
+    // Both have asked and been answered, and wait for the lock.
+    QTest::qWait(1500);
+    ASSERT_TRUE(holder.Run("COMMIT"));
+    ASSERT_TRUE(first.waitForFinished(30000));
+    ASSERT_TRUE(second.waitForFinished(30000));
+
+    const QString said = QString::fromUtf8(first.readAllStandardOutput() + second.readAllStandardOutput());
+    EXPECT_EQ(said.count(QStringLiteral("box ") + texts::kDeleted + u'\n'), 1) << said.toStdString();
+    EXPECT_EQ(said.count(QStringLiteral("box ") + texts::kDeleteRefused), 1) << said.toStdString();
+    EXPECT_EQ(ReadRows().size(), 1u);
+}
+
+// A child saving as fast as it can, killed at random moments: the file stays
+// whole, every save the window confirmed is there, and one row at most is
+// the default.
+TEST_F(SharedFile, SavesKilledAtRandomMomentsLoseNothingConfirmed)
+{
+    InsertRows({{.id = 1, .company = QStringLiteral("n0")}, {.id = 2, .company = QStringLiteral("n0")}});
+    QRandomGenerator random(20261224);
+    qint64 confirmed[3] = {0, 0, 0};
+    int confirmations = 0;
+    for (int round = 0; round < 25; ++round) {
+        SCOPED_TRACE(round);
+        QProcess child;
+        StartChild(child, "SaveInALoop", programFolder, 0);
+        ASSERT_TRUE(child.waitForStarted(10000));
+        QTest::qWait(100 + static_cast<int>(random.bounded(300)));
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished(10000));
+        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(u'\n')) {
+            const QStringList words = line.split(u' ');
+            if (words.size() == 3 && words[0] == u"saved") {
+                confirmed[words[2].toInt()] = std::max(confirmed[words[2].toInt()], words[1].toLongLong());
+                ++confirmations;
+            }
+        }
+
+        OtherProgram check(databasePath, settings.DatabasePassword);
+        const SqliteStatement integrity = check.Prepare("PRAGMA integrity_check");
+        ASSERT_EQ(sqlite3_step(integrity.get()), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(integrity.get(), 0)), "ok");
+        const std::vector<ConfigRow> rows = ReadRows();
+        ASSERT_EQ(rows.size(), 2u);
+        int defaults = 0;
+        for (const ConfigRow& row : rows) {
+            defaults += row.defaultDb.value_or(0) != 0 ? 1 : 0;
+            // Each child starts counting from 1 again, so only this round's
+            // confirmations are compared.
+            if (confirmed[row.id] > 0)
+                EXPECT_GE(row.company.mid(1).toLongLong(), confirmed[row.id]) << "row " << row.id;
+        }
+        EXPECT_LE(defaults, 1);
+        confirmed[1] = confirmed[2] = 0;
+        // The next child counts from 1: start the rows over.
+        check.Run("UPDATE Config SET Company_name = 'n0'");
+    }
+    // The children did save: a test that saw none would prove nothing.
+    EXPECT_GT(confirmations, 25);
+}
+
+// ---- The exit-time copy and the files' modes.
+
+class FileSafety : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    QString Path(const char* name) const { return folder.filePath(QLatin1String(name)); }
+
+    static bool Write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    static QByteArray Read(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static mode_t Mode(const QString& path)
+    {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+    }
+
+    QTemporaryDir folder;
+};
+
+// The disk fills up halfway through: a child that may write only so much.
+TEST_F(FileSafety, ACopyThatCannotBeWrittenWholeLeavesTheOldCopyAndNoTemporaryFile)
+{
+    const QByteArray source(256 * 1024, 'n');
+    const QByteArray good(1000, 'g');
+    ASSERT_TRUE(Write(Path("source"), source));
+    ASSERT_TRUE(Write(Path("Vortaq.DLL"), good));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ::_exit(ReplaceFileWhole(Path("source"), Path("Vortaq.DLL")) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_TRUE(Read(Path("Vortaq.DLL")) == good);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{QStringLiteral("source"), QStringLiteral("Vortaq.DLL")}));
+
+    // With room enough, the same copy lands whole.
+    EXPECT_TRUE(ReplaceFileWhole(Path("source"), Path("Vortaq.DLL")));
+    EXPECT_TRUE(Read(Path("Vortaq.DLL")) == source);
+}
+
+TEST_F(FileSafety, NewFilesAreTheOwnersAloneAndAnExistingCopyKeepsItsMode)
+{
+    const mode_t saved = ::umask(0);
+    CreateSettingsDatabase(Path("new.DLL"), QStringLiteral("pw"));
+    ASSERT_TRUE(Write(Path("source"), QByteArray(100, 's')));
+    EXPECT_TRUE(ReplaceFileWhole(Path("source"), Path("copy.DLL")));
+    ASSERT_TRUE(Write(Path("kept.DLL"), QByteArray(10, 'k')));
+    ::chmod(QFile::encodeName(Path("kept.DLL")).constData(), 0640);
+    EXPECT_TRUE(ReplaceFileWhole(Path("source"), Path("kept.DLL")));
+    ::umask(saved);
+
+    EXPECT_EQ(Mode(Path("new.DLL")), 0600u);
+    EXPECT_EQ(Mode(Path("copy.DLL")), 0600u);
+    EXPECT_EQ(Mode(Path("kept.DLL")), 0640u);
+}
+
+TEST(ProcessHardening, NoCoreFileAndNotDumpable)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        KeepSecretsOutOfCoreDumps();
+        rlimit core{};
+        ::getrlimit(RLIMIT_CORE, &core);
+        ::_exit(core.rlim_cur == 0 && core.rlim_max == 0 && ::prctl(PR_GET_DUMPABLE) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+} // namespace
+} // namespace quorlan::testing
