@@ -47,6 +47,7 @@ void FrmApplication::Form_Load()
         if (s.DbConnection.State() == 1)
             s.DbConnection.Close();
         s.DbConnection.Open(SettingsFilePath(programFolder_), settings_.DatabasePassword);
+        CheckSettingsTable(s.DbConnection);
         s.MsgTitle = QString();
 
         const auto highest = s.DbConnection.Execute(MaxIdQuery());

@@ -52,10 +52,21 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
         throw AppError(ErrorNumber::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
 
     // The program never creates the file: SQLite would, given the chance.
+    // What stands at the path instead is said in words.
     const QFileInfo info(filePath);
-    if (!info.exists() || !info.isFile())
-        throw AppError(ErrorNumber::DatabaseFailure,
-                       EngineFailure(QStringLiteral("Could not find file"), filePath));
+    const auto refuse = [&](const char* what) {
+        throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(QLatin1String(what), filePath));
+    };
+    if (info.isSymLink() && !info.exists())
+        refuse("The settings file is a link to a file that does not exist");
+    if (!info.exists())
+        refuse("Could not find file");
+    if (info.isDir())
+        refuse("The settings file is a folder, not a file");
+    if (!info.isFile())
+        refuse("The settings file is not a regular file (a pipe or a device)");
+    if (info.size() == 0)
+        refuse("The settings file is empty (0 bytes): it is not a settings file");
 
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);

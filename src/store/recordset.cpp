@@ -195,6 +195,13 @@ const std::vector<Variant>& Recordset::CurrentValues()
     return CurrentRow().values;
 }
 
+void Recordset::MoveNext()
+{
+    if (Eof())
+        ThrowNoCurrentRecord();
+    ++position_;
+}
+
 void Recordset::AddNew()
 {
     RequireWritable();

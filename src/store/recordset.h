@@ -54,6 +54,8 @@ public:
     Field Fields(QStringView name);
     // Every field of the current row, in the statement's column order.
     const std::vector<Variant>& CurrentValues();
+    // On to the next row; past the last one Eof() is true.
+    void MoveNext();
 
     void AddNew();
     void Update();

@@ -8,22 +8,13 @@ namespace quorlan {
 
 namespace {
 
-// The listing's own statements leave User_Password unread. A recordset
-// offers its first row only (it has no move to the next), hence one
-// statement per row listed.
-SqlStatement FirstListedRowQuery()
+// The listing's own statement leaves User_Password unread; one statement for
+// every row, so that an Id of any kind (text, a fraction, Null) is listed
+// and ends the listing.
+SqlStatement ListedRowsQuery()
 {
-    return {"FirstListedRowQuery",
-            "SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DefaultDb FROM Config ORDER BY Id LIMIT 1",
-            {}};
-}
-
-SqlStatement NextListedRowQuery(qint64 id)
-{
-    return {"NextListedRowQuery",
-            "SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DefaultDb FROM Config"
-            " WHERE Id > ?1 ORDER BY Id LIMIT 1",
-            id};
+    return {"ListedRowsQuery",
+            "SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DefaultDb FROM Config ORDER BY Id", {}};
 }
 
 QString Text(const Variant& value)
@@ -44,7 +35,7 @@ bool IsSet(const Variant& value)
 ListedRow ToListedRow(Recordset& rows)
 {
     ListedRow row;
-    row.Id = rows.Fields(u"Id").Value().integer();
+    row.Id = Text(rows.Fields(u"Id").Value());
     row.CompanyName = Text(rows.Fields(u"Company_name").Value());
     row.ServerName = Text(rows.Fields(u"Server_Name").Value());
     row.DatabaseName = Text(rows.Fields(u"DataBase_Name").Value());
@@ -60,8 +51,7 @@ ListedRow ToListedRow(Recordset& rows)
 std::vector<ListedRow> ReadListedRows(Connection& connection)
 {
     std::vector<ListedRow> listed;
-    for (auto rows = connection.Execute(FirstListedRowQuery()); !rows->Eof();
-         rows = connection.Execute(NextListedRowQuery(listed.back().Id)))
+    for (auto rows = connection.Execute(ListedRowsQuery()); !rows->Eof(); rows->MoveNext())
         listed.push_back(ToListedRow(*rows));
     return listed;
 }

@@ -12,7 +12,7 @@ class Connection;
 
 // What the main program shows of one company's row: never the password.
 struct ListedRow {
-    qint64 Id = 0;
+    QString Id;          // as stored: another program may have put text there
     QString CompanyName;
     QString ServerName;
     QString DatabaseName;
@@ -21,7 +21,7 @@ struct ListedRow {
     bool IsDefault = false;
 };
 
-// Every row of Config, in the order of Id.
+// Every row of Config, in the order of Id, whatever its Id holds.
 std::vector<ListedRow> ReadListedRows(Connection& connection);
 
 // The row's User_Password as stored (still scrambled); nothing when there is

@@ -46,7 +46,7 @@ std::unique_ptr<QWidget> MakeListingWindow(const std::vector<ListedRow>& rows)
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const ListedRow& row = rows[r];
         const QString mark = row.IsDefault ? QStringLiteral("\u2714") : QString();
-        const QString cells[] = {QString::number(row.Id), row.CompanyName, row.ServerName,
+        const QString cells[] = {row.Id, row.CompanyName, row.ServerName,
                                  row.DatabaseName,        row.UserName,    mark};
         for (int c = 0; c < static_cast<int>(headers.size()); ++c)
             table->setItem(r, c, Cell(cells[c], row.IsDefault));

@@ -8,11 +8,11 @@
 // them, or one "error<TAB>description" line) to that file and ends, so that
 // a test can see where and how the settings window started it.
 
-#include "platform/process_hardening.h"
 #include "config_rows.h"
 #include "listing_window.h"
 
 #include "platform/message_box.h"
+#include "platform/process_hardening.h"
 #include "store/app_error.h"
 #include "store/connection.h"
 #include "store/deployment_settings.h"
@@ -47,19 +47,36 @@ int Usage()
     return kFailed;
 }
 
-// Keeps a listed value on its own line and in its own column.
-QString OneLine(QString text)
+// Keeps a listed value on its own line and in its own column, and a
+// terminal from acting on what another program stored: control characters
+// and the bidirectional overrides are written escaped, as is the backslash.
+QString OneLine(const QString& text)
 {
-    for (QChar& ch : text) {
-        if (ch == u'\t' || ch == u'\n' || ch == u'\r')
-            ch = u' ';
+    QString out;
+    out.reserve(text.size());
+    for (const QChar ch : text) {
+        const char16_t unit = ch.unicode();
+        if (unit == u'\\')
+            out += QStringLiteral("\\\\");
+        else if (unit == u'\t')
+            out += QStringLiteral("\\t");
+        else if (unit == u'\n')
+            out += QStringLiteral("\\n");
+        else if (unit == u'\r')
+            out += QStringLiteral("\\r");
+        else if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F))
+            out += QStringLiteral("\\x%1").arg(int{unit}, 2, 16, QLatin1Char('0'));
+        else if ((unit >= 0x202A && unit <= 0x202E) || (unit >= 0x2066 && unit <= 0x2069))
+            out += QStringLiteral("\\u%1").arg(int{unit}, 4, 16, QLatin1Char('0'));
+        else
+            out += ch;
     }
-    return text;
+    return out;
 }
 
 QString ListedLine(const ListedRow& row)
 {
-    const QStringList fields = {QString::number(row.Id), OneLine(row.CompanyName), OneLine(row.ServerName),
+    const QStringList fields = {OneLine(row.Id), OneLine(row.CompanyName), OneLine(row.ServerName),
                                 OneLine(row.DatabaseName), OneLine(row.UserName), OneLine(row.DefaultDb)};
     return fields.join(u'\t');
 }
