@@ -1,14 +1,21 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace quorlan::testing {
 
-// What a companion program did; exitCode -1 when it did not start or crashed.
+// Far beyond what the companion programs take; a hung one fails the test
+// instead of holding up the run.
+constexpr int kChildTimeoutMs = 60000;
+
+// What a companion program did; exitCode -1 when it did not start, crashed
+// or was killed for taking too long.
 struct Outcome {
     int exitCode = -1;
     QString out;
@@ -17,16 +24,25 @@ struct Outcome {
 
 // Runs a program to its end with the given environment and standard input.
 inline Outcome RunChild(const QString& program, const QStringList& arguments,
-                        const QProcessEnvironment& environment, const QByteArray& input = {})
+                        const QProcessEnvironment& environment, const QByteArray& input = {},
+                        int timeoutMs = kChildTimeoutMs)
 {
+    // Only the program's name: arguments and output are left out of the message.
+    const std::string name = QFileInfo(program).fileName().toStdString();
     QProcess child;
     child.setProcessEnvironment(environment);
     child.start(program, arguments);
-    if (!child.waitForStarted(-1))
+    if (!child.waitForStarted(timeoutMs))
         return {};
     child.write(input);
     child.closeWriteChannel();
-    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit)
+    if (!child.waitForFinished(timeoutMs) && child.state() != QProcess::NotRunning) {
+        child.kill();
+        child.waitForFinished(5000);
+        ADD_FAILURE() << name << " did not end within " << timeoutMs / 1000.0 << " s and was killed";
+        return {};
+    }
+    if (child.exitStatus() != QProcess::NormalExit)
         return {};
     return {child.exitCode(), QString::fromUtf8(child.readAllStandardOutput()),
             QString::fromUtf8(child.readAllStandardError())};

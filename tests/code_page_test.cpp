@@ -60,8 +60,13 @@ TEST(CodePage, EveryByteDecodesAsGlibcDoes)
     for (int byte = 0; byte < 256; ++byte) {
         SCOPED_TRACE(byte);
         const std::optional<std::string> reference = toUtf16.Convert(std::string(1, static_cast<char>(byte)));
-        ASSERT_TRUE(reference.has_value());
-        ASSERT_EQ(reference->size(), 2u);
+        // Not fatal: the bytes after this one are still checked.
+        EXPECT_TRUE(reference.has_value());
+        if (!reference)
+            continue;
+        EXPECT_EQ(reference->size(), 2u);
+        if (reference->size() != 2)
+            continue;
         const char16_t expected = static_cast<char16_t>(static_cast<unsigned char>((*reference)[0])
                                                         | static_cast<unsigned char>((*reference)[1]) << 8);
         EXPECT_EQ(codePage.FromCode(byte), QString(QChar(expected)));
@@ -95,42 +100,55 @@ TEST(CodePage, EveryCodeRoundTrips)
     for (int code = 0; code < 256; ++code) {
         SCOPED_TRACE(code);
         const QString text = codePage.FromCode(code);
-        ASSERT_EQ(text.size(), 1);
+        EXPECT_EQ(text.size(), 1);
+        if (text.size() != 1)
+            continue;
         EXPECT_TRUE(codePage.CanRepresent(text[0].unicode()));
         EXPECT_EQ(codePage.ToCode(text[0].unicode()), code);
     }
 }
 
-TEST(CodePage, PersianLettersAndDigits)
+struct CharacterCase {
+    const char* name;
+    char16_t ch;
+    std::optional<int> code;   // nothing: not in the code page
+};
+
+void PrintTo(const CharacterCase& c, std::ostream* out)
 {
-    struct Case {
-        char16_t ch;
-        std::optional<int> code;
-    };
-    const Case cases[] = {
-        {u'\u064A', 0xED},       // Arabic yeh
-        {u'\u06CC', std::nullopt}, // Persian yeh
-        {u'\u06A9', 0x98},       // keheh
-        {u'\u0643', 0xDF},       // Arabic kaf
-        {u'\u067E', 0x81},       // peh
-        {u'\u06F0', std::nullopt}, // Persian digit zero
-        {u'\u06F9', std::nullopt}, // Persian digit nine
-        {u'\u0660', std::nullopt}, // Arabic-Indic digit zero
-        {u'\u200C', 0x9D},       // zero-width non-joiner
-        {u'\u20AC', 0x80},       // euro sign
-        {char16_t{0xD800}, std::nullopt}, // surrogate halves
-        {char16_t{0xDFFF}, std::nullopt},
-        {u'?', 0x3F},
-        {u'A', 0x41},
-        {u'\0', 0x00},
-    };
-    const AnsiCodePage& codePage = SystemAnsiCodePage();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.ch));
-        EXPECT_EQ(codePage.CanRepresent(c.ch), c.code.has_value());
-        EXPECT_EQ(codePage.ToCode(c.ch), c.code.value_or('?'));
-    }
+    *out << "U+" << std::hex << static_cast<int>(c.ch);
 }
+
+const CharacterCase kCharacters[] = {
+    {"arabic_yeh", u'\u064A', 0xED},
+    {"persian_yeh", u'\u06CC', std::nullopt},
+    {"keheh", u'\u06A9', 0x98},
+    {"arabic_kaf", u'\u0643', 0xDF},
+    {"peh", u'\u067E', 0x81},
+    {"persian_digit_zero", u'\u06F0', std::nullopt},
+    {"persian_digit_nine", u'\u06F9', std::nullopt},
+    {"arabic_indic_digit_zero", u'\u0660', std::nullopt},
+    {"zero_width_non_joiner", u'\u200C', 0x9D},
+    {"euro_sign", u'\u20AC', 0x80},
+    {"high_surrogate_half", char16_t{0xD800}, std::nullopt},
+    {"low_surrogate_half", char16_t{0xDFFF}, std::nullopt},
+    {"question_mark", u'?', 0x3F},
+    {"latin_a", u'A', 0x41},
+    {"nul", u'\0', 0x00},
+};
+
+class CodePageCharacters : public ::testing::TestWithParam<CharacterCase> {};
+
+TEST_P(CodePageCharacters, PersianLettersAndDigits)
+{
+    const CharacterCase& c = GetParam();
+    const AnsiCodePage& codePage = SystemAnsiCodePage();
+    EXPECT_EQ(codePage.CanRepresent(c.ch), c.code.has_value());
+    EXPECT_EQ(codePage.ToCode(c.ch), c.code.value_or('?'));
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePage, CodePageCharacters, ::testing::ValuesIn(kCharacters),
+                         [](const ::testing::TestParamInfo<CharacterCase>& info) { return std::string(info.param.name); });
 
 TEST(CodePage, FromCodeUsesTheLowByte)
 {

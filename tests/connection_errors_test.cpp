@@ -207,37 +207,46 @@ TEST(StoreSettingsFile, IsEncrypted)
     EXPECT_FALSE(bytes.contains(QByteArray(reinterpret_cast<const char*>(marker.utf16()), marker.size() * 2)));
 }
 
-TEST(StoreSettingsFile, CreateNeverOverwrites)
+struct OverwriteCase {
+    const char* name;
+    void (*prepare)(Scene&);
+};
+
+void PrintTo(const OverwriteCase& c, std::ostream* out)
 {
-    const struct {
-        const char* name;
-        void (*prepare)(Scene&);
-    } cases[] = {
-        {"settings file", MakeSettingsFile},
-        {"other bytes",
-         [](Scene& s) {
-             MakeDataFolder(s);
-             QFile file(s.path);
-             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write("not a database");
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        ASSERT_TRUE(dir.isValid());
-        Scene scene{dir.path(), SettingsFilePath(dir.path()), DatabasePassword(), {}};
-        c.prepare(scene);
-        ASSERT_FALSE(HasFatalFailure());
-        const Snapshot before = Take(dir.path());
-        const auto error = CatchAppError([&] { CreateSettingsDatabase(scene.path, DatabasePassword()); });
-        EXPECT_TRUE(error.has_value());
-        if (error)
-            EXPECT_FALSE(error->description().contains(DatabasePassword()));
-        const Snapshot after = Take(dir.path());
-        EXPECT_TRUE(before == after) << Differences(before, after);
-    }
+    *out << c.name;
 }
+
+const OverwriteCase kOverwriteCases[] = {
+    {"settings_file", MakeSettingsFile},
+    {"other_bytes",
+     [](Scene& s) {
+         MakeDataFolder(s);
+         QFile file(s.path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         file.write("not a database");
+     }},
+};
+
+class CreateSettingsFile : public ::testing::TestWithParam<OverwriteCase> {};
+
+TEST_P(CreateSettingsFile, NeverOverwrites)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Scene scene{dir.path(), SettingsFilePath(dir.path()), DatabasePassword(), {}};
+    GetParam().prepare(scene);
+    ASSERT_FALSE(HasFatalFailure());
+    const Snapshot before = Take(dir.path());
+    const auto error = CatchAppError([&] { CreateSettingsDatabase(scene.path, DatabasePassword()); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_FALSE(error->description().contains(DatabasePassword()));
+    const Snapshot after = Take(dir.path());
+    EXPECT_TRUE(before == after) << Differences(before, after);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreSettingsFile, CreateSettingsFile, ::testing::ValuesIn(kOverwriteCases),
+                         [](const ::testing::TestParamInfo<OverwriteCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quorlan::testing_support

@@ -68,105 +68,130 @@ const QByteArray kSecret = QByteArrayLiteral("Zq9-secret-\xD8\xB1\xD9\x85\xD8\xB
 // Twelve characters, 23 bytes of UTF-8.
 const QByteArray kPersianPlaceholder = QStringLiteral("\u06A9\u0644\u0645\u0647 \u0639\u0628\u0648\u0631\u06CC\u06CC\u06CC").toUtf8();
 
-TEST_F(DeploymentSettingsTest, EnvironmentValues)
+// Only the name: the values may be secrets.
+void PrintTo(const EnvironmentCase& c, std::ostream* out)
 {
-    const auto none = std::nullopt;
-    const EnvironmentCase cases[] = {
-        {"key 0", none, "0", none, nullptr, 0},
-        {"key 255", none, "255", none, nullptr, 255},
-        {"key with leading zeros", none, "007", none, nullptr, 7},
-        {"key 0xA7", none, "0xA7", none, nullptr, 0xA7},
-        {"key 0XFF", none, "0XFF", none, nullptr, 0xFF},
-        {"key 0x0", none, "0x0", none, nullptr, 0},
-        {"key 0xff", none, "0xff", none, nullptr, 0xFF},
-        {"key 256", none, "256", none, "QUORLAN_PASSWORD_KEY"},
-        {"key -1", none, "-1", none, "QUORLAN_PASSWORD_KEY"},
-        {"key +5", none, "+5", none, "QUORLAN_PASSWORD_KEY"},
-        {"key 1.5", none, "1.5", none, "QUORLAN_PASSWORD_KEY"},
-        {"key 0x100", none, "0x100", none, "QUORLAN_PASSWORD_KEY"},
-        {"key 0x", none, "0x", none, "QUORLAN_PASSWORD_KEY"},
-        {"key 0x1G", none, "0x1G", none, "QUORLAN_PASSWORD_KEY"},
-        {"key 0x+F", none, "0x+F", none, "QUORLAN_PASSWORD_KEY"},
-        {"key 0x F", none, "0x F", none, "QUORLAN_PASSWORD_KEY"},
-        {"key abc", none, "abc", none, "QUORLAN_PASSWORD_KEY"},
-        {"key Arabic-Indic digits", none, "\xD9\xA2\xD9\xA5", none, "QUORLAN_PASSWORD_KEY"},
-        {"key empty", none, "", none, "QUORLAN_PASSWORD_KEY"},
-        {"database password", kSecret, none, none, nullptr},
-        {"database password empty", "", none, none, "QUORLAN_DB_PASSWORD"},
-        {"placeholder of 12", none, none, "123456789012", nullptr},
-        {"Persian placeholder of 12", none, none, kPersianPlaceholder, nullptr},
-        {"placeholder of 11", none, none, "12345678901", "QUORLAN_PASSWORD_PLACEHOLDER"},
-        {"placeholder of 13", none, none, "1234567890123", "QUORLAN_PASSWORD_PLACEHOLDER"},
-        {"placeholder empty", none, none, "", "QUORLAN_PASSWORD_PLACEHOLDER"},
-        {"bad key beside a password", kSecret, "abc", none, "QUORLAN_PASSWORD_KEY"},
-        {"bad placeholder beside a password", kSecret, none, "short", "QUORLAN_PASSWORD_PLACEHOLDER"},
-    };
-    for (const EnvironmentCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Set("QUORLAN_DB_PASSWORD", c.databasePassword);
-        Set("QUORLAN_PASSWORD_KEY", c.key);
-        Set("QUORLAN_PASSWORD_PLACEHOLDER", c.placeholder);
+    *out << c.name;
+}
 
-        std::optional<DeploymentSettings> settings;
-        std::optional<AppError> error;
-        try {
-            settings = DeploymentSettings::FromEnvironment();
-        } catch (const AppError& e) {
-            error = e;
-        }
+// The variable left unset.
+constexpr std::nullopt_t kUnset = std::nullopt;
 
-        if (!c.rejected) {
-            EXPECT_TRUE(settings.has_value());
-            if (!settings)
-                continue;
-            EXPECT_EQ(settings->PasswordKey, c.expectedKey.value_or(DeploymentSettings::Defaults().PasswordKey));
-            const QString expectedPassword =
-                c.databasePassword ? QString::fromUtf8(*c.databasePassword) : DeploymentSettings::Defaults().DatabasePassword;
-            EXPECT_TRUE(settings->DatabasePassword == expectedPassword);
-            if (c.placeholder)
-                EXPECT_EQ(settings->PasswordPlaceholder, QString::fromUtf8(*c.placeholder));
-            continue;
+const EnvironmentCase kEnvironmentCases[] = {
+    {"key_0", kUnset, "0", kUnset, nullptr, 0},
+    {"key_255", kUnset, "255", kUnset, nullptr, 255},
+    {"key_with_leading_zeros", kUnset, "007", kUnset, nullptr, 7},
+    {"key_hex_0xA7", kUnset, "0xA7", kUnset, nullptr, 0xA7},
+    {"key_hex_0XFF", kUnset, "0XFF", kUnset, nullptr, 0xFF},
+    {"key_hex_0x0", kUnset, "0x0", kUnset, nullptr, 0},
+    {"key_hex_0xff", kUnset, "0xff", kUnset, nullptr, 0xFF},
+    {"key_256", kUnset, "256", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {"key_minus_1", kUnset, "-1", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {"key_plus_5", kUnset, "+5", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {"key_1_point_5", kUnset, "1.5", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {"key_hex_0x100", kUnset, "0x100", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {"key_hex_prefix_alone", kUnset, "0x", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {"key_hex_0x1G", kUnset, "0x1G", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {"key_hex_with_a_sign", kUnset, "0x+F", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {"key_hex_with_a_blank", kUnset, "0x F", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {"key_letters", kUnset, "abc", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {"key_arabic_indic_digits", kUnset, "\xD9\xA2\xD9\xA5", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {"key_empty", kUnset, "", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {"database_password", kSecret, kUnset, kUnset, nullptr},
+    {"database_password_empty", "", kUnset, kUnset, "QUORLAN_DB_PASSWORD"},
+    {"placeholder_of_12", kUnset, kUnset, "123456789012", nullptr},
+    {"persian_placeholder_of_12", kUnset, kUnset, kPersianPlaceholder, nullptr},
+    {"placeholder_of_11", kUnset, kUnset, "12345678901", "QUORLAN_PASSWORD_PLACEHOLDER"},
+    {"placeholder_of_13", kUnset, kUnset, "1234567890123", "QUORLAN_PASSWORD_PLACEHOLDER"},
+    {"placeholder_empty", kUnset, kUnset, "", "QUORLAN_PASSWORD_PLACEHOLDER"},
+    {"bad_key_beside_a_password", kSecret, "abc", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {"bad_placeholder_beside_a_password", kSecret, kUnset, "short", "QUORLAN_PASSWORD_PLACEHOLDER"},
+};
+
+class DeploymentEnvironment : public DeploymentSettingsTest, public ::testing::WithParamInterface<EnvironmentCase> {};
+
+TEST_P(DeploymentEnvironment, IsTakenOrRefusedByName)
+{
+    const EnvironmentCase& c = GetParam();
+    Set("QUORLAN_DB_PASSWORD", c.databasePassword);
+    Set("QUORLAN_PASSWORD_KEY", c.key);
+    Set("QUORLAN_PASSWORD_PLACEHOLDER", c.placeholder);
+
+    std::optional<DeploymentSettings> settings;
+    std::optional<AppError> error;
+    try {
+        settings = DeploymentSettings::FromEnvironment();
+    } catch (const AppError& e) {
+        error = e;
+    }
+
+    if (!c.rejected) {
+        ASSERT_TRUE(settings.has_value());
+        EXPECT_EQ(settings->PasswordKey, c.expectedKey.value_or(DeploymentSettings::Defaults().PasswordKey));
+        const QString expectedPassword =
+            c.databasePassword ? QString::fromUtf8(*c.databasePassword) : DeploymentSettings::Defaults().DatabasePassword;
+        EXPECT_TRUE(settings->DatabasePassword == expectedPassword);
+        if (c.placeholder) {
+            EXPECT_EQ(settings->PasswordPlaceholder, QString::fromUtf8(*c.placeholder));
         }
-        EXPECT_TRUE(error.has_value());
-        if (!error)
-            continue;
-        EXPECT_TRUE(error->description().contains(QLatin1String(c.rejected)));
-        if (c.databasePassword && !c.databasePassword->isEmpty())
-            EXPECT_FALSE(error->description().contains(QString::fromUtf8(*c.databasePassword)));
+        return;
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->description().contains(QLatin1String(c.rejected)));
+    if (c.databasePassword && !c.databasePassword->isEmpty()) {
+        EXPECT_FALSE(error->description().contains(QString::fromUtf8(*c.databasePassword)));
     }
 }
 
-TEST_F(DeploymentSettingsTest, DevelopmentFoldersAreAbsoluteFoldersOrNone)
+INSTANTIATE_TEST_SUITE_P(DeploymentSettings, DeploymentEnvironment, ::testing::ValuesIn(kEnvironmentCases),
+                         [](const ::testing::TestParamInfo<EnvironmentCase>& info) { return std::string(info.param.name); });
+
+struct FoldersCase {
+    const char* name;
+    std::optional<QString> value;
+    std::optional<QStringList> folders;   // nothing: refused
+};
+
+void PrintTo(const FoldersCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// Built when the tests are listed: the folders are under the temporary folder.
+std::vector<FoldersCase> DevelopmentFolderCases()
 {
     const QString separator(QDir::listSeparator());
     const QString a = QDir::cleanPath(QDir::tempPath() + QStringLiteral("/a"));
     const QString b = QDir::cleanPath(QDir::tempPath() + QStringLiteral("/b c"));
-    const struct {
-        const char* name;
-        std::optional<QString> value;
-        std::optional<QStringList> folders;   // nothing: refused
-    } cases[] = {
+    return {
         {"unset", std::nullopt, DeploymentSettings::Defaults().DevelopmentFolders},
         {"empty", QString(), QStringList{}},
         {"one", a, QStringList{a}},
-        {"two, one with a blank", a + separator + b, QStringList{a, b}},
-        {"empty entries skipped", separator + a + separator + separator + b + separator, QStringList{a, b}},
+        {"two_one_with_a_blank", a + separator + b, QStringList{a, b}},
+        {"empty_entries_skipped", separator + a + separator + separator + b + separator, QStringList{a, b}},
         {"relative", QStringLiteral("Data"), std::nullopt},
-        {"relative beside an absolute", a + separator + QStringLiteral("./Data"), std::nullopt},
+        {"relative_beside_an_absolute", a + separator + QStringLiteral("./Data"), std::nullopt},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Set("QUORLAN_DEVELOPMENT_FOLDERS", c.value ? std::optional<QByteArray>(c.value->toUtf8()) : std::nullopt);
-        try {
-            const DeploymentSettings settings = DeploymentSettings::FromEnvironment();
-            EXPECT_TRUE(c.folders.has_value()) << "accepted";
-            EXPECT_EQ(settings.DevelopmentFolders, c.folders.value_or(QStringList{}));
-        } catch (const AppError& error) {
-            EXPECT_FALSE(c.folders.has_value()) << error.description().toStdString();
-            EXPECT_TRUE(error.description().contains(QLatin1String("QUORLAN_DEVELOPMENT_FOLDERS")));
-        }
+}
+
+class DevelopmentFolders : public DeploymentSettingsTest, public ::testing::WithParamInterface<FoldersCase> {};
+
+TEST_P(DevelopmentFolders, AreAbsoluteFoldersOrNone)
+{
+    const FoldersCase& c = GetParam();
+    Set("QUORLAN_DEVELOPMENT_FOLDERS", c.value ? std::optional<QByteArray>(c.value->toUtf8()) : std::nullopt);
+    try {
+        const DeploymentSettings settings = DeploymentSettings::FromEnvironment();
+        EXPECT_TRUE(c.folders.has_value()) << "accepted";
+        EXPECT_EQ(settings.DevelopmentFolders, c.folders.value_or(QStringList{}));
+    } catch (const AppError& error) {
+        EXPECT_FALSE(c.folders.has_value()) << error.description().toStdString();
+        EXPECT_TRUE(error.description().contains(QLatin1String("QUORLAN_DEVELOPMENT_FOLDERS")));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DeploymentSettings, DevelopmentFolders, ::testing::ValuesIn(DevelopmentFolderCases()),
+                         [](const ::testing::TestParamInfo<FoldersCase>& info) { return std::string(info.param.name); });
 
 // Drive letters name folders on Windows alone; elsewhere "D:/..." would be a
 // folder under wherever the program was started.

@@ -4,6 +4,7 @@
 #include "forms/toolbar.h"
 #include "platform/file_replace.h"
 #include "platform/process_hardening.h"
+#include "store/app_error.h"
 #include "store/password_scrambling.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <ostream>
 #include <cstdio>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -133,6 +135,108 @@ TEST_F(SharedFile, ALockedFileDuringDeleteDeletesNothingAndSaysWhy)
     ASSERT_TRUE(holder.Run("ROLLBACK"));
     EXPECT_EQ(ReadRows().size(), 2u);
 }
+
+// ---- Damaged and foreign files at start-up: what is wrong with the file,
+// in the standard report with its usual number.
+
+struct BadFileCase {
+    const char* name;
+    void (*prepare)(const QString& path, const QString& password);
+    long number;
+    const char* says;
+};
+
+void Replace(const QString& path)
+{
+    QFile::remove(path);
+}
+
+void ForeignTable(const QString& path, const QString& password, const char* rows)
+{
+    OtherProgram other(path, password);
+    other.Run("DROP TABLE Config;"
+              "CREATE TABLE Config (Id, Company_name TEXT, Server_Name TEXT, DataBase_Name TEXT,"
+              " DataBase_Type TEXT, User_Name TEXT, User_Password TEXT, DefaultDb)");
+    other.Run(rows);
+}
+
+const BadFileCase kBadFiles[] = {
+    {"empty_file",
+     [](const QString& path, const QString&) {
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+     },
+     ErrorNumber::DatabaseFailure, "The settings file is empty (0 bytes)"},
+    {"folder",
+     [](const QString& path, const QString&) {
+         Replace(path);
+         ASSERT_TRUE(QDir().mkdir(path));
+     },
+     ErrorNumber::DatabaseFailure, "The settings file is a folder"},
+    {"pipe",
+     [](const QString& path, const QString&) {
+         Replace(path);
+         ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+     },
+     ErrorNumber::DatabaseFailure, "The settings file is not a regular file"},
+    {"dangling_link",
+     [](const QString& path, const QString&) {
+         Replace(path);
+         ASSERT_TRUE(QFile::link(path + QStringLiteral(".gone"), path));
+     },
+     ErrorNumber::DatabaseFailure, "The settings file is a link to a file that does not exist"},
+    {"no_such_column",
+     [](const QString& path, const QString& password) {
+         OtherProgram(path, password)
+             .Run("DROP TABLE Config;"
+                  "CREATE TABLE Config (Id INTEGER PRIMARY KEY, Company_name TEXT, Server_Name TEXT,"
+                  " DataBase_Type TEXT, User_Name TEXT, User_Password TEXT, DefaultDb INTEGER)");
+     },
+     ErrorNumber::ItemNotFound, "The table Config has no column DataBase_Name"},
+    {"text_id",
+     [](const QString& path, const QString& password) {
+         ForeignTable(path, password, "INSERT INTO Config (Id) VALUES (4), ('abc')");
+     },
+     ErrorNumber::TypeMismatch, "The Id in row 2 of the table Config is not a whole number: abc"},
+    {"fraction_id",
+     [](const QString& path, const QString& password) {
+         ForeignTable(path, password, "INSERT INTO Config (Id) VALUES (1.5)");
+     },
+     ErrorNumber::TypeMismatch, "The Id in row 1 of the table Config is not a whole number: 1.5"},
+    {"null_id",
+     [](const QString& path, const QString& password) {
+         ForeignTable(path, password, "INSERT INTO Config (Id) VALUES (1), (NULL)");
+     },
+     ErrorNumber::InvalidUseOfNull, "The Id in row 2 of the table Config is Null"},
+    {"text_default",
+     [](const QString& path, const QString& password) {
+         OtherProgram(path, password).Run("INSERT INTO Config (Id, DefaultDb) VALUES (1, 'True'), (2, 'yes')");
+     },
+     ErrorNumber::TypeMismatch, "The DefaultDb in row 2 of the table Config is neither true nor false: yes"},
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class BadFileAtStart : public WindowFixture, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFileAtStart, SaysWhatIsWrongWithTheFile)
+{
+    GetParam().prepare(databasePath, settings.DatabasePassword);
+    if (HasFatalFailure())
+        return;
+    Start();
+    ASSERT_EQ(boxes.shown.size(), 1u) << ShownTexts().join(u'|').toStdString();
+    const QString expected = QStringLiteral("Run-time error '%1':\n\n%2").arg(GetParam().number).arg(QLatin1String(GetParam().says));
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(expected)) << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(process.exitCodes, std::vector<int>{1});
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, BadFileAtStart, ::testing::ValuesIn(kBadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Other processes: the window's commands run in children of this test
 // program, started on a filter of their own.
@@ -274,8 +378,9 @@ TEST_F(SharedFile, SavesKilledAtRandomMomentsLoseNothingConfirmed)
             defaults += row.defaultDb.value_or(0) != 0 ? 1 : 0;
             // Each child starts counting from 1 again, so only this round's
             // confirmations are compared.
-            if (confirmed[row.id] > 0)
+            if (confirmed[row.id] > 0) {
                 EXPECT_GE(row.company.mid(1).toLongLong(), confirmed[row.id]) << "row " << row.id;
+            }
         }
         EXPECT_LE(defaults, 1);
         confirmed[1] = confirmed[2] = 0;
@@ -284,6 +389,29 @@ TEST_F(SharedFile, SavesKilledAtRandomMomentsLoseNothingConfirmed)
     }
     // The children did save: a test that saw none would prove nothing.
     EXPECT_GT(confirmations, 25);
+}
+
+// A table another program made with an Id of any kind: the stand-in lists
+// every row once and ends, and a terminal never sees a raw control character.
+TEST_F(SharedFile, TheListingShowsEveryRowWhateverItsIdAndEscapesControls)
+{
+    RunOutside("DROP TABLE Config;"
+               "CREATE TABLE Config (Id, Company_name TEXT, Server_Name TEXT, DataBase_Name TEXT,"
+               " DataBase_Type TEXT, User_Name TEXT, User_Password TEXT, DefaultDb);"
+               "INSERT INTO Config (Id, Company_name) VALUES ('abc', 'text id'), (1.5, 'fraction'), (NULL, 'null id'),"
+               " (2, 'a' || char(9) || 'b' || char(27) || '[31m' || char(10) || '\\' || char(8238));");
+    const QString harnwick = QDir(programFolder).filePath(QStringLiteral("Harnwick.exe"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLAN_BIN_DIR "/Harnwick.exe"), harnwick));
+    QProcess listing;
+    listing.start(harnwick, {QStringLiteral("--list")});
+    ASSERT_TRUE(listing.waitForFinished(20000)) << "the listing did not end";
+    EXPECT_EQ(listing.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(listing.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\tnull id\t")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1.5\tfraction\t")));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("2\ta\\tb\\x1b[31m\\n\\\\\\u202e\t"))) << lines[2].toStdString();
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("abc\ttext id\t")));
 }
 
 // ---- The exit-time copy and the files' modes.
@@ -357,6 +485,45 @@ TEST_F(FileSafety, NewFilesAreTheOwnersAloneAndAnExistingCopyKeepsItsMode)
     EXPECT_EQ(Mode(Path("new.DLL")), 0600u);
     EXPECT_EQ(Mode(Path("copy.DLL")), 0600u);
     EXPECT_EQ(Mode(Path("kept.DLL")), 0640u);
+}
+
+// A setting the window would accept and then trip over is refused at start.
+TEST(DeploymentSettingsFaults, BlankPlaceholdersAndPasswordsThatAreNotUtf8AreRefused)
+{
+    const struct {
+        const char* variable;
+        QByteArray value;
+        bool accepted;
+    } cases[] = {
+        {"QUORLAN_PASSWORD_PLACEHOLDER", QByteArray(12, ' '), false},
+        {"QUORLAN_PASSWORD_PLACEHOLDER", QByteArray(11, ' ') + 'x', true},
+        // Twelve characters, one of them outside the first plane: 13 UTF-16 units.
+        {"QUORLAN_PASSWORD_PLACEHOLDER", QByteArray("12345678901\xF0\x9F\x94\x91"), true},
+        // Eleven characters in 12 UTF-16 units.
+        {"QUORLAN_PASSWORD_PLACEHOLDER", QByteArray("1234567890\xF0\x9F\x94\x91"), false},
+        {"QUORLAN_DB_PASSWORD", QByteArray("pass\xFFword"), false},
+        {"QUORLAN_DB_PASSWORD", QByteArray("pass\xD8\xB1word"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const QByteArray saved = qgetenv(c.variable);
+        const bool wasSet = qEnvironmentVariableIsSet(c.variable);
+        qputenv(c.variable, c.value);
+        std::optional<AppError> error;
+        try {
+            DeploymentSettings::FromEnvironment();
+        } catch (const AppError& e) {
+            error = e;
+        }
+        if (wasSet)
+            qputenv(c.variable, saved);
+        else
+            qunsetenv(c.variable);
+        EXPECT_EQ(!error.has_value(), c.accepted);
+        if (error) {
+            EXPECT_TRUE(error->description().contains(QLatin1String(c.variable)));
+        }
+    }
 }
 
 TEST(ProcessHardening, NoCoreFileAndNotDumpable)

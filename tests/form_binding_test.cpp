@@ -25,6 +25,9 @@ using testing_support::StoreFixture;
 
 constexpr quint8 kKey = 0x5C;
 const QString kTitle = QStringLiteral("Settings");
+// The store's own words, written out here so that a changed text shows.
+const QString kItemNotFound =
+    QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal.");
 
 // A small bound form: the key, two text fields, the password and the flag,
 // plus a label and a combo box that binding leaves alone.
@@ -62,6 +65,13 @@ struct SmallForm {
     ControlCollection controls;
 };
 
+// Gives each case its own name in the test's name.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
 // ---- NullToDefault ----
 
 struct NullCase {
@@ -71,25 +81,33 @@ struct NullCase {
     Variant expected;
 };
 
-TEST(NullToDefault, ReplacesOnlyNull)
+void PrintTo(const NullCase& c, std::ostream* out)
 {
-    const NullCase cases[] = {
-        {"null kind 1 is empty text", Variant::Null(), 1, Variant(QString())},
-        {"null kind 0 is zero", Variant::Null(), 0, Variant(0)},
-        {"null kind 2 is zero", Variant::Null(), 2, Variant(0)},
-        {"text kind 0", Variant(QStringLiteral("abc")), 0, Variant(QStringLiteral("abc"))},
-        {"text kind 1", Variant(QStringLiteral("abc")), 1, Variant(QStringLiteral("abc"))},
-        {"text kind 2", Variant(QStringLiteral("abc")), 2, Variant(QStringLiteral("abc"))},
-        {"empty stays empty", Variant(), 1, Variant()},
-        {"integer stays", Variant(7), 1, Variant(7)},
-    };
-    for (const NullCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Variant result = NullToDefault(c.value, c.kind);
-        EXPECT_EQ(result.kind(), c.expected.kind());
-        EXPECT_EQ(result, c.expected);
-    }
+    *out << c.name;
 }
+
+const NullCase kNullCases[] = {
+    {"null_kind_1_is_empty_text", Variant::Null(), 1, Variant(QString())},
+    {"null_kind_0_is_zero", Variant::Null(), 0, Variant(0)},
+    {"null_kind_2_is_zero", Variant::Null(), 2, Variant(0)},
+    {"text_kind_0", Variant(QStringLiteral("abc")), 0, Variant(QStringLiteral("abc"))},
+    {"text_kind_1", Variant(QStringLiteral("abc")), 1, Variant(QStringLiteral("abc"))},
+    {"text_kind_2", Variant(QStringLiteral("abc")), 2, Variant(QStringLiteral("abc"))},
+    {"empty_stays_empty", Variant(), 1, Variant()},
+    {"integer_stays", Variant(7), 1, Variant(7)},
+};
+
+class NullToDefaultOf : public ::testing::TestWithParam<NullCase> {};
+
+TEST_P(NullToDefaultOf, ReplacesOnlyNull)
+{
+    const NullCase& c = GetParam();
+    const Variant result = NullToDefault(c.value, c.kind);
+    EXPECT_EQ(result.kind(), c.expected.kind());
+    EXPECT_EQ(result, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(NullToDefault, NullToDefaultOf, ::testing::ValuesIn(kNullCases), CaseName<NullCase>);
 
 // ---- Load and save over a small form ----
 
@@ -131,23 +149,30 @@ struct FlagCase {
     qint16 shown;
 };
 
-TEST_F(FormBinding, FlagShowsOneForAnyNonZeroNumber)
+void PrintTo(const FlagCase& c, std::ostream* out)
 {
-    const FlagCase cases[] = {
-        {"null", Variant::Null(), 0}, {"zero", Variant(0), 0},   {"one", Variant(1), 1},
-        {"five", Variant(5), 1},      {"minus one", Variant(-1), 1},
-    };
-    qint64 id = 1;
-    for (const FlagCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        Raw().Insert(id, {{"DefaultDb", c.stored}});
-        // Start from the opposite state so that a left-over value shows.
-        SetCheckBoxValue(form.flag, c.shown == 1 ? 0 : 1);
-        auto rs = Row(id++);
-        LoadFormFromRecordset(*rs, form.controls, kKey);
-        EXPECT_EQ(CheckBoxValue(form.flag), c.shown);
-    }
+    *out << c.name;
 }
+
+const FlagCase kFlagCases[] = {
+    {"null", Variant::Null(), 0}, {"zero", Variant(0), 0},        {"one", Variant(1), 1},
+    {"five", Variant(5), 1},      {"minus_one", Variant(-1), 1},
+};
+
+class FormBindingFlag : public FormBinding, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(FormBindingFlag, ShowsOneForAnyNonZeroNumber)
+{
+    const FlagCase& c = GetParam();
+    Raw().Insert(1, {{"DefaultDb", c.stored}});
+    // Start from the opposite state so that a left-over value shows.
+    SetCheckBoxValue(form.flag, c.shown == 1 ? 0 : 1);
+    auto rs = Row(1);
+    LoadFormFromRecordset(*rs, form.controls, kKey);
+    EXPECT_EQ(CheckBoxValue(form.flag), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingFlag, ::testing::ValuesIn(kFlagCases), CaseName<FlagCase>);
 
 TEST_F(FormBinding, FlagOfWordsIsTypeMismatch)
 {
@@ -155,7 +180,8 @@ TEST_F(FormBinding, FlagOfWordsIsTypeMismatch)
     auto rs = Row(5);
     const auto error = CatchAppError([&] { LoadFormFromRecordset(*rs, form.controls, kKey); });
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->number(), ErrorNumber::TypeMismatch);
+    EXPECT_EQ(error->number(), 13);
+    EXPECT_EQ(error->description(), QStringLiteral("Type mismatch"));
 }
 
 TEST_F(FormBinding, TagOfNoFieldIsItemNotFound)
@@ -165,7 +191,8 @@ TEST_F(FormBinding, TagOfNoFieldIsItemNotFound)
     auto rs = Row(5);
     const auto error = CatchAppError([&] { LoadFormFromRecordset(*rs, form.controls, kKey); });
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->number(), ErrorNumber::ItemNotFound);
+    EXPECT_EQ(error->number(), 3265);
+    EXPECT_EQ(error->description(), kItemNotFound);
 }
 
 TEST_F(FormBinding, KeyAsDecimalAndPasswordInClear)
@@ -190,24 +217,39 @@ TEST_F(FormBinding, LimitDoesNotCutLoadedText)
     EXPECT_EQ(form.company->text(), longName);
 }
 
-TEST_F(FormBinding, KeyBoxIsNeverWritten)
+struct SaveModeCase {
+    const char* name;
+    qint32 mode;
+    std::vector<qint64> ids;   // in the file after the save
+};
+
+void PrintTo(const SaveModeCase& c, std::ostream* out)
 {
-    for (const qint32 mode : {0, 1}) {
-        SCOPED_TRACE(mode);
-        RawDatabase raw = Raw();
-        raw.Exec("DELETE FROM Config");
-        raw.Insert(5, {{"Company_name", Variant(QStringLiteral("Acme"))}});
-        auto rs = Row(5);
-        form.id->setText(QStringLiteral("999"));
-        form.company->setText(QStringLiteral("Beta"));
-        ASSERT_TRUE(SaveFormToRecordset(*rs, form.controls, mode, kKey, Report()));
-        const std::vector<qint64> ids = Raw().Ids();
-        EXPECT_EQ(std::count(ids.begin(), ids.end(), 999), 0);
-        EXPECT_EQ(ids.size(), mode == 0 ? 2u : 1u);
-        EXPECT_EQ(ids.front(), 5);
-    }
+    *out << c.name;
+}
+
+const SaveModeCase kSaveModes[] = {
+    {"appending", kSaveModeAppend, {5, 6}},
+    {"updating", kSaveModeUpdate, {5}},
+};
+
+class FormBindingKeyBox : public FormBinding, public ::testing::WithParamInterface<SaveModeCase> {};
+
+TEST_P(FormBindingKeyBox, IsNeverWritten)
+{
+    const SaveModeCase& c = GetParam();
+    Raw().Insert(5, {{"Company_name", Variant(QStringLiteral("Acme"))}});
+    auto rs = Row(5);
+    form.id->setText(QStringLiteral("999"));
+    form.company->setText(QStringLiteral("Beta"));
+    ASSERT_TRUE(SaveFormToRecordset(*rs, form.controls, c.mode, kKey, Report()));
+    const std::vector<qint64> ids = Raw().Ids();
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), 999), 0);
+    EXPECT_EQ(ids, c.ids);
     EXPECT_TRUE(boxes.shown.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingKeyBox, ::testing::ValuesIn(kSaveModes), CaseName<SaveModeCase>);
 
 struct TrimCase {
     const char* name;
@@ -215,28 +257,36 @@ struct TrimCase {
     QString stored;
 };
 
-TEST_F(FormBinding, SavesTextTrimmedOfSpacesOnly)
+void PrintTo(const TrimCase& c, std::ostream* out)
 {
-    const TrimCase cases[] = {
-        {"spaces only are empty text", QStringLiteral("    "), QString()},
-        {"spaces around", QStringLiteral("  Acme Co  "), QStringLiteral("Acme Co")},
-        {"tab kept", QStringLiteral("\tAcme "), QStringLiteral("\tAcme")},
-        {"no-break space kept", QStringLiteral(" \u00A0Acme\u00A0 "), QStringLiteral("\u00A0Acme\u00A0")},
-        {"empty box", QString(), QString()},
-    };
-    Raw().Insert(5, {{"Company_name", Variant(QStringLiteral("old"))}});
-    for (const TrimCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto rs = Row(5);
-        form.company->setText(c.typed);
-        ASSERT_TRUE(SaveFormToRecordset(*rs, form.controls, 1, kKey, Report()));
-        RawDatabase raw = Raw();
-        EXPECT_EQ(raw.TypeOf(5, "Company_name"), QStringLiteral("text"));
-        const auto value = raw.Value(5, "Company_name");
-        ASSERT_TRUE(value.has_value());
-        EXPECT_EQ(*value, Variant(c.stored));
-    }
+    *out << c.name;
 }
+
+const TrimCase kTrimCases[] = {
+    {"spaces_only_are_empty_text", QStringLiteral("    "), QString()},
+    {"spaces_around", QStringLiteral("  Acme Co  "), QStringLiteral("Acme Co")},
+    {"tab_kept", QStringLiteral("\tAcme "), QStringLiteral("\tAcme")},
+    {"no_break_space_kept", QStringLiteral(" \u00A0Acme\u00A0 "), QStringLiteral("\u00A0Acme\u00A0")},
+    {"empty_box", QString(), QString()},
+};
+
+class FormBindingTrim : public FormBinding, public ::testing::WithParamInterface<TrimCase> {};
+
+TEST_P(FormBindingTrim, SavesTextTrimmedOfSpacesOnly)
+{
+    const TrimCase& c = GetParam();
+    Raw().Insert(5, {{"Company_name", Variant(QStringLiteral("old"))}});
+    auto rs = Row(5);
+    form.company->setText(c.typed);
+    ASSERT_TRUE(SaveFormToRecordset(*rs, form.controls, 1, kKey, Report()));
+    RawDatabase raw = Raw();
+    EXPECT_EQ(raw.TypeOf(5, "Company_name"), QStringLiteral("text"));
+    const auto value = raw.Value(5, "Company_name");
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(*value, Variant(c.stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingTrim, ::testing::ValuesIn(kTrimCases), CaseName<TrimCase>);
 
 TEST_F(FormBinding, PasswordSavedScrambledAndTrimmed)
 {
@@ -279,85 +329,89 @@ TEST_F(FormBinding, ModeOneUpdatesInPlace)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-// Each failure: the form or recordset is spoilt before the save, the step and
-// lock type the box must name, and the error the spoilt call raises.
+// What a failure case may spoil before the save.
+struct Spoilable {
+    SmallForm& form;
+    RawDatabase& raw;
+    std::unique_ptr<Recordset>& rs;
+    std::function<std::unique_ptr<Recordset>(qint64, LockTypeEnum)> open;
+};
+
+// Each failure: how the form or recordset is spoilt before the save, and the
+// whole text of the one box: the error's description, the step and the lock
+// type shown.
 struct SaveFailureCase {
     const char* name;
     qint32 mode;
-    int step;
-    int lockShown;
-    std::function<void(SmallForm&, RawDatabase&, std::unique_ptr<Recordset>&)> spoil;
+    void (*spoil)(Spoilable&);
+    QString text;
 };
 
-TEST_F(FormBinding, FailureShowsOneBoxAndWritesNothing)
+void PrintTo(const SaveFailureCase& c, std::ostream* out)
 {
-    const SaveFailureCase cases[] = {
-        {"text box tag of no field", 1, 130, 4,
-         [](SmallForm& f, RawDatabase&, std::unique_ptr<Recordset>&) { SetTag(f.server, QStringLiteral("Nope")); }},
-        {"text box tag of no field, appending", 0, 130, 4,
-         [](SmallForm& f, RawDatabase&, std::unique_ptr<Recordset>&) { SetTag(f.server, QStringLiteral("Nope")); }},
-        {"check box tag of no field", 1, 180, 4,
-         [](SmallForm& f, RawDatabase&, std::unique_ptr<Recordset>&) { SetTag(f.flag, QStringLiteral("Nope")); }},
-        {"check box tag of no field, appending", 0, 180, 4,
-         [](SmallForm& f, RawDatabase&, std::unique_ptr<Recordset>&) { SetTag(f.flag, QStringLiteral("Nope")); }},
-        {"appending to a read-only recordset", 0, 30, 1,
-         [this](SmallForm&, RawDatabase&, std::unique_ptr<Recordset>& rs) { rs = Row(5, adLockReadOnly); }},
-        {"closed recordset", 0, 30, 0,
-         [](SmallForm&, RawDatabase&, std::unique_ptr<Recordset>& rs) { rs->Close(); }},
-        {"no bound controls and no current row", 1, 210, 4,
-         [this](SmallForm& f, RawDatabase&, std::unique_ptr<Recordset>& rs) {
-             f.controls = {f.label};
-             rs = Row(77);
-         }},
-        {"row removed by another program", 1, 215, 4,
-         [](SmallForm&, RawDatabase& raw, std::unique_ptr<Recordset>&) { raw.Exec("DELETE FROM Config WHERE Id = 5"); }},
-    };
-    for (const SaveFailureCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SmallForm fresh;
-        boxes.shown.clear();
-        RawDatabase raw = Raw();
-        raw.Exec("DELETE FROM Config");
-        raw.Insert(5, {{"Company_name", Variant(QStringLiteral("Acme"))}, {"Server_Name", Variant(QStringLiteral("db0"))}});
-        auto rs = Row(5);
-        fresh.company->setText(QStringLiteral("Changed"));
-        fresh.server->setText(QStringLiteral("db9"));
-        fresh.flag->setChecked(true);
-        c.spoil(fresh, raw, rs);
-        const std::vector<qint64> idsBefore = raw.Ids();
+    *out << c.name;
+}
 
-        // The error the spoilt save meets, raised on its own by a call that changes nothing.
-        std::optional<AppError> expected;
-        switch (c.step) {
-        case 130:
-        case 180: expected = CatchAppError([&] { rs->Fields(u"Nope"); }); break;
-        case 30: expected = CatchAppError([&] { rs->AddNew(); }); break;
-        case 210: expected = CatchAppError([&] { rs->Update(); }); break;
-        default:
-            expected = AppError(ErrorNumber::RowNotLocated,
-                                QStringLiteral("Row cannot be located for updating. "
-                                               "Some values may have been changed since it was last read."));
-        }
-        ASSERT_TRUE(expected.has_value());
+const SaveFailureCase kSaveFailures[] = {
+    {"text_box_tag_of_no_field", 1, [](Spoilable& s) { SetTag(s.form.server, QStringLiteral("Nope")); },
+     kItemNotFound + QStringLiteral("\r\nAt line:130\r\n4")},
+    {"text_box_tag_of_no_field_appending", 0, [](Spoilable& s) { SetTag(s.form.server, QStringLiteral("Nope")); },
+     kItemNotFound + QStringLiteral("\r\nAt line:130\r\n4")},
+    {"check_box_tag_of_no_field", 1, [](Spoilable& s) { SetTag(s.form.flag, QStringLiteral("Nope")); },
+     kItemNotFound + QStringLiteral("\r\nAt line:180\r\n4")},
+    {"check_box_tag_of_no_field_appending", 0, [](Spoilable& s) { SetTag(s.form.flag, QStringLiteral("Nope")); },
+     kItemNotFound + QStringLiteral("\r\nAt line:180\r\n4")},
+    {"appending_to_a_read_only_recordset", 0, [](Spoilable& s) { s.rs = s.open(5, adLockReadOnly); },
+     QStringLiteral("Current Recordset does not support updating. "
+                    "This may be a limitation of the provider, or of the selected locktype.\r\nAt line:30\r\n1")},
+    {"closed_recordset", 0, [](Spoilable& s) { s.rs->Close(); },
+     QStringLiteral("Operation is not allowed when the object is closed.\r\nAt line:30\r\n0")},
+    {"no_bound_controls_and_no_current_row", 1,
+     [](Spoilable& s) {
+         s.form.controls = {s.form.label};
+         s.rs = s.open(77, adLockBatchOptimistic);
+     },
+     QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                    "Requested operation requires a current record.\r\nAt line:210\r\n4")},
+    {"row_removed_by_another_program", 1, [](Spoilable& s) { s.raw.Exec("DELETE FROM Config WHERE Id = 5"); },
+     QStringLiteral("Row cannot be located for updating. "
+                    "Some values may have been changed since it was last read.\r\nAt line:215\r\n4")},
+};
 
-        EXPECT_FALSE(SaveFormToRecordset(*rs, fresh.controls, c.mode, kKey, {boxes, &fresh.widget, kTitle}));
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        const ShownMessageBox& box = boxes.shown.front();
-        EXPECT_EQ(box.text, expected->description() + QStringLiteral("\r\nAt line:") + QString::number(c.step)
-                                + QStringLiteral("\r\n") + QString::number(c.lockShown));
-        EXPECT_EQ(box.icon, MsgIcon::Exclamation);
-        EXPECT_EQ(box.buttons, MsgButtons::Ok);
-        EXPECT_EQ(box.title, kTitle);
-        EXPECT_EQ(box.parent, &fresh.widget);
+class FormBindingFailure : public FormBinding, public ::testing::WithParamInterface<SaveFailureCase> {};
 
-        EXPECT_EQ(raw.Ids(), idsBefore);
-        if (!idsBefore.empty()) {
-            EXPECT_EQ(raw.Value(5, "Company_name"), Variant(QStringLiteral("Acme")));
-            EXPECT_EQ(raw.Value(5, "Server_Name"), Variant(QStringLiteral("db0")));
-            EXPECT_EQ(raw.Value(5, "DefaultDb"), Variant::Null());
-        }
+TEST_P(FormBindingFailure, ShowsOneBoxAndWritesNothing)
+{
+    const SaveFailureCase& c = GetParam();
+    RawDatabase raw = Raw();
+    raw.Insert(5, {{"Company_name", Variant(QStringLiteral("Acme"))}, {"Server_Name", Variant(QStringLiteral("db0"))}});
+    auto rs = Row(5);
+    form.company->setText(QStringLiteral("Changed"));
+    form.server->setText(QStringLiteral("db9"));
+    form.flag->setChecked(true);
+    Spoilable spoilable{form, raw, rs, [this](qint64 id, LockTypeEnum lock) { return Row(id, lock); }};
+    c.spoil(spoilable);
+    const std::vector<qint64> idsBefore = raw.Ids();
+
+    EXPECT_FALSE(SaveFormToRecordset(*rs, form.controls, c.mode, kKey, Report()));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const ShownMessageBox& box = boxes.shown.front();
+    EXPECT_EQ(box.text, c.text);
+    EXPECT_EQ(box.icon, MsgIcon::Exclamation);
+    EXPECT_EQ(box.buttons, MsgButtons::Ok);
+    EXPECT_EQ(box.title, kTitle);
+    EXPECT_EQ(box.parent, &form.widget);
+
+    EXPECT_EQ(raw.Ids(), idsBefore);
+    if (!idsBefore.empty()) {
+        EXPECT_EQ(raw.Value(5, "Company_name"), Variant(QStringLiteral("Acme")));
+        EXPECT_EQ(raw.Value(5, "Server_Name"), Variant(QStringLiteral("db0")));
+        EXPECT_EQ(raw.Value(5, "DefaultDb"), Variant::Null());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingFailure, ::testing::ValuesIn(kSaveFailures),
+                         CaseName<SaveFailureCase>);
 
 TEST(ClearTextBoxes, EmptiesBoxesAndEditableComboOnly)
 {

@@ -1,8 +1,13 @@
-#include "support/fake_keyboard_layouts.h"
 #include "platform/keyboard_layouts.h"
 #include "qt_print.h"
+#include "window_fixture.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #ifndef _WIN32
 #include "platform/xkb_layout_names.h"
@@ -15,28 +20,42 @@ constexpr std::uint32_t kUsEnglish = 0x04090409;
 constexpr std::uint32_t kPersian = 0x04290429;
 constexpr std::uint32_t kGerman = 0x04070407;
 
-TEST(FakeKeyboardLayouts, StepsBackAndWrapsAround)
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 {
-    FakeKeyboardLayouts layouts({kUsEnglish, kPersian, kGerman}, 1);
-    EXPECT_EQ(layouts.ActiveLayout(), kPersian);
-
-    const std::uint32_t expected[] = {kUsEnglish, kGerman, kPersian, kUsEnglish};
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        layouts.ActivatePreviousLayout();
-        EXPECT_EQ(layouts.ActiveId(), expected[i]);
-        EXPECT_EQ(layouts.ActiveLayout(), expected[i]);
-        EXPECT_EQ(layouts.ActivationCount(), i + 1);
-    }
+    return info.param.name;
 }
 
-TEST(FakeKeyboardLayouts, ASingleLayoutStaysButCountsActivations)
+// The window on the desktop's own layouts, as main() makes them.
+class WindowOnSystemLayouts : public testing::WindowFixture {
+protected:
+    // Outlives the window, which TearDown removes.
+    std::unique_ptr<KeyboardLayouts> systemLayouts = MakeSystemKeyboardLayouts();
+};
+
+// Where the layouts cannot change (offscreen here, a desktop without X11
+// layouts elsewhere), every box still takes the focus with its whole text
+// selected, and asking for another layout reports nothing.
+TEST_F(WindowOnSystemLayouts, BoxesStillSelectTheirTextWhenTheLayoutCannotChange)
 {
-    FakeKeyboardLayouts layouts({kPersian}, 0);
-    layouts.ActivatePreviousLayout();
-    layouts.ActivatePreviousLayout();
-    EXPECT_EQ(layouts.ActiveId(), kPersian);
-    EXPECT_EQ(layouts.ActivationCount(), 2);
+    ASSERT_NE(systemLayouts, nullptr);
+    InsertRows({{.id = 5, .company = QStringLiteral("شرکت پخش البرز"), .user = QStringLiteral("report_user")}});
+    FrmApplication& w = StartActive(FrmServices{boxes, *systemLayouts, process});
+    // The company box asks to leave US English, the others to return to it.
+    for (QLineEdit* box : {w.txtCompany_name, w.txtServer_Name, w.txtCompany_name, w.txtDataBase_Name, w.txtUser_Name,
+                           w.txtUser_Password}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        w.chkDefaultDb->setFocus(Qt::OtherFocusReason);
+        box->setFocus(Qt::TabFocusReason);
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_FALSE(box->text().isEmpty());
+        EXPECT_EQ(box->selectionStart(), 0);
+        EXPECT_EQ(box->selectionLength(), box->text().size());
+        EXPECT_EQ(systemLayouts->ActiveLayout(), kUsEnglish);
+    }
+    EXPECT_TRUE(boxes.shown.empty()) << ShownTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(process.exitCodes.empty());
+    EXPECT_TRUE(w.isVisible());
 }
 
 #ifndef _WIN32
@@ -51,65 +70,104 @@ TEST(SystemKeyboardLayouts, OffscreenHasAFixedUsEnglishLayout)
     EXPECT_EQ(layouts->ActiveLayout(), kUsEnglish);
 }
 
-TEST(XkbKeyboardLayouts, GroupsFromSymbolsNames)
+struct SymbolsCase {
+    const char* name;
+    const char* symbols;
+    std::vector<XkbGroupLayout> groups;
+};
+
+void PrintTo(const SymbolsCase& c, std::ostream* out)
 {
-    struct Case {
-        const char* symbols;
-        std::vector<XkbGroupLayout> groups;
-    };
-    const Case cases[] = {
-        {"pc+us+inet(evdev)", {{"us", ""}}},
-        {"pc+us+ir:2+inet(evdev)", {{"us", ""}, {"ir", ""}}},
-        {"pc+us(intl)+ir(pes_keypad):2+inet(evdev)+group(alt_shift_toggle)",
-         {{"us", "intl"}, {"ir", "pes_keypad"}}},
-        {"pc+ir+us:2+de(nodeadkeys):3+inet(evdev)+ctrl(nocaps)+compose(ralt)",
-         {{"ir", ""}, {"us", ""}, {"de", "nodeadkeys"}}},
-        {"macintosh_vndr/apple(alukbd)+macintosh_vndr/us+inet(evdev)", {{"us", ""}}},
-        {"pc+us+gb:3", {{"us", ""}, {}, {"gb", ""}}},
-        {"pc+us|ir:2", {{"us", ""}, {"ir", ""}}},
-        {"pc+inet(evdev)", {}},
-        {"", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.symbols);
-        const std::vector<XkbGroupLayout> groups = GroupLayoutsFromSymbols(QString::fromLatin1(c.symbols));
-        ASSERT_EQ(groups.size(), c.groups.size());
-        for (std::size_t i = 0; i < groups.size(); ++i) {
-            EXPECT_EQ(groups[i].layout, c.groups[i].layout);
-            EXPECT_EQ(groups[i].variant, c.groups[i].variant);
-        }
+    *out << c.symbols;
+}
+
+const SymbolsCase kSymbols[] = {
+    {"one_layout", "pc+us+inet(evdev)", {{"us", ""}}},
+    {"two_layouts", "pc+us+ir:2+inet(evdev)", {{"us", ""}, {"ir", ""}}},
+    {"variants_and_an_option", "pc+us(intl)+ir(pes_keypad):2+inet(evdev)+group(alt_shift_toggle)",
+     {{"us", "intl"}, {"ir", "pes_keypad"}}},
+    {"three_layouts_and_options", "pc+ir+us:2+de(nodeadkeys):3+inet(evdev)+ctrl(nocaps)+compose(ralt)",
+     {{"ir", ""}, {"us", ""}, {"de", "nodeadkeys"}}},
+    {"layouts_in_folders", "macintosh_vndr/apple(alukbd)+macintosh_vndr/us+inet(evdev)", {{"us", ""}}},
+    {"a_group_left_out", "pc+us+gb:3", {{"us", ""}, {}, {"gb", ""}}},
+    {"bar_between_layouts", "pc+us|ir:2", {{"us", ""}, {"ir", ""}}},
+    {"no_layout", "pc+inet(evdev)", {}},
+    {"empty", "", {}},
+};
+
+class XkbGroupsFromSymbols : public ::testing::TestWithParam<SymbolsCase> {};
+
+TEST_P(XkbGroupsFromSymbols, AreTheLayoutsNamed)
+{
+    const SymbolsCase& c = GetParam();
+    const std::vector<XkbGroupLayout> groups = GroupLayoutsFromSymbols(QString::fromLatin1(c.symbols));
+    ASSERT_EQ(groups.size(), c.groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        EXPECT_EQ(groups[i].layout, c.groups[i].layout);
+        EXPECT_EQ(groups[i].variant, c.groups[i].variant);
     }
 }
 
-TEST(XkbKeyboardLayouts, IdentifiersOfLayouts)
+INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbGroupsFromSymbols, ::testing::ValuesIn(kSymbols),
+                         CaseName<SymbolsCase>);
+
+struct IdentifierCase {
+    const char* name;
+    const char* layout;
+    const char* variant;
+    std::uint32_t identifier;
+};
+
+void PrintTo(const IdentifierCase& c, std::ostream* out)
 {
-    struct Case {
-        const char* layout;
-        const char* variant;
-        std::uint32_t identifier;
-    };
-    const Case cases[] = {
-        {"us", "", kUsEnglish},     {"ir", "", kPersian},        {"gb", "", 0x08090809},
-        {"de", "", kGerman},        {"ara", "", 0x04010401},     {"us", "intl", 0x00020409},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.layout) + "(" + c.variant + ")");
-        EXPECT_EQ(LayoutIdentifier({QString::fromLatin1(c.layout), QString::fromLatin1(c.variant)}), c.identifier);
-    }
+    *out << c.layout << '(' << c.variant << ')';
 }
 
-TEST(XkbKeyboardLayouts, OtherVariantsAndUnknownLayoutsAreNeitherUsEnglishNorPersian)
+const IdentifierCase kIdentifiers[] = {
+    {"us", "us", "", kUsEnglish},        {"ir", "ir", "", kPersian},  {"gb", "gb", "", 0x08090809},
+    {"de", "de", "", kGerman},           {"ara", "ara", "", 0x04010401}, {"us_intl", "us", "intl", 0x00020409},
+};
+
+class XkbLayoutIdentifiers : public ::testing::TestWithParam<IdentifierCase> {};
+
+TEST_P(XkbLayoutIdentifiers, AreTheWindowsOnes)
 {
-    const XkbGroupLayout layouts[] = {
-        {"us", "colemak"}, {"ir", "pes_keypad"}, {"xx", ""}, {"", ""}, {"us", "euro"},
-    };
-    for (const XkbGroupLayout& layout : layouts) {
-        SCOPED_TRACE((layout.layout + '(' + layout.variant + ')').toStdString());
-        const std::uint32_t identifier = LayoutIdentifier(layout);
-        EXPECT_NE(identifier, kUsEnglish);
-        EXPECT_NE(identifier, kPersian);
-    }
-    // A variant keeps its language in the low word.
+    const IdentifierCase& c = GetParam();
+    EXPECT_EQ(LayoutIdentifier({QString::fromLatin1(c.layout), QString::fromLatin1(c.variant)}), c.identifier);
+}
+
+INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbLayoutIdentifiers, ::testing::ValuesIn(kIdentifiers),
+                         CaseName<IdentifierCase>);
+
+struct OtherLayoutCase {
+    const char* name;
+    XkbGroupLayout layout;
+};
+
+void PrintTo(const OtherLayoutCase& c, std::ostream* out)
+{
+    *out << (c.layout.layout + u'(' + c.layout.variant + u')').toStdString();
+}
+
+const OtherLayoutCase kOtherLayouts[] = {
+    {"us_colemak", {"us", "colemak"}}, {"ir_pes_keypad", {"ir", "pes_keypad"}}, {"unknown_layout", {"xx", ""}},
+    {"no_layout", {"", ""}},           {"us_euro", {"us", "euro"}},
+};
+
+class XkbOtherLayouts : public ::testing::TestWithParam<OtherLayoutCase> {};
+
+TEST_P(XkbOtherLayouts, AreNeitherUsEnglishNorPersian)
+{
+    const std::uint32_t identifier = LayoutIdentifier(GetParam().layout);
+    EXPECT_NE(identifier, kUsEnglish);
+    EXPECT_NE(identifier, kPersian);
+}
+
+INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbOtherLayouts, ::testing::ValuesIn(kOtherLayouts),
+                         CaseName<OtherLayoutCase>);
+
+TEST(XkbKeyboardLayouts, AVariantKeepsItsLanguageInTheLowWord)
+{
     EXPECT_EQ(LayoutIdentifier({"ir", "pes_keypad"}) & 0xFFFF, 0x0429u);
 }
 

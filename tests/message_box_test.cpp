@@ -1,5 +1,7 @@
+#include "forms/fatal_error_report.h"
 #include "forms/frm_application_texts.h"
-#include "support/fake_message_boxes.h"
+#include "support/application_state_guard.h"
+#include "support/fake_process_control.h"
 #include "platform/message_box.h"
 #include "app/persian_translation.h"
 #include "qt_print.h"
@@ -23,46 +25,11 @@
 namespace quorlan {
 namespace {
 
-TEST(FakeMessageBoxes, RecordsEachBoxAndAnswersFromTheScript)
+// Runs check on the real box once the next one is open, then answers it
+// with answer.
+void OnTheNextBox(std::function<void(QMessageBox&)> check, std::function<void(QMessageBox&)> answer)
 {
-    FakeMessageBoxes boxes;
-    QWidget parent;
-    boxes.answers = {MsgAnswer::Yes};
-    EXPECT_EQ(boxes.Show(&parent, "Title", "Sure?", MsgIcon::Exclamation, MsgButtons::YesNo), MsgAnswer::Yes);
-    EXPECT_EQ(boxes.Show(nullptr, "Title", "Done", MsgIcon::Information, MsgButtons::Ok), MsgAnswer::Ok);
-    EXPECT_EQ(boxes.Show(nullptr, "Title", "Again?", MsgIcon::None, MsgButtons::YesNo), MsgAnswer::No);
-    boxes.yesNoDefault = MsgAnswer::Yes;
-    EXPECT_EQ(boxes.Show(nullptr, "Title", "Once more?", MsgIcon::None, MsgButtons::YesNo), MsgAnswer::Yes);
-
-    ASSERT_EQ(boxes.shown.size(), 4u);
-    const ShownMessageBox& first = boxes.shown[0];
-    EXPECT_EQ(first.parent, &parent);
-    EXPECT_EQ(first.title, QStringLiteral("Title"));
-    EXPECT_EQ(first.text, QStringLiteral("Sure?"));
-    EXPECT_EQ(first.icon, MsgIcon::Exclamation);
-    EXPECT_EQ(first.buttons, MsgButtons::YesNo);
-    EXPECT_EQ(boxes.shown[1].buttons, MsgButtons::Ok);
-}
-
-TEST(FakeMessageBoxes, CallsTheHookWhileTheBoxIsOpen)
-{
-    FakeMessageBoxes boxes;
-    std::size_t recordedAtShow = 0;
-    QString textAtShow;
-    boxes.onShow = [&](const ShownMessageBox& box) {
-        recordedAtShow = boxes.shown.size();
-        textAtShow = box.text;
-    };
-    boxes.Show(nullptr, "Title", "Saved", MsgIcon::Information, MsgButtons::Ok);
-    EXPECT_EQ(recordedAtShow, 1u);
-    EXPECT_EQ(textAtShow, QStringLiteral("Saved"));
-}
-
-// Runs check on the real box once it is open, then answers it with answer.
-MsgAnswer ShowAndAnswer(MsgIcon icon, MsgButtons buttons, const std::function<void(QMessageBox&)>& check,
-                        const std::function<void(QMessageBox&)>& answer, const QString& text = QStringLiteral("متن"))
-{
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, [check = std::move(check), answer = std::move(answer)] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
             ADD_FAILURE() << "no box is open";
@@ -71,36 +38,104 @@ MsgAnswer ShowAndAnswer(MsgIcon icon, MsgButtons buttons, const std::function<vo
         check(*box);
         answer(*box);
     });
+}
+
+MsgAnswer ShowAndAnswer(MsgIcon icon, MsgButtons buttons, const std::function<void(QMessageBox&)>& check,
+                        const std::function<void(QMessageBox&)>& answer, const QString& text = QStringLiteral("متن"))
+{
+    OnTheNextBox(check, answer);
     return MakeQtMessageBoxes()->Show(nullptr, QStringLiteral("عنوان"), text, icon, buttons);
 }
 
-TEST(QtMessageBoxes, ShowsARightToLeftBoxWithTheGivenTexts)
+// Gives each case its own name in the test's name.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 {
-    struct Case {
-        MsgIcon icon;
-        QMessageBox::Icon qtIcon;
-    };
-    const Case cases[] = {
-        {MsgIcon::None, QMessageBox::NoIcon},
-        {MsgIcon::Information, QMessageBox::Information},
-        {MsgIcon::Exclamation, QMessageBox::Warning},
-        {MsgIcon::Critical, QMessageBox::Critical},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.icon));
-        const MsgAnswer answer = ShowAndAnswer(
-            c.icon, MsgButtons::Ok,
-            [&](QMessageBox& box) {
-                EXPECT_EQ(box.windowTitle(), QStringLiteral("عنوان"));
-                EXPECT_EQ(box.text(), QStringLiteral("متن"));
-                EXPECT_EQ(box.icon(), c.qtIcon);
-                EXPECT_EQ(box.layoutDirection(), Qt::RightToLeft);
-                EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
-            },
-            [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
-        EXPECT_EQ(answer, MsgAnswer::Ok);
-    }
+    return info.param.name;
 }
+
+struct IconCase {
+    const char* name;
+    MsgIcon icon;
+    QMessageBox::Icon qtIcon;
+};
+
+void PrintTo(const IconCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const IconCase kIcons[] = {
+    {"none", MsgIcon::None, QMessageBox::NoIcon},
+    {"information", MsgIcon::Information, QMessageBox::Information},
+    {"exclamation", MsgIcon::Exclamation, QMessageBox::Warning},
+    {"critical", MsgIcon::Critical, QMessageBox::Critical},
+};
+
+class QtMessageBoxIcons : public ::testing::TestWithParam<IconCase> {};
+
+TEST_P(QtMessageBoxIcons, ShowsARightToLeftBoxWithTheGivenTexts)
+{
+    const IconCase& c = GetParam();
+    const MsgAnswer answer = ShowAndAnswer(
+        c.icon, MsgButtons::Ok,
+        [&](QMessageBox& box) {
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("عنوان"));
+            EXPECT_EQ(box.text(), QStringLiteral("متن"));
+            EXPECT_EQ(box.icon(), c.qtIcon);
+            EXPECT_EQ(box.layoutDirection(), Qt::RightToLeft);
+            EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+        },
+        [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
+    EXPECT_EQ(answer, MsgAnswer::Ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxIcons, ::testing::ValuesIn(kIcons), CaseName<IconCase>);
+
+// The standard error report as a user meets it: a real box, and the process
+// ends only once the box is gone, however it was closed.
+struct CloseCase {
+    const char* name;
+    void (*close)(QMessageBox&);
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const CloseCase kCloses[] = {
+    {"ok_button", [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }},
+    {"enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }},
+    {"escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+    {"close_button", [](QMessageBox& box) { box.close(); }},
+};
+
+class StandardErrorReport : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(StandardErrorReport, ShowsACriticalBoxThenEndsTheProcess)
+{
+    FakeProcessControl process;
+    QWidget parent;
+    bool checked = false;
+    OnTheNextBox(
+        [&](QMessageBox& box) {
+            checked = true;
+            EXPECT_EQ(box.parentWidget(), &parent);
+            EXPECT_EQ(box.windowTitle(), QCoreApplication::applicationName());
+            EXPECT_EQ(box.text(), QStringLiteral("Run-time error '5':\n\nآرگومان نامعتبر"));
+            EXPECT_EQ(box.icon(), QMessageBox::Critical);
+            EXPECT_EQ(box.standardButtons(), QMessageBox::Ok);
+            EXPECT_EQ(box.layoutDirection(), Qt::RightToLeft);
+            EXPECT_TRUE(process.exitCodes.empty()) << "ended while the box was open";
+        },
+        GetParam().close);
+    ReportFatalError(*MakeQtMessageBoxes(), process, &parent, 5, QStringLiteral("آرگومان نامعتبر"));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(process.exitCodes, std::vector<int>{1});
+}
+
+INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, StandardErrorReport, ::testing::ValuesIn(kCloses), CaseName<CloseCase>);
 
 // The runs of inked columns of a picture of text, left to right, with the
 // height of the ink in each.
@@ -135,59 +170,88 @@ std::vector<InkRun> InkRuns(const QImage& picture)
     return runs;
 }
 
-// Read from the drawn pixels: a full stop is the one run far lower than the
-// letters, and it must stand at the left end, where the labels' colons do.
-TEST(QtMessageBoxes, AFullStopShowsAtTheLeftEndOfThePersianSentence)
+struct MessageCase {
+    const char* name;
+    const QString* message;
+};
+
+void PrintTo(const MessageCase& c, std::ostream* out)
 {
-    const QString messages[] = {texts::kEnterCompany, texts::kSavedNew, texts::kNoRowLeft};
-    for (const QString& message : messages) {
-        SCOPED_TRACE(message.toStdString());
-        ShowAndAnswer(
-            MsgIcon::Information, MsgButtons::Ok,
-            [&](QMessageBox& box) {
-                EXPECT_EQ(box.text(), message);
-                auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-                ASSERT_NE(label, nullptr);
-                const std::vector<InkRun> runs = InkRuns(label->grab().toImage());
-                ASSERT_GE(runs.size(), 3u);
-                const auto tallest = std::max_element(runs.begin(), runs.end(),
-                                                      [](const InkRun& a, const InkRun& b) { return a.height < b.height; });
-                const auto lowest = std::min_element(runs.begin(), runs.end(),
-                                                     [](const InkRun& a, const InkRun& b) { return a.height < b.height; });
-                EXPECT_LT(lowest->height * 3, tallest->height);
-                EXPECT_EQ(lowest - runs.begin(), 0) << "the stop is drawn at column " << lowest->left << " of "
-                                                    << runs.back().right;
-            },
-            [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }, message);
-    }
+    *out << c.name;
 }
 
-TEST(QtMessageBoxes, YesNoDefaultsToYesAndEscapesToNo)
+const MessageCase kMessages[] = {
+    {"enter_company", &texts::kEnterCompany},
+    {"saved_new", &texts::kSavedNew},
+    {"no_row_left", &texts::kNoRowLeft},
+};
+
+class QtMessageBoxFullStop : public ::testing::TestWithParam<MessageCase> {};
+
+// Read from the drawn pixels: a full stop is the one run far lower than the
+// letters, and it must stand at the left end, where the labels' colons do.
+TEST_P(QtMessageBoxFullStop, ShowsAtTheLeftEndOfThePersianSentence)
+{
+    const QString& message = *GetParam().message;
+    ShowAndAnswer(
+        MsgIcon::Information, MsgButtons::Ok,
+        [&](QMessageBox& box) {
+            EXPECT_EQ(box.text(), message);
+            auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(label, nullptr);
+            const std::vector<InkRun> runs = InkRuns(label->grab().toImage());
+            ASSERT_GE(runs.size(), 3u);
+            const auto tallest = std::max_element(runs.begin(), runs.end(),
+                                                  [](const InkRun& a, const InkRun& b) { return a.height < b.height; });
+            const auto lowest = std::min_element(runs.begin(), runs.end(),
+                                                 [](const InkRun& a, const InkRun& b) { return a.height < b.height; });
+            EXPECT_LT(lowest->height * 3, tallest->height);
+            EXPECT_EQ(lowest - runs.begin(), 0) << "the stop is drawn at column " << lowest->left << " of "
+                                                << runs.back().right;
+        },
+        [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }, message);
+}
+
+INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxFullStop, ::testing::ValuesIn(kMessages),
+                         CaseName<MessageCase>);
+
+struct YesNoCase {
+    const char* name;
+    void (*answer)(QMessageBox&);
+    MsgAnswer expected;
+};
+
+void PrintTo(const YesNoCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const YesNoCase kYesNoAnswers[] = {
+    {"enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, MsgAnswer::Yes},
+    {"escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, MsgAnswer::No},
+    {"close_button", [](QMessageBox& box) { box.close(); }, MsgAnswer::No},
+    {"no_button", [](QMessageBox& box) { box.button(QMessageBox::No)->click(); }, MsgAnswer::No},
+};
+
+class QtMessageBoxYesNo : public ::testing::TestWithParam<YesNoCase> {};
+
+TEST_P(QtMessageBoxYesNo, DefaultsToYesAndEscapesToNo)
 {
     const auto checkButtons = [](QMessageBox& box) {
         EXPECT_EQ(box.standardButtons(), QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(box.defaultButton(), box.button(QMessageBox::Yes));
         EXPECT_EQ(box.escapeButton(), box.button(QMessageBox::No));
     };
-    struct Case {
-        const char* action;
-        std::function<void(QMessageBox&)> answer;
-        MsgAnswer expected;
-    };
-    const Case cases[] = {
-        {"Enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, MsgAnswer::Yes},
-        {"Escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, MsgAnswer::No},
-        {"close", [](QMessageBox& box) { box.close(); }, MsgAnswer::No},
-        {"No", [](QMessageBox& box) { box.button(QMessageBox::No)->click(); }, MsgAnswer::No},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.action);
-        EXPECT_EQ(ShowAndAnswer(MsgIcon::Exclamation, MsgButtons::YesNo, checkButtons, c.answer), c.expected);
-    }
+    const YesNoCase& c = GetParam();
+    EXPECT_EQ(ShowAndAnswer(MsgIcon::Exclamation, MsgButtons::YesNo, checkButtons, c.answer), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxYesNo, ::testing::ValuesIn(kYesNoAnswers), CaseName<YesNoCase>);
 
 TEST(QtMessageBoxes, HavePersianButtonsOnceTheTranslationIsInstalled)
 {
+    // The other tests expect the toolkit's English texts.
+    const testing::ApplicationStateGuard applicationState;
     QCoreApplication& app = *QCoreApplication::instance();
     const QList<QTranslator*> before = app.findChildren<QTranslator*>();
     InstallPersianToolkitTranslation(app);
@@ -204,9 +268,6 @@ TEST(QtMessageBoxes, HavePersianButtonsOnceTheTranslationIsInstalled)
         },
         [](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); });
     EXPECT_EQ(answer, MsgAnswer::Yes);
-
-    // The other tests expect the toolkit's English texts.
-    delete added.front();
 }
 
 } // namespace

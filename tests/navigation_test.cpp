@@ -11,8 +11,13 @@
 namespace quorlan::testing {
 namespace {
 
-constexpr int kPrevious = 4;
-constexpr int kNext = 5;
+// A failing case prints as its name, not as raw bytes.
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // Rows with gaps between their Ids, as deletions leave them.
 class WindowNavigation : public WindowFixture {
@@ -49,8 +54,8 @@ protected:
 
     void ExpectButtons(bool previousEnabled, bool nextEnabled)
     {
-        EXPECT_EQ(window->Buttons(kPrevious).Enabled(), previousEnabled);
-        EXPECT_EQ(window->Buttons(kNext).Enabled(), nextEnabled);
+        EXPECT_EQ(window->Buttons(kPreviousButton).Enabled(), previousEnabled);
+        EXPECT_EQ(window->Buttons(kNextButton).Enabled(), nextEnabled);
     }
 
     void ExpectNoBoxAndStillRunning()
@@ -71,14 +76,14 @@ TEST_F(WindowNavigation, WalksOverGapsAndStopsAtEitherEnd)
         bool nextEnabled;
     };
     const Step steps[] = {
-        {"back to 7", kPrevious, 7, true, true, true},
-        {"back to 3, the lowest: still enabled", kPrevious, 3, true, true, true},
-        {"nothing before 3", kPrevious, 3, false, false, true},
-        {"again nothing before 3", kPrevious, 3, false, false, true},
-        {"forward to 7 enables Previous", kNext, 7, true, true, true},
-        {"forward to 12, the highest: still enabled", kNext, 12, true, true, true},
-        {"nothing after 12", kNext, 12, false, true, false},
-        {"back to 7 enables Next", kPrevious, 7, true, true, true},
+        {"back to 7", kPreviousButton, 7, true, true, true},
+        {"back to 3, the lowest: still enabled", kPreviousButton, 3, true, true, true},
+        {"nothing before 3", kPreviousButton, 3, false, false, true},
+        {"again nothing before 3", kPreviousButton, 3, false, false, true},
+        {"forward to 7 enables Previous", kNextButton, 7, true, true, true},
+        {"forward to 12, the highest: still enabled", kNextButton, 12, true, true, true},
+        {"nothing after 12", kNextButton, 12, false, true, false},
+        {"back to 7 enables Next", kPreviousButton, 7, true, true, true},
     };
     InsertGappedRows();
     Start();
@@ -113,11 +118,11 @@ TEST_F(WindowNavigation, MovesFromTheIdThatNewShows)
     {
         SCOPED_TRACE("Previous replaces the new entry with the highest row");
         Start();
-        Click(2);
+        Click(kNewButton);
         ASSERT_EQ(window->txtId->text(), QStringLiteral("13"));
         window->txtCompany_name->setText(QStringLiteral("draft"));
         window->txtUser_Password->setText(typedPassword);
-        Click(kPrevious);
+        Click(kPreviousButton);
         ExpectNoBoxAndStillRunning();
         ExpectShowsRow(12);
         ExpectButtons(true, true);
@@ -125,10 +130,10 @@ TEST_F(WindowNavigation, MovesFromTheIdThatNewShows)
     {
         SCOPED_TRACE("Next finds nothing and keeps the new entry");
         Start();
-        Click(2);
+        Click(kNewButton);
         window->txtCompany_name->setText(QStringLiteral("draft"));
         window->txtUser_Password->setText(typedPassword);
-        Click(kNext);
+        Click(kNextButton);
         ExpectNoBoxAndStillRunning();
         EXPECT_EQ(state.CurrentId, 0);
         EXPECT_EQ(window->txtId->text(), QStringLiteral("13"));
@@ -141,146 +146,169 @@ TEST_F(WindowNavigation, MovesFromTheIdThatNewShows)
     EXPECT_EQ(ReadRows().size(), 3u);
 }
 
+struct BlankIdCase {
+    const char* name;
+    bool rows;
+    QString idText;
+    int button;
+    qint64 shownId;   // 0: nothing found
+    bool previousEnabled;
+    bool nextEnabled;
+};
+
+const BlankIdCase kBlankIdCases[] = {
+    {"empty_table_previous", false, QString(), kPreviousButton, 0, false, true},
+    {"empty_table_next", false, QString(), kNextButton, 0, true, false},
+    {"full_table_previous_from_blank", true, QString(), kPreviousButton, 12, true, true},
+    {"full_table_next_from_blank", true, QString(), kNextButton, 3, true, true},
+    {"full_table_previous_from_spaces", true, QStringLiteral("   "), kPreviousButton, 12, true, true},
+    {"full_table_next_from_spaces", true, QStringLiteral("   "), kNextButton, 3, true, true},
+};
+
+class WindowNavigationBlankId : public WindowNavigation, public ::testing::WithParamInterface<BlankIdCase> {};
+
 // A blank Id box, as a start on an empty table leaves it, means "from the
 // end of the table in the other direction".
-TEST_F(WindowNavigation, BlankIdStartsFromTheFarEnd)
+TEST_P(WindowNavigationBlankId, BlankIdStartsFromTheFarEnd)
 {
-    struct Case {
-        const char* name;
-        bool rows;
-        QString idText;
-        int button;
-        qint64 shownId;   // 0: nothing found
-        bool previousEnabled;
-        bool nextEnabled;
-    };
-    const Case cases[] = {
-        {"empty table, Previous", false, QString(), kPrevious, 0, false, true},
-        {"empty table, Next", false, QString(), kNext, 0, true, false},
-        {"full table, Previous from blank", true, QString(), kPrevious, 12, true, true},
-        {"full table, Next from blank", true, QString(), kNext, 3, true, true},
-        {"full table, Previous from spaces", true, QStringLiteral("   "), kPrevious, 12, true, true},
-        {"full table, Next from spaces", true, QStringLiteral("   "), kNext, 3, true, true},
-    };
-    bool inserted = false;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // The empty-table cases come first.
-        if (c.rows && !inserted) {
-            InsertGappedRows();
-            inserted = true;
-        }
-        Start();
-        if (c.rows) {
-            // The boxes show the row that the start found; only the Id box is blanked.
-            window->txtId->setText(c.idText);
-        } else {
-            ASSERT_EQ(window->txtId->text(), QString());
-        }
-        Click(c.button);
-        ExpectNoBoxAndStillRunning();
-        if (c.shownId != 0) {
-            ExpectShowsRow(c.shownId);
-        } else {
-            EXPECT_EQ(state.CurrentId, 0);
-            EXPECT_EQ(window->txtId->text(), QString());
-            EXPECT_TRUE(window->txtUser_Password->text() == settings.PasswordPlaceholder);
-            EXPECT_EQ(window->PasswordChanged, VbFalse);
-        }
-        ExpectButtons(c.previousEnabled, c.nextEnabled);
+    const BlankIdCase& c = GetParam();
+    if (c.rows)
+        InsertGappedRows();
+    Start();
+    if (c.rows) {
+        // The boxes show the row that the start found; only the Id box is blanked.
+        window->txtId->setText(c.idText);
+    } else {
+        ASSERT_EQ(window->txtId->text(), QString());
     }
+    Click(c.button);
+    ExpectNoBoxAndStillRunning();
+    if (c.shownId != 0) {
+        ExpectShowsRow(c.shownId);
+    } else {
+        EXPECT_EQ(state.CurrentId, 0);
+        EXPECT_EQ(window->txtId->text(), QString());
+        EXPECT_TRUE(window->txtUser_Password->text() == settings.PasswordPlaceholder);
+        EXPECT_EQ(window->PasswordChanged, VbFalse);
+    }
+    ExpectButtons(c.previousEnabled, c.nextEnabled);
 }
 
+INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationBlankId, ::testing::ValuesIn(kBlankIdCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DisabledButtonCase {
+    const char* name;
+    int disabled;
+    int button;
+    qint64 shownId;
+    bool previousEnabled;
+    bool nextEnabled;
+};
+
+const DisabledButtonCase kDisabledButtonCases[] = {
+    {"previous_while_disabled_finds_7_and_stays_disabled", kPreviousButton, kPreviousButton, 7, false, true},
+    {"next_while_disabled_finds_nothing", kNextButton, kNextButton, 12, true, false},
+    {"previous_reenables_a_disabled_next", kNextButton, kPreviousButton, 7, true, true},
+    {"next_reenables_a_disabled_previous", kPreviousButton, kNextButton, 12, true, false},
+};
+
+class WindowNavigationDisabledButton : public WindowNavigation,
+                                       public ::testing::WithParamInterface<DisabledButtonCase> {};
+
 // The keyboard shortcuts call the handler for a button the user cannot click.
-TEST_F(WindowNavigation, DisabledButtonStillRunsItsCommand)
+TEST_P(WindowNavigationDisabledButton, DisabledButtonStillRunsItsCommand)
 {
-    struct Case {
-        const char* name;
-        int disabled;
-        int button;
-        qint64 shownId;
-        bool previousEnabled;
-        bool nextEnabled;
-    };
-    const Case cases[] = {
-        {"Previous while disabled finds 7 and stays disabled", kPrevious, kPrevious, 7, false, true},
-        {"Next while disabled finds nothing", kNext, kNext, 12, true, false},
-        {"Previous re-enables a disabled Next", kNext, kPrevious, 7, true, true},
-        {"Next re-enables a disabled Previous", kPrevious, kNext, 12, true, false},
-    };
+    const DisabledButtonCase& c = GetParam();
     InsertGappedRows();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Start();
-        window->Buttons(c.disabled).SetEnabled(false);
-        Click(c.button);
-        ExpectNoBoxAndStillRunning();
-        ExpectShowsRow(c.shownId);
-        ExpectButtons(c.previousEnabled, c.nextEnabled);
-    }
+    Start();
+    window->Buttons(c.disabled).SetEnabled(false);
+    Click(c.button);
+    ExpectNoBoxAndStillRunning();
+    ExpectShowsRow(c.shownId);
+    ExpectButtons(c.previousEnabled, c.nextEnabled);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationDisabledButton, ::testing::ValuesIn(kDisabledButtonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+constexpr qint64 kLargest = std::numeric_limits<qint32>::max();
+
+struct LargestIdCase {
+    const char* name;
+    int button;
+    qint64 shownId;
+    bool previousEnabled;
+    bool nextEnabled;
+};
+
+const LargestIdCase kLargestIdCases[] = {
+    {"next_matches_no_row", kNextButton, kLargest, true, false},
+    {"search_runs_the_prologue_alone", kSearchButton, kLargest, true, true},
+    {"previous_finds_3", kPreviousButton, 3, true, true},
+};
+
+class WindowNavigationLargestId : public WindowNavigation, public ::testing::WithParamInterface<LargestIdCase> {};
 
 // The prologue looks one Id past CurrentId; at the largest Id that sum must
 // not wrap round to the lowest Id nor stop the program.
-TEST_F(WindowNavigation, LargestIdDoesNotOverflow)
+TEST_P(WindowNavigationLargestId, LargestIdDoesNotOverflow)
 {
-    constexpr qint64 kLargest = std::numeric_limits<qint32>::max();
-    struct Case {
-        const char* name;
-        int button;
-        qint64 shownId;
-        bool previousEnabled;
-        bool nextEnabled;
-    };
-    const Case cases[] = {
-        {"Next matches no row", kNext, kLargest, true, false},
-        {"Search runs the prologue alone", 6, kLargest, true, true},
-        {"Previous finds 3", kPrevious, 3, true, true},
-    };
+    const LargestIdCase& c = GetParam();
     InsertRows({{.id = 3, .company = QStringLiteral("three"), .password = QStringLiteral("pw-3")},
                 {.id = kLargest, .company = QStringLiteral("largest"), .password = QStringLiteral("pw-max")}});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Start();
-        ASSERT_EQ(state.CurrentId, kLargest);
-        Click(c.button);
-        ExpectNoBoxAndStillRunning();
-        ExpectShowsRow(c.shownId);
-        ExpectButtons(c.previousEnabled, c.nextEnabled);
-    }
+    Start();
+    ASSERT_EQ(state.CurrentId, kLargest);
+    Click(c.button);
+    ExpectNoBoxAndStillRunning();
+    ExpectShowsRow(c.shownId);
+    ExpectButtons(c.previousEnabled, c.nextEnabled);
     EXPECT_EQ(ReadRows().size(), 2u);
 }
 
+INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationLargestId, ::testing::ValuesIn(kLargestIdCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const QString kLoadedType = QStringLiteral("Windows Authentication");
+
+struct KeyCase {
+    const char* name;
+    QString key;
+    qint64 fromId;
+    qint64 shownId;
+    QString typeAfter;
+};
+
+const KeyCase kKeyCases[] = {
+    // A move loads the row's own type after the prologue.
+    {"upper_case", QStringLiteral("PREVIOUS"), 12, 7, kLoadedType},
+    {"mixed_case", QStringLiteral("nExT"), 7, 12, kLoadedType},
+    {"unknown_key_prologue_only", QStringLiteral("Forward"), 12, 12, texts::kSqlServerAuthentication},
+};
+
+class WindowNavigationKey : public WindowNavigation, public ::testing::WithParamInterface<KeyCase> {};
+
 // Every command first resets the hidden connection type; the key's letter
 // case does not pick the command.
-TEST_F(WindowNavigation, PrologueAndKeyInAnyCase)
+TEST_P(WindowNavigationKey, PrologueAndKeyInAnyCase)
 {
-    struct Case {
-        const char* name;
-        QString key;
-        qint64 shownId;
-        QString typeAfter;
-    };
-    const QString loaded = QStringLiteral("Windows Authentication");
-    const Case cases[] = {
-        // A move loads the row's own type after the prologue.
-        {"upper case", QStringLiteral("PREVIOUS"), 7, loaded},
-        {"mixed case", QStringLiteral("nExT"), 12, loaded},
-        {"unknown key: prologue only", QStringLiteral("Forward"), 12, texts::kSqlServerAuthentication},
-    };
-    InsertRows({{.id = 7, .company = QStringLiteral("seven"), .type = loaded},
-                {.id = 12, .company = QStringLiteral("twelve"), .type = loaded}});
+    const KeyCase& c = GetParam();
+    InsertRows({{.id = 7, .company = QStringLiteral("seven"), .type = kLoadedType},
+                {.id = 12, .company = QStringLiteral("twelve"), .type = kLoadedType}});
     Start();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        window->txtDataBase_Type->setText(loaded);
-        ToolbarButton button(c.key, nullptr);
-        window->Toolbar1_ButtonClick(&button);
-        ExpectNoBoxAndStillRunning();
-        ExpectShowsRow(c.shownId);
-        EXPECT_EQ(window->txtDataBase_Type->text(), c.typeAfter);
-    }
+    if (c.fromId != 12)
+        Click(kPreviousButton);
+    ASSERT_EQ(state.CurrentId, c.fromId);
+    window->txtDataBase_Type->setText(kLoadedType);
+    ToolbarButton button(c.key, nullptr);
+    window->Toolbar1_ButtonClick(&button);
+    ExpectNoBoxAndStillRunning();
+    ExpectShowsRow(c.shownId);
+    EXPECT_EQ(window->txtDataBase_Type->text(), c.typeAfter);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationKey, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quorlan::testing

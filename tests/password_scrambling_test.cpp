@@ -34,39 +34,53 @@ QString Repeat(QChar ch, int n)
     return QString(n, ch);
 }
 
+// Passwords are never printed: only the case name and the key are.
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+template <class Named>
+std::string CaseName(const ::testing::TestParamInfo<Named>& info)
+{
+    return info.param.name;
+}
+
 const Case kCases[] = {
     {"empty", QString(), true, QString()},
-    {"ASCII", QStringLiteral("Passw0rd!"), true, QStringLiteral("Passw0rd!")},
-    {"spaces at both ends", QStringLiteral("  pw  "), true, QStringLiteral("  pw  ")},
-    {"Arabic letters", QStringLiteral("\u0627\u0628\u064A\u06A9\u0644"), true,
+    {"ascii", QStringLiteral("Passw0rd!"), true, QStringLiteral("Passw0rd!")},
+    {"spaces_at_both_ends", QStringLiteral("  pw  "), true, QStringLiteral("  pw  ")},
+    {"arabic_letters", QStringLiteral("\u0627\u0628\u064A\u06A9\u0644"), true,
      QStringLiteral("\u0627\u0628\u064A\u06A9\u0644")},
-    {"Arabic with spaces", QStringLiteral(" \u0633\u0644\u0627\u0645 "), true,
+    {"arabic_with_spaces", QStringLiteral(" \u0633\u0644\u0627\u0645 "), true,
      QStringLiteral(" \u0633\u0644\u0627\u0645 ")},
-    {"U+0000 and controls", QStringLiteral("a\x01\x1F") + QChar(u'\0'), true, QStringLiteral("a\x01\x1F") + QChar(u'\0')},
-    {"Persian yeh", QStringLiteral("\u0639\u0644\u06CC"), false, QStringLiteral("\u0639\u0644?")},
-    {"Persian digit", QStringLiteral("pw\u06F1"), false, QStringLiteral("pw?")},
-    {"CJK", QStringLiteral("\u4E2D\u6587"), false, QStringLiteral("??")},
-    {"above U+FFFF", QStringLiteral("x\U0001F600"), false, QStringLiteral("x??")},
+    {"nul_and_controls", QStringLiteral("a\x01\x1F") + QChar(u'\0'), true, QStringLiteral("a\x01\x1F") + QChar(u'\0')},
+    {"persian_yeh", QStringLiteral("\u0639\u0644\u06CC"), false, QStringLiteral("\u0639\u0644?")},
+    {"persian_digit", QStringLiteral("pw\u06F1"), false, QStringLiteral("pw?")},
+    {"cjk", QStringLiteral("\u4E2D\u6587"), false, QStringLiteral("??")},
+    {"above_u_ffff", QStringLiteral("x\U0001F600"), false, QStringLiteral("x??")},
     {"long", Repeat(u'\u0645', 200), true, Repeat(u'\u0645', 200)},
 };
 
-// Passwords are never printed: only the case name and the key are.
-TEST(PasswordScrambling, EncodingKeepsTheLengthAndDecodingRestores)
+class PasswordScramblingOf : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PasswordScramblingOf, EncodingKeepsTheLengthAndDecodingRestores)
 {
-    for (const Case& c : kCases) {
-        for (quint8 key : kKeys) {
-            SCOPED_TRACE(testing::Message() << c.name << ", key " << int(key));
-            const QString stored = EncodePassword(c.password, key, CodePage());
-            EXPECT_EQ(stored.size(), c.password.size());
-            EXPECT_TRUE(DecodePassword(stored, key, CodePage()) == c.readBack);
-            EXPECT_EQ(IsStorablePassword(c.password, CodePage()), c.storable);
-            // A stored form read from the file encodes back to itself.
-            const QString decoded = DecodePassword(c.password, key, CodePage());
-            EXPECT_EQ(decoded.size(), c.password.size());
-            EXPECT_TRUE(EncodePassword(decoded, key, CodePage()) == c.readBack);
-        }
+    const Case& c = GetParam();
+    for (quint8 key : kKeys) {
+        SCOPED_TRACE(::testing::Message() << "key " << int(key));
+        const QString stored = EncodePassword(c.password, key, CodePage());
+        EXPECT_EQ(stored.size(), c.password.size());
+        EXPECT_TRUE(DecodePassword(stored, key, CodePage()) == c.readBack);
+        EXPECT_EQ(IsStorablePassword(c.password, CodePage()), c.storable);
+        // A stored form read from the file encodes back to itself.
+        const QString decoded = DecodePassword(c.password, key, CodePage());
+        EXPECT_EQ(decoded.size(), c.password.size());
+        EXPECT_TRUE(EncodePassword(decoded, key, CodePage()) == c.readBack);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PasswordScrambling, PasswordScramblingOf, ::testing::ValuesIn(kCases), CaseName<Case>);
 
 TEST(PasswordScrambling, EveryCharacterRoundTripsOrBecomesAQuestionMark)
 {
@@ -84,30 +98,42 @@ TEST(PasswordScrambling, EveryCharacterRoundTripsOrBecomesAQuestionMark)
 
 #ifndef _WIN32   // Windows-1256 is the code page only where Windows has none to give
 
-TEST(PasswordScrambling, StoredFormsUnderWindows1256)
+struct StoredFormCase {
+    const char* name;
+    QString password;
+    quint8 key;
+    QString stored;
+};
+
+void PrintTo(const StoredFormCase& c, std::ostream* out)
 {
-    const struct {
-        const char* name;
-        QString password;
-        quint8 key;
-        QString stored;
-    } cases[] = {
-        {"key 0 keeps the text", QStringLiteral("\u0627a"), 0x00, QStringLiteral("\u0627a")},
-        {"ASCII into the high half", QStringLiteral("a"), 0xA7, QStringLiteral("\u0626")},   // 0x61 ^ 0xA7 = 0xC6
-        {"alef into ASCII", QStringLiteral("\u0627"), 0xA7, QStringLiteral("`")},           // 0xC7 ^ 0xA7 = 0x60
-        {"keheh", QStringLiteral("\u06A9"), 0x01, QStringLiteral("\u2122")},               // 0x98 ^ 0x01 = 0x99
-        {"the key's own character", QStringLiteral("\u00A7"), 0xA7, QString(QChar(u'\0'))},
-        {"the key's own ASCII character", QStringLiteral("A"), 0x41, QString(QChar(u'\0'))},
-        {"U+0000 becomes the key's character", QString(QChar(u'\0')), 0xA7, QStringLiteral("\u00A7")},
-        {"unmappable as '?'", QStringLiteral("\u06CC"), 0xA7, QStringLiteral("\u06A9")},   // 0x3F ^ 0xA7 = 0x98
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_TRUE(EncodePassword(c.password, c.key, CodePage()) == c.stored);
-        if (IsStorablePassword(c.password, CodePage()))
-            EXPECT_TRUE(DecodePassword(c.stored, c.key, CodePage()) == c.password);
+    *out << c.name;
+}
+
+const StoredFormCase kStoredForms[] = {
+    {"key_0_keeps_the_text", QStringLiteral("\u0627a"), 0x00, QStringLiteral("\u0627a")},
+    {"ascii_into_the_high_half", QStringLiteral("a"), 0xA7, QStringLiteral("\u0626")},   // 0x61 ^ 0xA7 = 0xC6
+    {"alef_into_ascii", QStringLiteral("\u0627"), 0xA7, QStringLiteral("`")},           // 0xC7 ^ 0xA7 = 0x60
+    {"keheh", QStringLiteral("\u06A9"), 0x01, QStringLiteral("\u2122")},               // 0x98 ^ 0x01 = 0x99
+    {"the_keys_own_character", QStringLiteral("\u00A7"), 0xA7, QString(QChar(u'\0'))},
+    {"the_keys_own_ascii_character", QStringLiteral("A"), 0x41, QString(QChar(u'\0'))},
+    {"nul_becomes_the_keys_character", QString(QChar(u'\0')), 0xA7, QStringLiteral("\u00A7")},
+    {"unmappable_as_question_mark", QStringLiteral("\u06CC"), 0xA7, QStringLiteral("\u06A9")},   // 0x3F ^ 0xA7 = 0x98
+};
+
+class StoredFormsUnderWindows1256 : public ::testing::TestWithParam<StoredFormCase> {};
+
+TEST_P(StoredFormsUnderWindows1256, AreTheScrambledCodes)
+{
+    const StoredFormCase& c = GetParam();
+    EXPECT_TRUE(EncodePassword(c.password, c.key, CodePage()) == c.stored);
+    if (IsStorablePassword(c.password, CodePage())) {
+        EXPECT_TRUE(DecodePassword(c.stored, c.key, CodePage()) == c.password);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(PasswordScrambling, StoredFormsUnderWindows1256, ::testing::ValuesIn(kStoredForms),
+                         CaseName<StoredFormCase>);
 
 #endif
 

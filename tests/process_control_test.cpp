@@ -1,4 +1,3 @@
-#include "support/fake_process_control.h"
 #include "platform/process_control.h"
 #include "qt_print.h"
 
@@ -8,24 +7,24 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace quorlan {
 namespace {
 
-TEST(FakeProcessControl, RecordsStartsAndEnds)
+// The real end: at once with the status given, and without the shut-down a
+// normal exit runs (the handler below would turn the status into 9).
+TEST(SystemProcessControl, EndNowEndsAtOnceWithTheStatusGiven)
 {
-    FakeProcessControl process;
-    EXPECT_EQ(process.StartDetached(QStringLiteral("/opt/app/tool")), std::nullopt);
-    process.EndNow(3);
-    EXPECT_EQ(process.startedPaths, std::vector<QString>{QStringLiteral("/opt/app/tool")});
-    EXPECT_EQ(process.exitCodes, std::vector<int>{3});
-}
-
-TEST(FakeProcessControl, FailsStartsWhenToldTo)
-{
-    FakeProcessControl process;
-    process.startFailure = QStringLiteral("File not found");
-    EXPECT_EQ(process.StartDetached(QStringLiteral("/opt/app/tool")), QStringLiteral("File not found"));
-    EXPECT_TRUE(process.startedPaths.empty());
+    // A fresh process for the child rather than a fork of this one and its threads.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::atexit([] { std::_Exit(9); });
+            MakeSystemProcessControl()->EndNow(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(MakeSystemProcessControl()->EndNow(0), ::testing::ExitedWithCode(0), "");
 }
 
 #ifndef _WIN32
@@ -51,28 +50,47 @@ protected:
     QTemporaryDir folder_;
 };
 
-TEST_F(PosixProcessControl, RefusesWhatIsNotAnExecutableAtAFullPath)
+// Where a refused path points: written as it is, or into the test's folder.
+enum class Where { AsWritten, MissingFile, Folder, PlainFile };
+
+struct RefusalCase {
+    const char* name;
+    Where where;
+    const char* written;   // for Where::AsWritten
+    const char* reason;    // the description, before the path
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* out)
 {
-    const QString plainFile = WriteFile(QStringLiteral("notes.txt"), "text", false);
-    struct Case {
-        QString path;
-        QString description;
-    };
-    const Case cases[] = {
-        {QStringLiteral("sh"), QStringLiteral("Not a full path: sh")},
-        {QStringLiteral("bin/sh"), QStringLiteral("Not a full path: bin/sh")},
-        {QString(), QStringLiteral("Not a full path: ")},
-        {folder_.filePath(QStringLiteral("missing")),
-         QStringLiteral("File not found: ") + folder_.filePath(QStringLiteral("missing"))},
-        {folder_.path(), QStringLiteral("File not found: ") + folder_.path()},
-        {plainFile, QStringLiteral("Not an executable file: ") + plainFile},
-    };
-    const std::unique_ptr<ProcessControl> process = MakeSystemProcessControl();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
-        EXPECT_EQ(process->StartDetached(c.path), c.description);
-    }
+    *out << c.name;
 }
+
+const RefusalCase kRefusals[] = {
+    {"bare_name", Where::AsWritten, "sh", "Not a full path: "},
+    {"relative_path", Where::AsWritten, "bin/sh", "Not a full path: "},
+    {"empty_path", Where::AsWritten, "", "Not a full path: "},
+    {"missing_file", Where::MissingFile, nullptr, "File not found: "},
+    {"folder", Where::Folder, nullptr, "File not found: "},
+    {"file_without_execute_permission", Where::PlainFile, nullptr, "Not an executable file: "},
+};
+
+class PosixProcessControlRefusal : public PosixProcessControl, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PosixProcessControlRefusal, RefusesWhatIsNotAnExecutableAtAFullPath)
+{
+    const RefusalCase& c = GetParam();
+    QString path;
+    switch (c.where) {
+    case Where::AsWritten: path = QString::fromLatin1(c.written); break;
+    case Where::MissingFile: path = folder_.filePath(QStringLiteral("missing")); break;
+    case Where::Folder: path = folder_.path(); break;
+    case Where::PlainFile: path = WriteFile(QStringLiteral("notes.txt"), "text", false); break;
+    }
+    EXPECT_EQ(MakeSystemProcessControl()->StartDetached(path), QString::fromLatin1(c.reason) + path);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessControl, PosixProcessControlRefusal, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PosixProcessControl, StartsTheProgramInItsOwnFolder)
 {

@@ -1,6 +1,5 @@
 #include "store_fixture.h"
 
-#include <functional>
 
 namespace quorlan::testing_support {
 namespace {
@@ -38,6 +37,24 @@ protected:
         rs->UpdateBatch();
     }
 };
+
+// Gives each case its own name in the test's name.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
+// Only the name: the texts stand for stored passwords.
+struct TextCase {
+    const char* name;
+    QString text;
+};
+
+void PrintTo(const TextCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 TEST_F(StoreRecordset, AddNewAppendsARowAndLearnsItsId)
 {
@@ -77,48 +94,47 @@ TEST_F(StoreRecordset, UpdateChangesTheRowInPlace)
     EXPECT_EQ(raw.Value(12, "Server_Name"), Variant::Null());
 }
 
-TEST_F(StoreRecordset, EmptyTextIsStoredAsTextNotNull)
+const TextCase kEmptyTexts[] = {{"null_qstring", QString()}, {"empty_literal", QStringLiteral("")}};
+
+class StoreRecordsetEmptyText : public StoreRecordset, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(StoreRecordsetEmptyText, IsStoredAsTextNotNull)
 {
-    const struct {
-        const char* name;
-        QString text;
-    } cases[] = {{"null QString", QString()}, {"empty literal", QStringLiteral("")}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const qint64 id = AddRow(u"User_Name", Variant(c.text));
-        EXPECT_EQ(Raw().TypeOf(id, "User_Name"), QStringLiteral("text"));
-        auto rs = connection_.Execute(RowQuery(Id(id)));
-        EXPECT_EQ(rs->Fields(u"User_Name").Value(), Variant(QString()));
-    }
+    const qint64 id = AddRow(u"User_Name", Variant(GetParam().text));
+    EXPECT_EQ(Raw().TypeOf(id, "User_Name"), QStringLiteral("text"));
+    auto rs = connection_.Execute(RowQuery(Id(id)));
+    EXPECT_EQ(rs->Fields(u"User_Name").Value(), Variant(QString()));
 }
 
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetEmptyText, ::testing::ValuesIn(kEmptyTexts), CaseName<TextCase>);
+
 // Stored passwords are scrambled and may hold any code unit, U+0000 included.
-TEST_F(StoreRecordset, EveryCodeUnitSurvivesAWriteAndARead)
+const TextCase kCodeUnitTexts[] = {
+    {"only_nul", QString(QChar(u'\0'))},
+    {"nul_inside", QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")},
+    {"nul_at_both_ends", QChar(u'\0') + QStringLiteral("mid") + QChar(u'\0')},
+    {"control_characters", QStringLiteral("\x01\x02\x1B\x1F\x7F")},
+    {"line_ends_and_tabs", QStringLiteral("\t\r\n\r")},
+    {"spaces_at_both_ends", QStringLiteral("  padded  ")},
+    {"only_spaces", QStringLiteral("   ")},
+    {"format_characters", QStringLiteral("\u200C\u200E\u200F\u00A0")},
+    {"arabic_letters", QStringLiteral("\u0627\u064A\u06A9")},
+};
+
+class StoreRecordsetCodeUnits : public StoreRecordset, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(StoreRecordsetCodeUnits, SurviveAWriteAndARead)
 {
-    const struct {
-        const char* name;
-        QString text;
-    } cases[] = {
-        {"only U+0000", QString(QChar(u'\0'))},
-        {"U+0000 inside", QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")},
-        {"U+0000 at both ends", QChar(u'\0') + QStringLiteral("mid") + QChar(u'\0')},
-        {"control characters", QStringLiteral("\x01\x02\x1B\x1F\x7F")},
-        {"line ends and tabs", QStringLiteral("\t\r\n\r")},
-        {"spaces at both ends", QStringLiteral("  padded  ")},
-        {"only spaces", QStringLiteral("   ")},
-        {"format characters", QStringLiteral("\u200C\u200E\u200F\u00A0")},
-        {"Arabic letters", QStringLiteral("\u0627\u064A\u06A9")},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const qint64 id = AddRow(u"User_Password", Variant(c.text));
-        EXPECT_TRUE(Raw().Value(id, "User_Password") == Variant(c.text));
-        auto rs = connection_.Execute(RowQuery(Id(id)));
-        EXPECT_FALSE(rs->Eof());
-        if (!rs->Eof())
-            EXPECT_TRUE(rs->Fields(u"User_Password").Value() == Variant(c.text));
-    }
+    const TextCase& c = GetParam();
+    const qint64 id = AddRow(u"User_Password", Variant(c.text));
+    EXPECT_TRUE(Raw().Value(id, "User_Password") == Variant(c.text));
+    auto rs = connection_.Execute(RowQuery(Id(id)));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_TRUE(rs->Fields(u"User_Password").Value() == Variant(c.text));
 }
+
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetCodeUnits, ::testing::ValuesIn(kCodeUnitTexts),
+                         CaseName<TextCase>);
 
 TEST_F(StoreRecordset, ChangesReachTheFileOnlyWithUpdateBatch)
 {
@@ -142,37 +158,48 @@ TEST_F(StoreRecordset, ChangesReachTheFileOnlyWithUpdateBatch)
     EXPECT_EQ(raw.Value(13, "Company_name"), Variant(QStringLiteral("pending row")));
 }
 
-TEST_F(StoreRecordset, UpdateBatchInsideATransactionFollowsItsOutcome)
+struct OutcomeCase {
+    const char* name;
+    bool commit;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* out)
 {
-    const struct {
-        const char* name;
-        bool commit;
-    } cases[] = {{"commit", true}, {"rollback", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetServerName(7, QStringLiteral("before"));
-
-        connection_.BeginTrans();
-        SetServerName(7, QStringLiteral("inside"));
-        auto rs = OpenRecordset(RowQuery(Id(0)));
-        rs->AddNew();
-        rs->Fields(u"Company_name").SetValue(Variant(QStringLiteral("inside")));
-        rs->Update();
-        rs->UpdateBatch();
-        const qint64 added = rs->Fields(u"Id").Value().integer();
-        if (c.commit)
-            connection_.CommitTrans();
-        else
-            connection_.RollbackTrans();
-        EXPECT_FALSE(connection_.InTransaction());
-
-        const Variant expected(QString::fromLatin1(c.commit ? "inside" : "before"));
-        RawDatabase raw = Raw();
-        EXPECT_EQ(raw.Value(7, "Server_Name"), expected);
-        EXPECT_EQ(raw.Value(added, "Company_name").has_value(), c.commit);
-        EXPECT_EQ(connection_.Execute(RowQuery(Id(7)))->Fields(u"Server_Name").Value(), expected);
-    }
+    *out << c.name;
 }
+
+const OutcomeCase kOutcomes[] = {{"commit", true}, {"rollback", false}};
+
+class StoreRecordsetInATransaction : public StoreRecordset, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(StoreRecordsetInATransaction, UpdateBatchFollowsItsOutcome)
+{
+    const OutcomeCase& c = GetParam();
+    SetServerName(7, QStringLiteral("before"));
+
+    connection_.BeginTrans();
+    SetServerName(7, QStringLiteral("inside"));
+    auto rs = OpenRecordset(RowQuery(Id(0)));
+    rs->AddNew();
+    rs->Fields(u"Company_name").SetValue(Variant(QStringLiteral("inside")));
+    rs->Update();
+    rs->UpdateBatch();
+    const qint64 added = rs->Fields(u"Id").Value().integer();
+    if (c.commit)
+        connection_.CommitTrans();
+    else
+        connection_.RollbackTrans();
+    EXPECT_FALSE(connection_.InTransaction());
+
+    const Variant expected(QString::fromLatin1(c.commit ? "inside" : "before"));
+    RawDatabase raw = Raw();
+    EXPECT_EQ(raw.Value(7, "Server_Name"), expected);
+    EXPECT_EQ(raw.Value(added, "Company_name").has_value(), c.commit);
+    EXPECT_EQ(connection_.Execute(RowQuery(Id(7)))->Fields(u"Server_Name").Value(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetInATransaction, ::testing::ValuesIn(kOutcomes),
+                         CaseName<OutcomeCase>);
 
 TEST_F(StoreRecordset, UpdatingARowDeletedMeanwhileFails)
 {
@@ -203,59 +230,105 @@ TEST_F(StoreRecordset, AFailingRowUndoesTheWholeBatch)
     EXPECT_FALSE(connection_.InTransaction());
 }
 
-TEST_F(StoreRecordset, LockTypeIsTheOneOpenedWith)
+struct LockCase {
+    const char* name;
+    LockTypeEnum lock;
+};
+
+void PrintTo(const LockCase& c, std::ostream* out)
 {
-    for (LockTypeEnum lock : {adLockReadOnly, adLockPessimistic, adLockOptimistic, adLockBatchOptimistic}) {
-        SCOPED_TRACE(lock);
-        EXPECT_EQ(OpenRecordset(RowQuery(Id(7)), lock)->LockType(), lock);
-    }
+    *out << c.name;
+}
+
+const LockCase kLocks[] = {
+    {"read_only", adLockReadOnly},
+    {"pessimistic", adLockPessimistic},
+    {"optimistic", adLockOptimistic},
+    {"batch_optimistic", adLockBatchOptimistic},
+};
+
+class StoreRecordsetLock : public StoreRecordset, public ::testing::WithParamInterface<LockCase> {};
+
+TEST_P(StoreRecordsetLock, IsTheOneOpenedWith)
+{
+    EXPECT_EQ(OpenRecordset(RowQuery(Id(7)), GetParam().lock)->LockType(), GetParam().lock);
+}
+
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetLock, ::testing::ValuesIn(kLocks), CaseName<LockCase>);
+
+TEST_F(StoreRecordset, AnExecutedStatementIsReadOnly)
+{
     EXPECT_EQ(connection_.Execute(RowQuery(Id(7)))->LockType(), adLockReadOnly);
 }
 
-TEST_F(StoreRecordset, ReadOnlyRecordsetsRefuseChanges)
+enum class ReadOnlySource { ReadOnlyLock, ExecutedStatement, NoBaseTable };
+
+struct ReadOnlyCase {
+    const char* name;
+    ReadOnlySource source;
+    const char16_t* field;
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out)
 {
-    const struct {
-        const char* name;
-        std::function<std::unique_ptr<Recordset>()> open;
-        const char16_t* field;
-    } sources[] = {
-        {"read-only lock", [&] { return OpenRecordset(RowQuery(Id(7)), adLockReadOnly); }, u"Server_Name"},
-        {"executed statement", [&] { return connection_.Execute(RowQuery(Id(7))); }, u"Server_Name"},
-        {"no base table", [&] { return OpenRecordset(MaxIdQuery(), adLockOptimistic); }, u"T"},
-    };
-    for (const auto& source : sources) {
-        SCOPED_TRACE(source.name);
-        auto rs = source.open();
-        if (rs->Eof()) {
-            ADD_FAILURE() << "no row";
-            continue;
-        }
-        EXPECT_TRUE(CatchAppError([&] { rs->Fields(source.field).SetValue(Variant(QStringLiteral("x"))); }).has_value());
-        EXPECT_TRUE(CatchAppError([&] { rs->AddNew(); }).has_value());
+    *out << c.name;
+}
+
+const ReadOnlyCase kReadOnlySources[] = {
+    {"read_only_lock", ReadOnlySource::ReadOnlyLock, u"Server_Name"},
+    {"executed_statement", ReadOnlySource::ExecutedStatement, u"Server_Name"},
+    {"no_base_table", ReadOnlySource::NoBaseTable, u"T"},
+};
+
+class StoreRecordsetReadOnly : public StoreRecordset, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(StoreRecordsetReadOnly, RefusesChanges)
+{
+    const ReadOnlyCase& c = GetParam();
+    std::unique_ptr<Recordset> rs;
+    switch (c.source) {
+    case ReadOnlySource::ReadOnlyLock: rs = OpenRecordset(RowQuery(Id(7)), adLockReadOnly); break;
+    case ReadOnlySource::ExecutedStatement: rs = connection_.Execute(RowQuery(Id(7))); break;
+    case ReadOnlySource::NoBaseTable: rs = OpenRecordset(MaxIdQuery(), adLockOptimistic); break;
     }
+    ASSERT_FALSE(rs->Eof()) << "no row";
+    EXPECT_TRUE(CatchAppError([&] { rs->Fields(c.field).SetValue(Variant(QStringLiteral("x"))); }).has_value());
+    EXPECT_TRUE(CatchAppError([&] { rs->AddNew(); }).has_value());
     EXPECT_EQ(Raw().Value(7, "Server_Name"), Variant::Null());
 }
 
-TEST_F(StoreRecordset, NoCurrentRecordOnEof)
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetReadOnly, ::testing::ValuesIn(kReadOnlySources),
+                         CaseName<ReadOnlyCase>);
+
+struct EofActionCase {
+    const char* name;
+    void (*action)(Recordset&);
+};
+
+void PrintTo(const EofActionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const EofActionCase kEofActions[] = {
+    {"read_a_field", [](Recordset& rs) { rs.Fields(u"Id").Value(); }},
+    {"write_a_field", [](Recordset& rs) { rs.Fields(u"Server_Name").SetValue(Variant(QStringLiteral("x"))); }},
+    {"update", [](Recordset& rs) { rs.Update(); }},
+};
+
+class StoreRecordsetOnEof : public StoreRecordset, public ::testing::WithParamInterface<EofActionCase> {};
+
+TEST_P(StoreRecordsetOnEof, IsNoCurrentRecord)
 {
     auto rs = OpenRecordset(RowQuery(Id(8)));
     ASSERT_TRUE(rs->Eof());
-    const struct {
-        const char* name;
-        std::function<void()> action;
-    } actions[] = {
-        {"read a field", [&] { rs->Fields(u"Id").Value(); }},
-        {"write a field", [&] { rs->Fields(u"Server_Name").SetValue(Variant(QStringLiteral("x"))); }},
-        {"update", [&] { rs->Update(); }},
-    };
-    for (const auto& a : actions) {
-        SCOPED_TRACE(a.name);
-        const auto error = CatchAppError(a.action);
-        EXPECT_TRUE(error.has_value());
-        if (error)
-            EXPECT_EQ(error->number(), ErrorNumber::NoCurrentRecord);
-    }
+    const auto error = CatchAppError([&] { GetParam().action(*rs); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number(), ErrorNumber::NoCurrentRecord);
 }
+
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetOnEof, ::testing::ValuesIn(kEofActions),
+                         CaseName<EofActionCase>);
 
 } // namespace
 } // namespace quorlan::testing_support

@@ -47,147 +47,174 @@ TEST_F(StatementsOnGappedIds, MaxIdAndRowCount)
     EXPECT_EQ(connection_.Execute(RowCountQuery())->Fields(u"HowManyRecords").Value(), Variant(3));
 }
 
+// Gives each case its own name in the test's name.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
+{
+    return info.param.name;
+}
+
 struct NavigationCase {
     const char* name;
     SqlStatement statement;
     std::optional<qint64> expectedId;   // nothing: no row
 };
 
-TEST_F(StatementsOnGappedIds, EachQueryFindsItsRow)
+void PrintTo(const NavigationCase& c, std::ostream* out)
 {
-    const NavigationCase cases[] = {
-        {"row 7", RowQuery(Id(7)), 7},
-        {"row in a gap", RowQuery(Id(8)), std::nullopt},
-        {"row 7 from a whole number", RowQuery(NumericParameter(7.0)), 7},
-        {"row 7.5", RowQuery(NumericParameter(7.5)), std::nullopt},
-        {"previous of the first", PreviousRowQuery(Id(3)), std::nullopt},
-        {"previous of the last", PreviousRowQuery(Id(12)), 7},
-        {"previous of a gap", PreviousRowQuery(Id(10)), 7},
-        {"previous beyond the last", PreviousRowQuery(Id(100)), 12},
-        {"previous of 6.5", PreviousRowQuery(NumericParameter(6.5)), 3},
-        {"next of the last", NextRowQuery(Id(12)), std::nullopt},
-        {"next of the first", NextRowQuery(Id(3)), 7},
-        {"next of 6.5", NextRowQuery(NumericParameter(6.5)), 7},
-        {"next of 7", NextRowQuery(NumericParameter(7.0)), 12},
-        {"next of 0", NextRowQuery(Id(0)), 3},
-        {"next of a negative", NextRowQuery(Id(-5)), 3},
-        {"first", FirstRowQuery(), 3},
-        {"last", LastRowQuery(), 12},
-    };
-    for (const NavigationCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto rs = connection_.Execute(c.statement);
-        if (!c.expectedId) {
-            EXPECT_TRUE(rs->Eof());
-            EXPECT_TRUE(rs->Bof());
-            continue;
-        }
-        if (rs->Eof()) {
-            ADD_FAILURE() << "no row";
-            continue;
-        }
-        EXPECT_FALSE(rs->Bof());
-        EXPECT_EQ(rs->Fields(u"Id").Value(), Variant(*c.expectedId));
-        EXPECT_EQ(rs->Fields(u"Company_name").Value(), Variant(CompanyOf(*c.expectedId)));
-    }
+    *out << c.name;
 }
+
+const NavigationCase kQueries[] = {
+    {"row_7", RowQuery(Id(7)), 7},
+    {"row_in_a_gap", RowQuery(Id(8)), std::nullopt},
+    {"row_7_from_a_whole_number", RowQuery(NumericParameter(7.0)), 7},
+    {"row_7_point_5", RowQuery(NumericParameter(7.5)), std::nullopt},
+    {"previous_of_the_first", PreviousRowQuery(Id(3)), std::nullopt},
+    {"previous_of_the_last", PreviousRowQuery(Id(12)), 7},
+    {"previous_of_a_gap", PreviousRowQuery(Id(10)), 7},
+    {"previous_beyond_the_last", PreviousRowQuery(Id(100)), 12},
+    {"previous_of_6_point_5", PreviousRowQuery(NumericParameter(6.5)), 3},
+    {"next_of_the_last", NextRowQuery(Id(12)), std::nullopt},
+    {"next_of_the_first", NextRowQuery(Id(3)), 7},
+    {"next_of_6_point_5", NextRowQuery(NumericParameter(6.5)), 7},
+    {"next_of_7", NextRowQuery(NumericParameter(7.0)), 12},
+    {"next_of_0", NextRowQuery(Id(0)), 3},
+    {"next_of_a_negative", NextRowQuery(Id(-5)), 3},
+    {"first", FirstRowQuery(), 3},
+    {"last", LastRowQuery(), 12},
+};
+
+class EachQuery : public StatementsOnGappedIds, public ::testing::WithParamInterface<NavigationCase> {};
+
+TEST_P(EachQuery, FindsItsRow)
+{
+    const NavigationCase& c = GetParam();
+    auto rs = connection_.Execute(c.statement);
+    if (!c.expectedId) {
+        EXPECT_TRUE(rs->Eof());
+        EXPECT_TRUE(rs->Bof());
+        return;
+    }
+    ASSERT_FALSE(rs->Eof()) << "no row";
+    EXPECT_FALSE(rs->Bof());
+    EXPECT_EQ(rs->Fields(u"Id").Value(), Variant(*c.expectedId));
+    EXPECT_EQ(rs->Fields(u"Company_name").Value(), Variant(CompanyOf(*c.expectedId)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, EachQuery, ::testing::ValuesIn(kQueries), CaseName<NavigationCase>);
+
+const NavigationCase kOddNumbers[] = {
+    {"row_nan", RowQuery(NumericParameter(kNaN)), std::nullopt},
+    {"previous_nan", PreviousRowQuery(NumericParameter(kNaN)), std::nullopt},
+    {"next_nan", NextRowQuery(NumericParameter(kNaN)), std::nullopt},
+    {"previous_plus_infinity", PreviousRowQuery(NumericParameter(kInfinity)), 12},
+    {"next_plus_infinity", NextRowQuery(NumericParameter(kInfinity)), std::nullopt},
+    {"next_minus_infinity", NextRowQuery(NumericParameter(-kInfinity)), 3},
+    {"previous_minus_infinity", PreviousRowQuery(NumericParameter(-kInfinity)), std::nullopt},
+    {"previous_1e300", PreviousRowQuery(NumericParameter(1e300)), 12},
+    {"next_minus_1e300", NextRowQuery(NumericParameter(-1e300)), 3},
+    {"previous_2_to_the_63", PreviousRowQuery(NumericParameter(9223372036854775808.0)), 12},
+    {"next_minus_2_to_the_63", NextRowQuery(NumericParameter(-9223372036854775808.0)), 3},
+    {"next_minus_0", NextRowQuery(NumericParameter(-0.0)), 3},
+    {"previous_of_a_tiny_fraction", PreviousRowQuery(NumericParameter(1e-300)), std::nullopt},
+    {"row_just_below_7", RowQuery(NumericParameter(std::nextafter(7.0, 0.0))), std::nullopt},
+    {"next_just_below_7", NextRowQuery(NumericParameter(std::nextafter(7.0, 0.0))), 7},
+    {"previous_just_above_7", PreviousRowQuery(NumericParameter(std::nextafter(7.0, 8.0))), 7},
+};
+
+class OddNumbers : public StatementsOnGappedIds, public ::testing::WithParamInterface<NavigationCase> {};
 
 // The parameter is bound as a number: odd values select by numeric order
 // and never match by accident.
-TEST_F(StatementsOnGappedIds, OddNumbersSelectByNumericOrder)
+TEST_P(OddNumbers, SelectByNumericOrder)
 {
-    const NavigationCase cases[] = {
-        {"row NaN", RowQuery(NumericParameter(kNaN)), std::nullopt},
-        {"previous NaN", PreviousRowQuery(NumericParameter(kNaN)), std::nullopt},
-        {"next NaN", NextRowQuery(NumericParameter(kNaN)), std::nullopt},
-        {"previous +inf", PreviousRowQuery(NumericParameter(kInfinity)), 12},
-        {"next +inf", NextRowQuery(NumericParameter(kInfinity)), std::nullopt},
-        {"next -inf", NextRowQuery(NumericParameter(-kInfinity)), 3},
-        {"previous -inf", PreviousRowQuery(NumericParameter(-kInfinity)), std::nullopt},
-        {"previous 1e300", PreviousRowQuery(NumericParameter(1e300)), 12},
-        {"next -1e300", NextRowQuery(NumericParameter(-1e300)), 3},
-        {"previous 2^63", PreviousRowQuery(NumericParameter(9223372036854775808.0)), 12},
-        {"next -2^63", NextRowQuery(NumericParameter(-9223372036854775808.0)), 3},
-        {"next -0", NextRowQuery(NumericParameter(-0.0)), 3},
-        {"previous of a tiny fraction", PreviousRowQuery(NumericParameter(1e-300)), std::nullopt},
-        {"row just below 7", RowQuery(NumericParameter(std::nextafter(7.0, 0.0))), std::nullopt},
-        {"next just below 7", NextRowQuery(NumericParameter(std::nextafter(7.0, 0.0))), 7},
-        {"previous just above 7", PreviousRowQuery(NumericParameter(std::nextafter(7.0, 8.0))), 7},
-    };
-    for (const NavigationCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto rs = connection_.Execute(c.statement);
-        if (!c.expectedId) {
-            EXPECT_TRUE(rs->Eof());
-            continue;
-        }
-        if (rs->Eof()) {
-            ADD_FAILURE() << "no row";
-            continue;
-        }
-        EXPECT_EQ(rs->Fields(u"Id").Value(), Variant(*c.expectedId));
+    const NavigationCase& c = GetParam();
+    auto rs = connection_.Execute(c.statement);
+    if (!c.expectedId) {
+        EXPECT_TRUE(rs->Eof());
+        return;
     }
+    ASSERT_FALSE(rs->Eof()) << "no row";
+    EXPECT_EQ(rs->Fields(u"Id").Value(), Variant(*c.expectedId));
 }
 
-TEST_F(StatementsOnGappedIds, DeleteRemovesOnlyTheRowWithThatId)
+INSTANTIATE_TEST_SUITE_P(Statements, OddNumbers, ::testing::ValuesIn(kOddNumbers), CaseName<NavigationCase>);
+
+struct DeleteCase {
+    const char* name;
+    SqlParameter id;
+    std::vector<qint64> remaining;
+};
+
+void PrintTo(const DeleteCase& c, std::ostream* out)
 {
-    struct Case {
-        const char* name;
-        SqlParameter id;
-        std::vector<qint64> remaining;
-    };
-    const Case cases[] = {
-        {"existing", Id(7), {3, 12}},
-        {"whole number", NumericParameter(12.0), {3, 7}},
-        {"in a gap", Id(8), {3, 7, 12}},
-        {"fraction", NumericParameter(7.5), {3, 7, 12}},
-        {"NaN", NumericParameter(kNaN), {3, 7, 12}},
-        {"infinity", NumericParameter(kInfinity), {3, 7, 12}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        connection_.BeginTrans();
-        connection_.Execute(DeleteRowStatement(c.id));
-        std::vector<qint64> ids;
-        for (qint64 id : {3, 7, 12}) {
-            if (!connection_.Execute(RowQuery(Id(id)))->Eof())
-                ids.push_back(id);
-        }
-        EXPECT_EQ(ids, c.remaining);
-        connection_.RollbackTrans();
-    }
+    *out << c.name;
 }
 
-TEST_F(Statements, ClearOtherDefaultsKeepsOnlyThatRowsFlag)
+const DeleteCase kDeletes[] = {
+    {"existing", Id(7), {3, 12}},
+    {"whole_number", NumericParameter(12.0), {3, 7}},
+    {"in_a_gap", Id(8), {3, 7, 12}},
+    {"fraction", NumericParameter(7.5), {3, 7, 12}},
+    {"nan", NumericParameter(kNaN), {3, 7, 12}},
+    {"infinity", NumericParameter(kInfinity), {3, 7, 12}},
+};
+
+class DeleteRow : public StatementsOnGappedIds, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteRow, RemovesOnlyTheRowWithThatId)
 {
-    struct Case {
-        const char* name;
-        qint32 keep;
-        Variant flag3, flag7, flag12;
-    };
-    const Case cases[] = {
-        {"keep 7", 7, Variant(0), Variant(-1), Variant(0)},
-        {"keep 3", 3, Variant(1), Variant(0), Variant(0)},
-        {"keep the row without a flag", 12, Variant(0), Variant(0), Variant::Null()},
-        {"no row 0", 0, Variant(0), Variant(0), Variant(0)},
-        {"no such row", 99, Variant(0), Variant(0), Variant(0)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        {
-            RawDatabase raw = Raw();
-            raw.Exec("DELETE FROM Config");
-            raw.Insert(3, {{"DefaultDb", Variant(1)}});
-            raw.Insert(7, {{"DefaultDb", Variant(-1)}});
-            raw.Insert(12, {{"DefaultDb", Variant::Null()}});
-        }
-        ClearOtherDefaults(connection_, c.keep);
+    connection_.Execute(DeleteRowStatement(GetParam().id));
+    std::vector<qint64> ids;
+    for (qint64 id : {3, 7, 12}) {
+        if (!connection_.Execute(RowQuery(Id(id)))->Eof())
+            ids.push_back(id);
+    }
+    EXPECT_EQ(ids, GetParam().remaining);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, DeleteRow, ::testing::ValuesIn(kDeletes), CaseName<DeleteCase>);
+
+struct ClearDefaultsCase {
+    const char* name;
+    qint32 keep;
+    Variant flag3, flag7, flag12;
+};
+
+void PrintTo(const ClearDefaultsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const ClearDefaultsCase kClearDefaults[] = {
+    {"keep_7", 7, Variant(0), Variant(-1), Variant(0)},
+    {"keep_3", 3, Variant(1), Variant(0), Variant(0)},
+    {"keep_the_row_without_a_flag", 12, Variant(0), Variant(0), Variant::Null()},
+    {"no_row_0", 0, Variant(0), Variant(0), Variant(0)},
+    {"no_such_row", 99, Variant(0), Variant(0), Variant(0)},
+};
+
+class ClearOtherDefaultsOf : public Statements, public ::testing::WithParamInterface<ClearDefaultsCase> {};
+
+TEST_P(ClearOtherDefaultsOf, KeepsOnlyThatRowsFlag)
+{
+    const ClearDefaultsCase& c = GetParam();
+    {
         RawDatabase raw = Raw();
-        EXPECT_EQ(raw.Value(3, "DefaultDb"), c.flag3);
-        EXPECT_EQ(raw.Value(7, "DefaultDb"), c.flag7);
-        EXPECT_EQ(raw.Value(12, "DefaultDb"), c.flag12);
+        raw.Insert(3, {{"DefaultDb", Variant(1)}});
+        raw.Insert(7, {{"DefaultDb", Variant(-1)}});
+        raw.Insert(12, {{"DefaultDb", Variant::Null()}});
     }
+    ClearOtherDefaults(connection_, c.keep);
+    RawDatabase raw = Raw();
+    EXPECT_EQ(raw.Value(3, "DefaultDb"), c.flag3);
+    EXPECT_EQ(raw.Value(7, "DefaultDb"), c.flag7);
+    EXPECT_EQ(raw.Value(12, "DefaultDb"), c.flag12);
 }
+
+INSTANTIATE_TEST_SUITE_P(Statements, ClearOtherDefaultsOf, ::testing::ValuesIn(kClearDefaults),
+                         CaseName<ClearDefaultsCase>);
 
 TEST_F(StatementsOnGappedIds, IdIsNeverReusedAfterDeletingTheHighestRow)
 {
@@ -202,43 +229,75 @@ TEST_F(StatementsOnGappedIds, IdIsNeverReusedAfterDeletingTheHighestRow)
     EXPECT_TRUE(connection_.Execute(RowQuery(Id(12)))->Eof());
 }
 
-TEST_F(StatementsOnGappedIds, FieldNamesIgnoreLetterCase)
+struct FieldNameCase {
+    const char* name;
+    const char16_t* field;
+    Variant expected;
+};
+
+void PrintTo(const FieldNameCase& c, std::ostream* out)
 {
-    struct Case {
-        const char16_t* name;
-        Variant expected;
-    };
-    const Case cases[] = {
-        {u"Id", Variant(7)},
-        {u"ID", Variant(7)},
-        {u"id", Variant(7)},
-        {u"iD", Variant(7)},
-        {u"company_name", Variant(CompanyOf(7))},
-        {u"COMPANY_NAME", Variant(CompanyOf(7))},
-        {u"defaultdb", Variant::Null()},
-    };
+    *out << QString::fromUtf16(c.field).toStdString();
+}
+
+const FieldNameCase kFieldNames[] = {
+    {"Id", u"Id", Variant(7)},
+    {"ID", u"ID", Variant(7)},
+    {"id", u"id", Variant(7)},
+    {"iD", u"iD", Variant(7)},
+    {"company_name", u"company_name", Variant(CompanyOf(7))},
+    {"COMPANY_NAME", u"COMPANY_NAME", Variant(CompanyOf(7))},
+    {"defaultdb", u"defaultdb", Variant::Null()},
+};
+
+class FieldNames : public StatementsOnGappedIds, public ::testing::WithParamInterface<FieldNameCase> {};
+
+TEST_P(FieldNames, IgnoreLetterCase)
+{
     auto rs = connection_.Execute(RowQuery(Id(7)));
     ASSERT_FALSE(rs->Eof());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(QString::fromUtf16(c.name).toStdString());
-        EXPECT_EQ(rs->Fields(c.name).Value(), c.expected);
-    }
+    EXPECT_EQ(rs->Fields(GetParam().field).Value(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statements, FieldNames, ::testing::ValuesIn(kFieldNames), CaseName<FieldNameCase>);
+
+TEST_F(StatementsOnGappedIds, ComputedFieldNamesIgnoreLetterCase)
+{
     EXPECT_EQ(connection_.Execute(MaxIdQuery())->Fields(u"t").Value(), Variant(12));
 }
 
-TEST_F(StatementsOnGappedIds, AMissingFieldIsItemNotFound)
+struct MissingFieldCase {
+    const char* name;
+    const char16_t* field;
+};
+
+void PrintTo(const MissingFieldCase& c, std::ostream* out)
 {
-    const char16_t* names[] = {u"Nope", u"", u"Id ", u" Id", u"I d", u"Config.Id", u"T"};
+    *out << QString::fromUtf16(c.field).toStdString();
+}
+
+const MissingFieldCase kMissingFields[] = {
+    {"no_such_column", u"Nope"},
+    {"empty", u""},
+    {"blank_after", u"Id "},
+    {"blank_before", u" Id"},
+    {"blank_inside", u"I d"},
+    {"table_named_too", u"Config.Id"},
+    {"column_of_another_query", u"T"},
+};
+
+class MissingField : public StatementsOnGappedIds, public ::testing::WithParamInterface<MissingFieldCase> {};
+
+TEST_P(MissingField, IsItemNotFound)
+{
     auto rs = connection_.Execute(RowQuery(Id(7)));
     ASSERT_FALSE(rs->Eof());
-    for (const char16_t* name : names) {
-        SCOPED_TRACE(QString::fromUtf16(name).toStdString());
-        const auto error = CatchAppError([&] { rs->Fields(name).Value(); });
-        EXPECT_TRUE(error.has_value());
-        if (error)
-            EXPECT_EQ(error->number(), ErrorNumber::ItemNotFound);
-    }
+    const auto error = CatchAppError([&] { rs->Fields(GetParam().field).Value(); });
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->number(), ErrorNumber::ItemNotFound);
 }
+
+INSTANTIATE_TEST_SUITE_P(Statements, MissingField, ::testing::ValuesIn(kMissingFields), CaseName<MissingFieldCase>);
 
 } // namespace
 } // namespace quorlan::testing_support

@@ -168,17 +168,45 @@ TEST_F(ToolsTest, MalformedSettingIsReportedAndNothingIsCreated)
     EXPECT_FALSE(QFile::exists(SettingsFile()));
 }
 
-TEST_F(ToolsTest, BadArgumentsGiveTheUsage)
+// Stands for the test's settings file among a case's arguments.
+constexpr const char* kTheSettingsFile = "<settings file>";
+
+struct UsageCase {
+    const char* name;
+    std::vector<const char*> arguments;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out)
 {
-    for (const QStringList& arguments :
-         {QStringList{}, QStringList{QStringLiteral("create")}, QStringList{QStringLiteral("make"), SettingsFile()},
-          QStringList{QStringLiteral("create"), SettingsFile(), QStringLiteral("--sample"), QStringLiteral("-1")},
-          QStringList{QStringLiteral("create"), SettingsFile(), QStringLiteral("--sample")}}) {
-        const Outcome outcome = Run(SettingsTool(), arguments);
-        EXPECT_EQ(outcome.exitCode, 2) << arguments.join(u' ').toStdString();
-        EXPECT_TRUE(outcome.err.contains(QStringLiteral("usage"))) << outcome.err.toStdString();
-    }
+    *out << c.name;
+}
+
+const UsageCase kBadArguments[] = {
+    {"no_arguments", {}},
+    {"create_without_a_file", {"create"}},
+    {"unknown_command", {"make", kTheSettingsFile}},
+    {"negative_sample_count", {"create", kTheSettingsFile, "--sample", "-1"}},
+    {"sample_without_a_count", {"create", kTheSettingsFile, "--sample"}},
+};
+
+class SettingsToolArguments : public ToolsTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(SettingsToolArguments, BadArgumentsGiveTheUsage)
+{
+    QStringList arguments;
+    for (const char* argument : GetParam().arguments)
+        arguments << (argument == kTheSettingsFile ? SettingsFile() : QString::fromLatin1(argument));
+    const Outcome outcome = Run(SettingsTool(), arguments);
+    EXPECT_EQ(outcome.exitCode, 2) << arguments.join(u' ').toStdString();
+    EXPECT_TRUE(outcome.err.contains(QStringLiteral("usage"))) << outcome.err.toStdString();
     EXPECT_FALSE(QFile::exists(SettingsFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolsTest, SettingsToolArguments, ::testing::ValuesIn(kBadArguments),
+                         [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ToolsTest, HarnwickRefusesBadArguments)
+{
     EXPECT_EQ(Run(Harnwick(), {QStringLiteral("--bogus")}).exitCode, 2);
     EXPECT_EQ(Run(Harnwick(), {QStringLiteral("--check-password"), QStringLiteral("two")}).exitCode, 2);
 }
@@ -248,7 +276,10 @@ TEST_F(SampleRowsInFile, AreStoredWithScrambledPasswordsAndOneDefault)
     EXPECT_FALSE(connection_.InTransaction());
     for (qint64 id = 1; id <= 20; ++id) {
         const auto row = connection_.Execute(RowQuery(id));
-        ASSERT_FALSE(row->Eof()) << id;
+        // Not fatal: the rows after a missing one are still checked.
+        EXPECT_FALSE(row->Eof()) << id;
+        if (row->Eof())
+            continue;
         const SampleRow expected = MakeSampleRow(id - 1);
         EXPECT_EQ(row->Fields(u"Company_name").Value().text(), expected.CompanyName);
         EXPECT_EQ(row->Fields(u"DataBase_Type").Value().text(), QStringLiteral("SQL Server Authentication"));

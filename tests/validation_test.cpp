@@ -16,6 +16,14 @@ namespace {
 using Box = QLineEdit* FrmApplication::*;
 using Edit = std::function<void(FrmApplication&)>;
 
+// A failing case prints as its name, not as raw bytes.
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 bool SameRows(const std::vector<ConfigRow>& a, const std::vector<ConfigRow>& b)
 {
     if (a.size() != b.size())
@@ -109,113 +117,120 @@ Edit Both(Edit first, Edit second)
     };
 }
 
-TEST_F(WindowValidation, ReportsTheFirstEmptyBox)
+const QString kSpaces = QStringLiteral("   ");
+
+const Edit kClearAll = [](FrmApplication& w) {
+    for (QLineEdit* box : {w.txtCompany_name, w.txtServer_Name, w.txtDataBase_Name, w.txtDataBase_Type,
+                           w.txtUser_Name, w.txtUser_Password})
+        box->clear();
+};
+
+const CheckCase kCheckCases[] = {
+    {"row_as_loaded_empty_stored_password", [](FrmApplication&) {}, QString(), nullptr},
+    {"every_box_empty", kClearAll, texts::kEnterCompany, &FrmApplication::txtCompany_name},
+    {"company_empty", SetText(&FrmApplication::txtCompany_name, QString()), texts::kEnterCompany,
+     &FrmApplication::txtCompany_name},
+    {"company_spaces", SetText(&FrmApplication::txtCompany_name, kSpaces), texts::kEnterCompany,
+     &FrmApplication::txtCompany_name},
+    {"company_tab_is_content", SetText(&FrmApplication::txtCompany_name, QStringLiteral("\t")), QString(), nullptr},
+    {"company_empty_and_disabled_focus_stays",
+     Both(SetText(&FrmApplication::txtCompany_name, kSpaces),
+          [](FrmApplication& w) { w.txtCompany_name->setEnabled(false); }),
+     texts::kEnterCompany, nullptr},
+    {"server_spaces_database_empty",
+     Both(SetText(&FrmApplication::txtServer_Name, kSpaces), SetText(&FrmApplication::txtDataBase_Name, QString())),
+     texts::kEnterServer, &FrmApplication::txtServer_Name},
+    {"database_empty_type_empty",
+     Both(SetText(&FrmApplication::txtDataBase_Name, QString()), SetText(&FrmApplication::txtDataBase_Type, QString())),
+     texts::kEnterDatabase, &FrmApplication::txtDataBase_Name},
+    {"database_spaces_pass", SetText(&FrmApplication::txtDataBase_Name, kSpaces), QString(), nullptr},
+    {"type_empty_user_empty",
+     Both(SetText(&FrmApplication::txtDataBase_Type, QString()), SetText(&FrmApplication::txtUser_Name, QString())),
+     texts::kEnterConnectionType, nullptr},
+    {"type_spaces_pass", SetText(&FrmApplication::txtDataBase_Type, kSpaces), QString(), nullptr},
+    {"user_spaces_password_empty",
+     Both(SetText(&FrmApplication::txtUser_Name, kSpaces), SetText(&FrmApplication::txtUser_Password, QString())),
+     texts::kEnterUserName, nullptr},
+    {"password_empty", SetText(&FrmApplication::txtUser_Password, QString()), texts::kEnterPassword, nullptr},
+    {"password_spaces", SetText(&FrmApplication::txtUser_Password, kSpaces), texts::kEnterPassword, nullptr},
+    {"company_empty_before_a_password_outside_the_code_page",
+     Both(SetText(&FrmApplication::txtUser_Password, QStringLiteral(u"\u06CC")),
+          SetText(&FrmApplication::txtCompany_name, QString())),
+     texts::kEnterCompany, &FrmApplication::txtCompany_name},
+};
+
+class WindowValidationCheck : public WindowValidation, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(WindowValidationCheck, ReportsTheFirstEmptyBox)
 {
-    const QString spaces = QStringLiteral("   ");
-    const Edit clearAll = [](FrmApplication& w) {
-        for (QLineEdit* box : {w.txtCompany_name, w.txtServer_Name, w.txtDataBase_Name, w.txtDataBase_Type,
-                               w.txtUser_Name, w.txtUser_Password})
-            box->clear();
-    };
-    const CheckCase cases[] = {
-        {"row as loaded, empty stored password", [](FrmApplication&) {}, QString(), nullptr},
-        {"every box empty", clearAll, texts::kEnterCompany, &FrmApplication::txtCompany_name},
-        {"company empty", SetText(&FrmApplication::txtCompany_name, QString()), texts::kEnterCompany,
-         &FrmApplication::txtCompany_name},
-        {"company spaces", SetText(&FrmApplication::txtCompany_name, spaces), texts::kEnterCompany,
-         &FrmApplication::txtCompany_name},
-        {"company tab is content", SetText(&FrmApplication::txtCompany_name, QStringLiteral("\t")), QString(),
-         nullptr},
-        {"company empty and disabled: focus stays",
-         Both(SetText(&FrmApplication::txtCompany_name, spaces),
-              [](FrmApplication& w) { w.txtCompany_name->setEnabled(false); }),
-         texts::kEnterCompany, nullptr},
-        {"server spaces, database empty",
-         Both(SetText(&FrmApplication::txtServer_Name, spaces), SetText(&FrmApplication::txtDataBase_Name, QString())),
-         texts::kEnterServer, &FrmApplication::txtServer_Name},
-        {"database empty, type empty",
-         Both(SetText(&FrmApplication::txtDataBase_Name, QString()),
-              SetText(&FrmApplication::txtDataBase_Type, QString())),
-         texts::kEnterDatabase, &FrmApplication::txtDataBase_Name},
-        {"database spaces pass", SetText(&FrmApplication::txtDataBase_Name, spaces), QString(), nullptr},
-        {"type empty, user empty",
-         Both(SetText(&FrmApplication::txtDataBase_Type, QString()), SetText(&FrmApplication::txtUser_Name, QString())),
-         texts::kEnterConnectionType, nullptr},
-        {"type spaces pass", SetText(&FrmApplication::txtDataBase_Type, spaces), QString(), nullptr},
-        {"user spaces, password empty",
-         Both(SetText(&FrmApplication::txtUser_Name, spaces), SetText(&FrmApplication::txtUser_Password, QString())),
-         texts::kEnterUserName, nullptr},
-        {"password empty", SetText(&FrmApplication::txtUser_Password, QString()), texts::kEnterPassword, nullptr},
-        {"password spaces", SetText(&FrmApplication::txtUser_Password, spaces), texts::kEnterPassword, nullptr},
-        {"company empty before a password outside the code page",
-         Both(SetText(&FrmApplication::txtUser_Password, QStringLiteral(u"\u06CC")),
-              SetText(&FrmApplication::txtCompany_name, QString())),
-         texts::kEnterCompany, &FrmApplication::txtCompany_name},
-    };
-    for (const CheckCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        FrmApplication& w = StartShown();
-        c.edit(w);
-        const QStringList before = Snapshot();
+    const CheckCase& c = GetParam();
+    FrmApplication& w = StartShown();
+    c.edit(w);
+    const QStringList before = Snapshot();
 
-        const bool passed = w.check_Save();
+    const bool passed = w.check_Save();
 
-        EXPECT_EQ(passed, c.message.isEmpty());
-        if (c.message.isEmpty()) {
-            EXPECT_TRUE(boxes.shown.empty()) << ShownTexts().join(u'|').toStdString();
-            EXPECT_EQ(QApplication::focusWidget(), w.chkDefaultDb);
-        } else {
-            ExpectRefused(c.message, c.focus ? static_cast<QWidget*>(w.*c.focus) : w.chkDefaultDb);
-        }
-        EXPECT_TRUE(Snapshot() == before);
-        EXPECT_TRUE(process.exitCodes.empty());
-        window.reset();
+    EXPECT_EQ(passed, c.message.isEmpty());
+    if (c.message.isEmpty()) {
+        EXPECT_TRUE(boxes.shown.empty()) << ShownTexts().join(u'|').toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), w.chkDefaultDb);
+    } else {
+        ExpectRefused(c.message, c.focus ? static_cast<QWidget*>(w.*c.focus) : w.chkDefaultDb);
     }
+    EXPECT_TRUE(Snapshot() == before);
+    EXPECT_TRUE(process.exitCodes.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowValidationCheck, ::testing::ValuesIn(kCheckCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct CodePageCase {
+    const char* name;
+    QString password;
+    bool typed;   // keys typed into the box, else written by the program
+    bool storable;
+};
+
+const CodePageCase kCodePageCases[] = {
+    {"persian_yeh_typed", QStringLiteral(u"pass\u06CC"), true, false},
+    {"persian_digit_written", QStringLiteral(u"\u06F1234"), false, false},
+    {"persian_digit_amid_spaces", QStringLiteral(u"  a\u06F1b  "), false, false},
+    {"arabic_yeh_typed", QStringLiteral(u"\u064A\u0627\u0631"), true, true},
+    {"latin_typed", QStringLiteral("Secret-9"), true, true},
+    {"keheh_and_arabic_yeh_written", QStringLiteral(u"\u06A9\u064A"), false, true},
+};
+
+class WindowValidationCodePage : public WindowValidation, public ::testing::WithParamInterface<CodePageCase> {};
 
 // Scrambling goes through Windows-1256: a typed character without a code
 // there would be stored as '?'.
-TEST_F(WindowValidation, TypedPasswordMustFitTheCodePage)
+TEST_P(WindowValidationCodePage, TypedPasswordMustFitTheCodePage)
 {
-    struct Case {
-        const char* name;
-        QString password;
-        bool typed;   // keys typed into the box, else written by the program
-        bool storable;
-    };
-    const Case cases[] = {
-        {"Persian yeh typed", QStringLiteral(u"pass\u06CC"), true, false},
-        {"Persian digit written", QStringLiteral(u"\u06F1234"), false, false},
-        {"Persian digit amid spaces", QStringLiteral(u"  a\u06F1b  "), false, false},
-        {"Arabic yeh typed", QStringLiteral(u"\u064A\u0627\u0631"), true, true},
-        {"Latin typed", QStringLiteral("Secret-9"), true, true},
-        {"keheh and Arabic yeh written", QStringLiteral(u"\u06A9\u064A"), false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FrmApplication& w = StartShown();
-        if (c.typed) {
-            w.txtUser_Password->selectAll();
-            Type(w.txtUser_Password, c.password);
-        } else {
-            w.txtUser_Password->setText(c.password);
-        }
-        ASSERT_TRUE(w.txtUser_Password->text() == c.password);
-        ASSERT_EQ(w.PasswordChanged, VbTrue);
-        boxes.shown.clear();
-        focusWhileShown = nullptr;
-        w.chkDefaultDb->setFocus(Qt::TabFocusReason);
-        const QStringList before = Snapshot();
-
-        EXPECT_EQ(w.check_Save(), c.storable);
-        if (c.storable)
-            EXPECT_TRUE(boxes.shown.empty()) << ShownTexts().join(u'|').toStdString();
-        else
-            ExpectRefused(texts::kPasswordNotStorable, w.txtUser_Password);
-        EXPECT_TRUE(Snapshot() == before);
-        window.reset();
+    const CodePageCase& c = GetParam();
+    FrmApplication& w = StartShown();
+    if (c.typed) {
+        w.txtUser_Password->selectAll();
+        Type(w.txtUser_Password, c.password);
+    } else {
+        w.txtUser_Password->setText(c.password);
     }
+    ASSERT_TRUE(w.txtUser_Password->text() == c.password);
+    ASSERT_EQ(w.PasswordChanged, VbTrue);
+    boxes.shown.clear();
+    focusWhileShown = nullptr;
+    w.chkDefaultDb->setFocus(Qt::TabFocusReason);
+    const QStringList before = Snapshot();
+
+    EXPECT_EQ(w.check_Save(), c.storable);
+    if (c.storable)
+        EXPECT_TRUE(boxes.shown.empty()) << ShownTexts().join(u'|').toStdString();
+    else
+        ExpectRefused(texts::kPasswordNotStorable, w.txtUser_Password);
+    EXPECT_TRUE(Snapshot() == before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowValidationCodePage, ::testing::ValuesIn(kCodePageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The placeholder is what the box shows, not a password: a deployment may
 // pick one outside the code page, and an untouched row still saves with
@@ -225,62 +240,64 @@ TEST_F(WindowValidation, UntouchedPlaceholderIsNoPassword)
     settings.PasswordPlaceholder = QString(DeploymentSettings::kPlaceholderLength, QChar(0x06CC));
     const std::optional<ConfigRow> before = ReadRow(3);
     FrmApplication& w = StartShown();
-    w.Toolbar1_ButtonClick(&w.Buttons(4));
+    w.Toolbar1_ButtonClick(&w.Buttons(kPreviousButton));
     ASSERT_EQ(state.CurrentId, 3);
     boxes.shown.clear();
     EXPECT_TRUE(w.check_Save());
     EXPECT_TRUE(boxes.shown.empty());
 
-    w.Toolbar1_ButtonClick(&w.Buttons(3));
+    w.Toolbar1_ButtonClick(&w.Buttons(kSaveButton));
     EXPECT_EQ(ShownTexts(), QStringList{texts::kSavedExisting});
     ASSERT_TRUE(before);
     EXPECT_TRUE(ReadRow(3)->password == before->password);
 }
 
+struct RefusedSaveCase {
+    const char* name;
+    Edit edit;
+    QString message;
+    Box focus;
+    qint64 currentId;
+};
+
+const RefusedSaveCase kRefusedSaveCases[] = {
+    {"new_row_company_left_empty", [](FrmApplication& w) { w.Toolbar1_ButtonClick(&w.Buttons(kNewButton)); },
+     texts::kEnterCompany, &FrmApplication::txtCompany_name, 0},
+    {"server_of_spaces", SetText(&FrmApplication::txtServer_Name, QStringLiteral("  ")), texts::kEnterServer,
+     &FrmApplication::txtServer_Name, 7},
+    {"password_cleared", SetText(&FrmApplication::txtUser_Password, QString()), texts::kEnterPassword, nullptr, 7},
+    {"password_with_persian_yeh", SetText(&FrmApplication::txtUser_Password, QStringLiteral(u"ab\u06CC")),
+     texts::kPasswordNotStorable, &FrmApplication::txtUser_Password, 7},
+};
+
+class WindowValidationRefusedSave : public WindowValidation,
+                                    public ::testing::WithParamInterface<RefusedSaveCase> {};
+
 // Through the Save button: a refusal writes nothing and leaves the boxes as
 // the user left them, the placeholder included.
-TEST_F(WindowValidation, RefusedSaveWritesNothing)
+TEST_P(WindowValidationRefusedSave, RefusedSaveWritesNothing)
 {
-    const QString persian = QStringLiteral(u"ab\u06CC");
-    struct Case {
-        const char* name;
-        Edit edit;
-        QString message;
-        Box focus;
-        qint64 currentId;
-    };
-    const Case cases[] = {
-        {"new row, company left empty",
-         [](FrmApplication& w) { w.Toolbar1_ButtonClick(&w.Buttons(2)); }, texts::kEnterCompany,
-         &FrmApplication::txtCompany_name, 0},
-        {"server of spaces", SetText(&FrmApplication::txtServer_Name, QStringLiteral("  ")), texts::kEnterServer,
-         &FrmApplication::txtServer_Name, 7},
-        {"password cleared", SetText(&FrmApplication::txtUser_Password, QString()), texts::kEnterPassword, nullptr,
-         7},
-        {"password with Persian yeh", SetText(&FrmApplication::txtUser_Password, persian),
-         texts::kPasswordNotStorable, &FrmApplication::txtUser_Password, 7},
-    };
+    const RefusedSaveCase& c = GetParam();
     const std::vector<ConfigRow> rows = ReadRows();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FrmApplication& w = StartShown();
-        c.edit(w);
-        w.chkDefaultDb->setFocus(Qt::TabFocusReason);
-        boxes.shown.clear();
-        const QString passwordBox = w.txtUser_Password->text();
-        const qint16 changed = w.PasswordChanged;
+    FrmApplication& w = StartShown();
+    c.edit(w);
+    w.chkDefaultDb->setFocus(Qt::TabFocusReason);
+    boxes.shown.clear();
+    const QString passwordBox = w.txtUser_Password->text();
+    const qint16 changed = w.PasswordChanged;
 
-        w.Toolbar1_ButtonClick(&w.Buttons(3));
+    w.Toolbar1_ButtonClick(&w.Buttons(kSaveButton));
 
-        ExpectRefused(c.message, c.focus ? static_cast<QWidget*>(w.*c.focus) : w.chkDefaultDb);
-        EXPECT_TRUE(SameRows(ReadRows(), rows));
-        EXPECT_EQ(state.CurrentId, c.currentId);
-        EXPECT_TRUE(w.txtUser_Password->text() == passwordBox);
-        EXPECT_EQ(w.PasswordChanged, changed);
-        EXPECT_TRUE(process.exitCodes.empty());
-        window.reset();
-    }
+    ExpectRefused(c.message, c.focus ? static_cast<QWidget*>(w.*c.focus) : w.chkDefaultDb);
+    EXPECT_TRUE(SameRows(ReadRows(), rows));
+    EXPECT_EQ(state.CurrentId, c.currentId);
+    EXPECT_TRUE(w.txtUser_Password->text() == passwordBox);
+    EXPECT_EQ(w.PasswordChanged, changed);
+    EXPECT_TRUE(process.exitCodes.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowValidationRefusedSave, ::testing::ValuesIn(kRefusedSaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A Windows-1256 Persian password is saved and reads back unchanged.
 TEST_F(WindowValidation, StorablePersianPasswordIsSaved)
@@ -289,7 +306,7 @@ TEST_F(WindowValidation, StorablePersianPasswordIsSaved)
     FrmApplication& w = StartShown();
     w.txtUser_Password->selectAll();
     Type(w.txtUser_Password, typed);
-    w.Toolbar1_ButtonClick(&w.Buttons(3));
+    w.Toolbar1_ButtonClick(&w.Buttons(kSaveButton));
     EXPECT_EQ(ShownTexts(), QStringList{texts::kSavedExisting});
     const std::optional<ConfigRow> saved = ReadRow(7);
     ASSERT_TRUE(saved);

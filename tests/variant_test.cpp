@@ -23,87 +23,139 @@ std::optional<long> ErrorNumberOf(Action&& action)
     return std::nullopt;
 }
 
-TEST(Variant, LeadingNumber)
+// Gives each case its own name in the test's name.
+template <class Case>
+std::string CaseName(const ::testing::TestParamInfo<Case>& info)
 {
-    const struct {
-        const char* text;
-        double expected;
-    } cases[] = {
-        {"12abc", 12},   {"  7", 7},     {"abc", 0},     {"-3", -3},       {"1e3", 1000},
-        {"", 0},         {"1 2", 12},    {"\t\n5", 5},   {"1.5.2", 1.5},   {".5", 0.5},
-        {"1e", 1},       {"1e-2", 0.01}, {"-", 0},       {"+4x", 4},       {"12,5", 12},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromLatin1(c.text)), c.expected);
+    return info.param.name;
+}
+
+struct LeadingNumberCase {
+    const char* name;
+    const char* text;
+    double expected;
+};
+
+void PrintTo(const LeadingNumberCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << '"';
+}
+
+const LeadingNumberCase kLeadingNumbers[] = {
+    {"digits_then_letters", "12abc", 12},
+    {"blanks_before", "  7", 7},
+    {"letters_only", "abc", 0},
+    {"negative", "-3", -3},
+    {"exponent", "1e3", 1000},
+    {"empty", "", 0},
+    {"blank_between_digits", "1 2", 12},
+    {"tab_and_line_end_before", "\t\n5", 5},
+    {"two_points", "1.5.2", 1.5},
+    {"point_first", ".5", 0.5},
+    {"exponent_without_digits", "1e", 1},
+    {"negative_exponent", "1e-2", 0.01},
+    {"sign_alone", "-", 0},
+    {"plus_sign", "+4x", 4},
+    {"comma", "12,5", 12},
+};
+
+class VariantLeadingNumber : public ::testing::TestWithParam<LeadingNumberCase> {};
+
+TEST_P(VariantLeadingNumber, IsReadFromTheStartOfTheText)
+{
+    EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromLatin1(GetParam().text)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variant, VariantLeadingNumber, ::testing::ValuesIn(kLeadingNumbers),
+                         CaseName<LeadingNumberCase>);
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+struct RoundCase {
+    const char* name;
+    double value;
+    std::optional<qint32> expected;   // nothing: overflow
+};
+
+void PrintTo(const RoundCase& c, std::ostream* out)
+{
+    *out << c.value;
+}
+
+const RoundCase kRoundings[] = {
+    {"two_and_a_half", 2.5, 2},
+    {"three_and_a_half", 3.5, 4},
+    {"minus_two_and_a_half", -2.5, -2},
+    {"a_half", 0.5, 0},
+    {"one_and_a_half", 1.5, 2},
+    {"just_below_two_and_a_half", 2.4999, 2},
+    {"int32_max", 2147483647.0, 2147483647},
+    {"int32_min", -2147483648.0, std::numeric_limits<qint32>::min()},
+    {"int32_min_less_a_half", -2147483648.5, std::numeric_limits<qint32>::min()},   // the even neighbour fits
+    {"int32_max_and_a_half", 2147483647.5, std::nullopt},                           // rounds up to 2^31
+    {"two_to_the_31", 2147483648.0, std::nullopt},
+    {"below_int32_min", -2147483649.0, std::nullopt},
+    {"nan", kNaN, std::nullopt},
+    {"infinity", kInfinity, std::nullopt},
+};
+
+class VariantRoundToInt32 : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(VariantRoundToInt32, RoundsHalvesToEvenOrOverflows)
+{
+    const RoundCase& c = GetParam();
+    if (c.expected) {
+        EXPECT_EQ(RoundToInt32(c.value), *c.expected);
+    } else {
+        EXPECT_EQ(ErrorNumberOf([&] { RoundToInt32(c.value); }), ErrorNumber::Overflow);
     }
 }
 
-TEST(Variant, RoundToInt32)
+INSTANTIATE_TEST_SUITE_P(Variant, VariantRoundToInt32, ::testing::ValuesIn(kRoundings), CaseName<RoundCase>);
+
+struct BooleanCase {
+    const char* name;
+    Variant value;
+    std::optional<bool> expected;   // nothing: an error
+    long error = 0;
+};
+
+void PrintTo(const BooleanCase& c, std::ostream* out)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double infinity = std::numeric_limits<double>::infinity();
-    const struct {
-        double value;
-        std::optional<qint32> expected;   // nothing: overflow
-    } cases[] = {
-        {2.5, 2},
-        {3.5, 4},
-        {-2.5, -2},
-        {0.5, 0},
-        {1.5, 2},
-        {2.4999, 2},
-        {2147483647.0, 2147483647},
-        {-2147483648.0, std::numeric_limits<qint32>::min()},
-        {-2147483648.5, std::numeric_limits<qint32>::min()},   // the even neighbour fits
-        {2147483647.5, std::nullopt},                          // rounds up to 2^31
-        {2147483648.0, std::nullopt},
-        {-2147483649.0, std::nullopt},
-        {nan, std::nullopt},
-        {infinity, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
-        if (c.expected) {
-            EXPECT_EQ(RoundToInt32(c.value), *c.expected);
-        } else {
-            EXPECT_EQ(ErrorNumberOf([&] { RoundToInt32(c.value); }), ErrorNumber::Overflow);
-        }
+    *out << c.name;
+}
+
+const BooleanCase kBooleans[] = {
+    {"integer_5", Variant(5), true},
+    {"integer_minus_1", Variant(-1), true},
+    {"integer_0", Variant(0), false},
+    {"text_True", Variant(QStringLiteral("True")), true},
+    {"text_true", Variant(QStringLiteral("true")), true},
+    {"text_False", Variant(QStringLiteral("False")), false},
+    {"text_1", Variant(QStringLiteral("1")), true},
+    {"text_0", Variant(QStringLiteral("0")), false},
+    {"text_minus_1_with_blanks", Variant(QStringLiteral(" -1 ")), true},
+    {"text_x", Variant(QStringLiteral("x")), std::nullopt, ErrorNumber::TypeMismatch},
+    {"text_1x", Variant(QStringLiteral("1x")), std::nullopt, ErrorNumber::TypeMismatch},
+    {"empty_text", Variant(QString()), std::nullopt, ErrorNumber::TypeMismatch},
+    {"Empty", Variant(), false},
+    {"Null", Variant::Null(), std::nullopt, ErrorNumber::InvalidUseOfNull},
+};
+
+class VariantToBoolean : public ::testing::TestWithParam<BooleanCase> {};
+
+TEST_P(VariantToBoolean, IsTrueForNonZeroOrRaises)
+{
+    const BooleanCase& c = GetParam();
+    if (c.expected) {
+        EXPECT_EQ(ToBoolean(c.value), *c.expected);
+    } else {
+        EXPECT_EQ(ErrorNumberOf([&] { ToBoolean(c.value); }), c.error);
     }
 }
 
-TEST(Variant, ToBoolean)
-{
-    const struct {
-        const char* name;
-        Variant value;
-        std::optional<bool> expected;   // nothing: an error
-        long error = 0;
-    } cases[] = {
-        {"integer 5", Variant(5), true},
-        {"integer -1", Variant(-1), true},
-        {"integer 0", Variant(0), false},
-        {"True", Variant(QStringLiteral("True")), true},
-        {"true", Variant(QStringLiteral("true")), true},
-        {"False", Variant(QStringLiteral("False")), false},
-        {"text 1", Variant(QStringLiteral("1")), true},
-        {"text 0", Variant(QStringLiteral("0")), false},
-        {"text -1", Variant(QStringLiteral(" -1 ")), true},
-        {"text x", Variant(QStringLiteral("x")), std::nullopt, ErrorNumber::TypeMismatch},
-        {"text 1x", Variant(QStringLiteral("1x")), std::nullopt, ErrorNumber::TypeMismatch},
-        {"empty text", Variant(QString()), std::nullopt, ErrorNumber::TypeMismatch},
-        {"Empty", Variant(), false},
-        {"Null", Variant::Null(), std::nullopt, ErrorNumber::InvalidUseOfNull},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.expected) {
-            EXPECT_EQ(ToBoolean(c.value), *c.expected);
-        } else {
-            EXPECT_EQ(ErrorNumberOf([&] { ToBoolean(c.value); }), c.error);
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Variant, VariantToBoolean, ::testing::ValuesIn(kBooleans), CaseName<BooleanCase>);
 
 } // namespace
 } // namespace quorlan

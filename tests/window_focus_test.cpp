@@ -22,6 +22,14 @@ constexpr std::uint32_t kGerman = 0x04070407;
 constexpr std::uint32_t kUkEnglish = 0x08090809;
 constexpr std::uint32_t kUsDvorak = 0xF0020409;
 
+// A failing case prints as its name, not as raw bytes.
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // Records the focus events a widget is sent, before the window's own filter
 // sees them (the filter installed last runs first).
 class FocusReasonSpy : public QObject {
@@ -48,11 +56,25 @@ const char* Name(FocusBy how)
 {
     switch (how) {
     case FocusBy::SetFocus: return "setFocus";
-    case FocusBy::MouseClick: return "mouse click";
+    case FocusBy::MouseClick: return "mouse_click";
     case FocusBy::Tab: return "Tab";
-    case FocusBy::Backtab: return "Shift+Tab";
+    case FocusBy::Backtab: return "Shift_Tab";
     }
-    return "?";
+    return "unknown";
+}
+
+void PrintTo(FocusBy how, std::ostream* out)
+{
+    *out << Name(how);
+}
+
+// A control of a window that a case table names before the window exists.
+using ControlOf = QWidget* (*)(const FrmApplication&);
+
+template <auto control>
+QWidget* Control(const FrmApplication& w)
+{
+    return w.*control;
 }
 
 class WindowFocus : public WindowFixture {
@@ -100,43 +122,61 @@ protected:
     }
 };
 
+// Each data box with the control before it in the tab order, and the one after.
+struct SelectCase {
+    const char* name;
+    QLineEdit* FrmApplication::*box;
+    ControlOf before;
+    ControlOf after;
+};
+
+const SelectCase kSelectCases[] = {
+    {"txtCompany_name", &FrmApplication::txtCompany_name, Control<&FrmApplication::Toolbar1>,
+     Control<&FrmApplication::txtServer_Name>},
+    {"txtServer_Name", &FrmApplication::txtServer_Name, Control<&FrmApplication::txtCompany_name>,
+     Control<&FrmApplication::txtDataBase_Name>},
+    {"txtDataBase_Name", &FrmApplication::txtDataBase_Name, Control<&FrmApplication::txtServer_Name>,
+     Control<&FrmApplication::chkDefaultDb>},
+    {"txtUser_Name", &FrmApplication::txtUser_Name, Control<&FrmApplication::chkDefaultDb>,
+     Control<&FrmApplication::txtUser_Password>},
+    {"txtUser_Password", &FrmApplication::txtUser_Password, Control<&FrmApplication::txtUser_Name>,
+     Control<&FrmApplication::Picture3>},
+};
+
+const FocusBy kEveryWayIn[] = {FocusBy::SetFocus, FocusBy::MouseClick, FocusBy::Tab, FocusBy::Backtab};
+
+class WindowFocusSelect : public WindowFocus,
+                          public ::testing::WithParamInterface<std::tuple<FocusBy, SelectCase>> {};
+
 // A box whose text lies partly unselected after the focus came would have a
 // typed character inserted instead of replacing the old value.
-TEST_F(WindowFocus, EveryDataBoxSelectsItsWholeTextHoweverItGetsTheFocus)
+TEST_P(WindowFocusSelect, EveryDataBoxSelectsItsWholeTextHoweverItGetsTheFocus)
 {
+    const auto& [how, c] = GetParam();
     FrmApplication& w = StartShown();
-    // Each box with the control before it in the tab order, and the one after.
-    const struct {
-        QLineEdit* box;
-        QWidget* before;
-        QWidget* after;
-    } boxes[] = {
-        {w.txtCompany_name, w.Toolbar1, w.txtServer_Name},
-        {w.txtServer_Name, w.txtCompany_name, w.txtDataBase_Name},
-        {w.txtDataBase_Name, w.txtServer_Name, w.chkDefaultDb},
-        {w.txtUser_Name, w.chkDefaultDb, w.txtUser_Password},
-        {w.txtUser_Password, w.txtUser_Name, w.Picture3},
-    };
-    for (FocusBy how : {FocusBy::SetFocus, FocusBy::MouseClick, FocusBy::Tab, FocusBy::Backtab}) {
-        for (const auto& b : boxes) {
-            SCOPED_TRACE(std::string(Name(how)) + " into " + b.box->objectName().toStdString());
-            ASSERT_GE(b.box->text().size(), 3);
-            QWidget* from = how == FocusBy::Tab ? b.before : how == FocusBy::Backtab ? b.after : w.chkDefaultDb;
-            from->setFocus(Qt::OtherFocusReason);
-            ASSERT_EQ(QApplication::focusWidget(), from);
-            b.box->setCursorPosition(1);
-            ASSERT_FALSE(b.box->hasSelectedText());
+    QLineEdit* box = w.*c.box;
+    ASSERT_GE(box->text().size(), 3);
+    QWidget* from = how == FocusBy::Tab ? c.before(w) : how == FocusBy::Backtab ? c.after(w) : w.chkDefaultDb;
+    from->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), from);
+    box->setCursorPosition(1);
+    ASSERT_FALSE(box->hasSelectedText());
 
-            GiveFocus(b.box, how);
-            QCoreApplication::processEvents();
-            ASSERT_EQ(QApplication::focusWidget(), b.box);
-            EXPECT_EQ(b.box->selectionStart(), 0);
-            EXPECT_EQ(b.box->selectionLength(), b.box->text().size());
-        }
-    }
+    GiveFocus(box, how);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->selectionStart(), 0);
+    EXPECT_EQ(box->selectionLength(), box->text().size());
     // The password box selected the placeholder, never a real password.
-    EXPECT_EQ(w.txtUser_Password->text(), settings.PasswordPlaceholder);
+    EXPECT_TRUE(w.txtUser_Password->text() == settings.PasswordPlaceholder);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowFocusSelect,
+                         ::testing::Combine(::testing::ValuesIn(kEveryWayIn), ::testing::ValuesIn(kSelectCases)),
+                         [](const auto& info) {
+                             return std::string(Name(std::get<0>(info.param))) + "_into_"
+                                    + std::get<1>(info.param).name;
+                         });
 
 // Typing into a box just focused by a click replaces its value, as after Tab.
 TEST_F(WindowFocus, TypingAfterAClickReplacesTheValue)
@@ -164,76 +204,85 @@ struct LayoutCase {
     std::vector<FocusStep> steps;
 };
 
-TEST_F(WindowFocus, EachBoxStepsBackOnlyWhenTheLayoutIsWrongForIt)
+const LayoutCase kLayoutCases[] = {
+    {"us_english_and_persian",
+     {kUsEnglish, kPersian},
+     0,
+     {{&FrmApplication::txtCompany_name, kPersian, 1},
+      {&FrmApplication::txtServer_Name, kUsEnglish, 2},
+      {&FrmApplication::txtDataBase_Name, kUsEnglish, 2},
+      {&FrmApplication::txtUser_Name, kUsEnglish, 2},
+      {&FrmApplication::txtUser_Password, kUsEnglish, 2},
+      {&FrmApplication::txtCompany_name, kPersian, 3},
+      {nullptr, kPersian, 3},
+      {&FrmApplication::txtCompany_name, kPersian, 3},
+      {&FrmApplication::txtUser_Password, kUsEnglish, 4},
+      {&FrmApplication::txtServer_Name, kUsEnglish, 4}}},
+    {"persian_active_at_first",
+     {kUsEnglish, kPersian},
+     1,
+     {{&FrmApplication::txtCompany_name, kPersian, 0}, {&FrmApplication::txtUser_Name, kUsEnglish, 1}}},
+    {"only_us_english_the_company_box_steps_onto_the_same_layout",
+     {kUsEnglish},
+     0,
+     {{&FrmApplication::txtCompany_name, kUsEnglish, 1},
+      {&FrmApplication::txtServer_Name, kUsEnglish, 1},
+      {&FrmApplication::txtUser_Password, kUsEnglish, 1},
+      {&FrmApplication::txtCompany_name, kUsEnglish, 2},
+      {nullptr, kUsEnglish, 2},
+      {&FrmApplication::txtCompany_name, kUsEnglish, 3}}},
+    // One step back each time: the company box lands on German, and a
+    // Latin box steps twice to get back to US English.
+    {"three_layouts",
+     {kUsEnglish, kPersian, kGerman},
+     0,
+     {{&FrmApplication::txtCompany_name, kGerman, 1},
+      {&FrmApplication::txtServer_Name, kPersian, 2},
+      {&FrmApplication::txtDataBase_Name, kUsEnglish, 3},
+      {&FrmApplication::txtUser_Name, kUsEnglish, 3},
+      {&FrmApplication::txtCompany_name, kGerman, 4}}},
+    {"uk_english_is_not_us_english",
+     {kUkEnglish, kUsEnglish},
+     0,
+     {{&FrmApplication::txtCompany_name, kUkEnglish, 0},
+      {&FrmApplication::txtServer_Name, kUsEnglish, 1},
+      {&FrmApplication::txtCompany_name, kUkEnglish, 2},
+      {&FrmApplication::txtDataBase_Name, kUsEnglish, 3}}},
+    {"us_english_with_another_keyboard_is_not_us_english",
+     {kUsDvorak, kPersian},
+     0,
+     {{&FrmApplication::txtCompany_name, kUsDvorak, 0},
+      {&FrmApplication::txtUser_Password, kPersian, 1},
+      {&FrmApplication::txtUser_Name, kUsDvorak, 2}}},
+};
+
+const FocusBy kClickOrSetFocus[] = {FocusBy::SetFocus, FocusBy::MouseClick};
+
+class WindowFocusLayout : public WindowFocus,
+                          public ::testing::WithParamInterface<std::tuple<FocusBy, LayoutCase>> {};
+
+TEST_P(WindowFocusLayout, EachBoxStepsBackOnlyWhenTheLayoutIsWrongForIt)
 {
-    using F = FrmApplication;
-    const LayoutCase cases[] = {
-        {"us english and persian",
-         {kUsEnglish, kPersian},
-         0,
-         {{&F::txtCompany_name, kPersian, 1},
-          {&F::txtServer_Name, kUsEnglish, 2},
-          {&F::txtDataBase_Name, kUsEnglish, 2},
-          {&F::txtUser_Name, kUsEnglish, 2},
-          {&F::txtUser_Password, kUsEnglish, 2},
-          {&F::txtCompany_name, kPersian, 3},
-          {nullptr, kPersian, 3},
-          {&F::txtCompany_name, kPersian, 3},
-          {&F::txtUser_Password, kUsEnglish, 4},
-          {&F::txtServer_Name, kUsEnglish, 4}}},
-        {"persian active at first",
-         {kUsEnglish, kPersian},
-         1,
-         {{&F::txtCompany_name, kPersian, 0}, {&F::txtUser_Name, kUsEnglish, 1}}},
-        {"only us english: the company box steps onto the same layout",
-         {kUsEnglish},
-         0,
-         {{&F::txtCompany_name, kUsEnglish, 1},
-          {&F::txtServer_Name, kUsEnglish, 1},
-          {&F::txtUser_Password, kUsEnglish, 1},
-          {&F::txtCompany_name, kUsEnglish, 2},
-          {nullptr, kUsEnglish, 2},
-          {&F::txtCompany_name, kUsEnglish, 3}}},
-        // One step back each time: the company box lands on German, and a
-        // Latin box steps twice to get back to US English.
-        {"three layouts",
-         {kUsEnglish, kPersian, kGerman},
-         0,
-         {{&F::txtCompany_name, kGerman, 1},
-          {&F::txtServer_Name, kPersian, 2},
-          {&F::txtDataBase_Name, kUsEnglish, 3},
-          {&F::txtUser_Name, kUsEnglish, 3},
-          {&F::txtCompany_name, kGerman, 4}}},
-        {"uk english is not us english",
-         {kUkEnglish, kUsEnglish},
-         0,
-         {{&F::txtCompany_name, kUkEnglish, 0},
-          {&F::txtServer_Name, kUsEnglish, 1},
-          {&F::txtCompany_name, kUkEnglish, 2},
-          {&F::txtDataBase_Name, kUsEnglish, 3}}},
-        {"us english with another keyboard is not us english",
-         {kUsDvorak, kPersian},
-         0,
-         {{&F::txtCompany_name, kUsDvorak, 0}, {&F::txtUser_Password, kPersian, 1}, {&F::txtUser_Name, kUsDvorak, 2}}},
-    };
+    const auto& [how, c] = GetParam();
     FrmApplication& w = StartShown();
-    for (FocusBy how : {FocusBy::SetFocus, FocusBy::MouseClick}) {
-        for (const LayoutCase& c : cases) {
-            SCOPED_TRACE(std::string(Name(how)) + ": " + c.name);
-            Park(w);
-            InstallLayouts(c.layouts, c.activeIndex);
-            for (std::size_t i = 0; i < c.steps.size(); ++i) {
-                SCOPED_TRACE("step " + std::to_string(i + 1));
-                const FocusStep& step = c.steps[i];
-                QWidget* target = step.box ? w.*step.box : static_cast<QWidget*>(w.chkDefaultDb);
-                GiveFocus(target, how);
-                ASSERT_EQ(QApplication::focusWidget(), target);
-                EXPECT_EQ(layouts.ActiveId(), step.active);
-                EXPECT_EQ(layouts.ActivationCount(), step.switches);
-            }
-        }
+    InstallLayouts(c.layouts, c.activeIndex);
+    // Each step starts where the one before left the focus and the layout.
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i + 1));
+        const FocusStep& step = c.steps[i];
+        QWidget* target = step.box ? w.*step.box : static_cast<QWidget*>(w.chkDefaultDb);
+        GiveFocus(target, how);
+        ASSERT_EQ(QApplication::focusWidget(), target);
+        EXPECT_EQ(layouts.ActiveId(), step.active);
+        EXPECT_EQ(layouts.ActivationCount(), step.switches);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowFocusLayout,
+                         ::testing::Combine(::testing::ValuesIn(kClickOrSetFocus), ::testing::ValuesIn(kLayoutCases)),
+                         [](const auto& info) {
+                             return std::string(Name(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+                         });
 
 // Tab and Shift+Tab through every tab stop: only the five boxes switch.
 TEST_F(WindowFocus, TabbingAroundSwitchesOnlyOnTheBoxes)

@@ -2,6 +2,7 @@
 
 #include "forms/frm_application_texts.h"
 #include "forms/window_fonts.h"
+#include "support/application_state_guard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -60,6 +61,9 @@ protected:
         InsertRows({{.id = 1, .company = QStringLiteral("شرکت پخش سپيدار")}});
         Start();
     }
+
+    // The fonts installed are undone for the tests that follow.
+    ApplicationStateGuard applicationState{{QStringLiteral("Tahoma"), QStringLiteral("Titr")}};
 };
 
 TEST_F(WindowFonts, TitrIsInstalledAndTahomaHasAPersianStandIn)
@@ -98,27 +102,47 @@ TEST_F(WindowFonts, EveryPersianTextIsDrawnWithRealGlyphsRightToLeft)
         ++persian;
         SCOPED_TRACE(t.name.toStdString());
         const Shaped shaped = Shape(t.text, t.font);
-        ASSERT_FALSE(shaped.glyphs.empty());
+        // Not fatal: the texts after this one are still checked.
+        EXPECT_FALSE(shaped.glyphs.empty());
         EXPECT_EQ(std::count(shaped.glyphs.begin(), shaped.glyphs.end(), 0u), 0) << shaped.families.join(u',').toStdString();
         EXPECT_FALSE(shaped.anyLeftToRightArabic);
     }
     EXPECT_GE(persian, 10);
 }
 
+struct FontCase {
+    const char* name;
+    QFont (*font)();
+};
+
+void PrintTo(const FontCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const FontCase kFonts[] = {
+    {"window_font", WindowFont},
+    {"box_font", BoxFont},
+    {"title_font", TitleFont},
+};
+
+class LettersJoin : public WindowFonts, public ::testing::WithParamInterface<FontCase> {};
+
 // The same letter takes another form between two others: the text is joined.
-TEST_F(WindowFonts, LettersJoinInEveryFontOfTheWindow)
+TEST_P(LettersJoin, InTheFontOfTheWindow)
 {
     const QChar beh(0x0628);
-    for (const QFont& font : {WindowFont(), BoxFont(), TitleFont()}) {
-        SCOPED_TRACE(font.family().toStdString());
-        const Shaped alone = Shape(QString(beh), font);
-        const Shaped joined = Shape(QString(3, beh), font);
-        ASSERT_EQ(alone.glyphs.size(), 1u);
-        ASSERT_EQ(joined.glyphs.size(), 3u);
-        EXPECT_NE(joined.glyphs[1], alone.glyphs[0]);
-        EXPECT_NE(alone.glyphs[0], 0u);
-    }
+    const QFont font = GetParam().font();
+    const Shaped alone = Shape(QString(beh), font);
+    const Shaped joined = Shape(QString(3, beh), font);
+    ASSERT_EQ(alone.glyphs.size(), 1u);
+    ASSERT_EQ(joined.glyphs.size(), 3u);
+    EXPECT_NE(joined.glyphs[1], alone.glyphs[0]);
+    EXPECT_NE(alone.glyphs[0], 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(WindowFonts, LettersJoin, ::testing::ValuesIn(kFonts),
+                         [](const ::testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quorlan::testing

@@ -11,10 +11,16 @@
 #include <QTest>
 #include <QWindow>
 
-#include <functional>
-
 namespace quorlan::testing {
 namespace {
+
+// A failing case prints as its name, not as raw bytes.
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 // Counts the key presses that reach one control after the window's preview.
 class KeySpy : public QObject {
@@ -67,31 +73,32 @@ const Chord kAnyModifiers[] = {
     {"shift", Qt::ShiftModifier},
     {"ctrl", Qt::ControlModifier},
     {"alt", Qt::AltModifier},
-    {"ctrl+shift+alt", Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier},
+    {"ctrl_shift_alt", Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier},
 };
 
+class WindowKeysF4 : public WindowKeys, public ::testing::WithParamInterface<Chord> {};
+
 // One step back from the newest row: run twice, it would land on Id 3.
-TEST_F(WindowKeys, F4GoesBackOneRowWithAnyModifiers)
+TEST_P(WindowKeysF4, F4GoesBackOneRowWithAnyModifiers)
 {
-    for (const Chord& chord : kAnyModifiers) {
-        SCOPED_TRACE(chord.name);
-        FrmApplication& w = StartShown();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, chord.modifiers);
-        EXPECT_EQ(state.CurrentId, 7);
-        EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("b"));
-        EXPECT_TRUE(boxes.shown.empty());
-        window.reset();
-    }
+    FrmApplication& w = StartShown();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4, GetParam().modifiers);
+    EXPECT_EQ(state.CurrentId, 7);
+    EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("b"));
+    EXPECT_TRUE(boxes.shown.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysF4, ::testing::ValuesIn(kAnyModifiers),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowKeys, FunctionKeysRunTheirButtonsEvenWhenDisabled)
 {
     FrmApplication& w = StartShown();
-    w.Buttons(4).SetEnabled(false);
+    w.Buttons(kPreviousButton).SetEnabled(false);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
     EXPECT_EQ(state.CurrentId, 7);
 
-    w.Buttons(5).SetEnabled(false);
+    w.Buttons(kNextButton).SetEnabled(false);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5, Qt::ShiftModifier);
     EXPECT_EQ(state.CurrentId, 12);
     EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("c"));
@@ -110,40 +117,52 @@ TEST_F(WindowKeys, F2StartsANewRow)
     EXPECT_EQ(ReadRows().size(), 3u);
 }
 
-// What a person's keyboard does while a command's box is up reaches the
-// program inside the box's own event loop; the key still runs its command once.
-TEST_F(WindowKeys, AKeyWhoseCommandShowsABoxRunsItOnce)
-{
-    QWidget other;
-    auto* otherLine = new QLineEdit(&other);
-    const struct {
-        const char* name;
-        std::function<void(FrmApplication&)> whileBoxOpen;
-    } cases[] = {
-        {"key released", [](FrmApplication&) { QTest::keyRelease(QApplication::focusWidget(), Qt::Key_F3); }},
-        {"another key pressed and released",
-         [](FrmApplication&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift); }},
-        {"focus moved", [](FrmApplication& w) { w.txtUser_Name->setFocus(Qt::OtherFocusReason); }},
-        {"second window shown",
-         [&](FrmApplication&) {
-             other.show();
-             QTest::keyClick(otherLine, Qt::Key_A);
-             QTest::keyRelease(otherLine, Qt::Key_F3);
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        boxes.shown.clear();
-        FrmApplication& w = StartShown();
-        boxes.onShow = [&](const ShownMessageBox&) { c.whileBoxOpen(w); };
-        QTest::keyPress(QApplication::focusWidget(), Qt::Key_F3);
-        QTest::keyRelease(QApplication::focusWidget(), Qt::Key_F3);
-        EXPECT_EQ(ShownTexts(), QStringList{texts::kSavedExisting});
+struct BoxOpenCase {
+    const char* name;
+    // otherLine sits in a second window, not yet shown.
+    void (*whileBoxOpen)(FrmApplication& w, QLineEdit& otherLine);
+};
+
+const BoxOpenCase kBoxOpenCases[] = {
+    {"key_released",
+     [](FrmApplication&, QLineEdit&) { QTest::keyRelease(QApplication::focusWidget(), Qt::Key_F3); }},
+    {"another_key_pressed_and_released",
+     [](FrmApplication&, QLineEdit&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift); }},
+    {"focus_moved", [](FrmApplication& w, QLineEdit&) { w.txtUser_Name->setFocus(Qt::OtherFocusReason); }},
+    {"second_window_shown",
+     [](FrmApplication&, QLineEdit& otherLine) {
+         otherLine.window()->show();
+         QTest::keyClick(&otherLine, Qt::Key_A);
+         QTest::keyRelease(&otherLine, Qt::Key_F3);
+     }},
+};
+
+class WindowKeysBoxOpen : public WindowKeys, public ::testing::WithParamInterface<BoxOpenCase> {
+protected:
+    void TearDown() override
+    {
         boxes.onShow = nullptr;
         other.hide();
-        window.reset();
+        WindowKeys::TearDown();
     }
+
+    QWidget other;
+    QLineEdit* otherLine = new QLineEdit(&other);
+};
+
+// What a person's keyboard does while a command's box is up reaches the
+// program inside the box's own event loop; the key still runs its command once.
+TEST_P(WindowKeysBoxOpen, AKeyWhoseCommandShowsABoxRunsItOnce)
+{
+    FrmApplication& w = StartShown();
+    boxes.onShow = [&](const ShownMessageBox&) { GetParam().whileBoxOpen(w, *otherLine); };
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_F3);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_F3);
+    EXPECT_EQ(ShownTexts(), QStringList{texts::kSavedExisting});
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysBoxOpen, ::testing::ValuesIn(kBoxOpenCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The save shows one box per run: a key offered to every parent still saves once.
 TEST_F(WindowKeys, F3SavesOnce)
@@ -167,29 +186,36 @@ TEST_F(WindowKeys, EscapeShutsTheWindowDown)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(WindowKeys, OtherKeysRunNothing)
+// One key with its modifiers.
+struct KeyCase {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+
+const KeyCase kOtherKeys[] = {
+    {"F6", Qt::Key_F6, Qt::NoModifier},   {"F1", Qt::Key_F1, Qt::NoModifier},
+    {"F7", Qt::Key_F7, Qt::NoModifier},   {"ctrl_F6", Qt::Key_F6, Qt::ControlModifier},
+    {"Tab", Qt::Key_Tab, Qt::NoModifier}, {"ctrl_E", Qt::Key_E, Qt::ControlModifier},
+    {"Delete", Qt::Key_Delete, Qt::NoModifier},
+};
+
+class WindowKeysOther : public WindowKeys, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(WindowKeysOther, OtherKeysRunNothing)
 {
-    const struct {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    } cases[] = {
-        {"F6", Qt::Key_F6, Qt::NoModifier},   {"F1", Qt::Key_F1, Qt::NoModifier},
-        {"F7", Qt::Key_F7, Qt::NoModifier},   {"ctrl+F6", Qt::Key_F6, Qt::ControlModifier},
-        {"Tab", Qt::Key_Tab, Qt::NoModifier}, {"ctrl+E", Qt::Key_E, Qt::ControlModifier},
-        {"Delete", Qt::Key_Delete, Qt::NoModifier},
-    };
+    const KeyCase& c = GetParam();
     FrmApplication& w = StartShown();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTest::keyClick(w.txtServer_Name, c.key, c.modifiers);
-        EXPECT_EQ(state.CurrentId, 12);
-        EXPECT_TRUE(w.isVisible());
-        EXPECT_TRUE(boxes.shown.empty());
-        EXPECT_TRUE(process.startedPaths.empty());
-    }
+    QTest::keyClick(w.txtServer_Name, c.key, c.modifiers);
+    EXPECT_EQ(state.CurrentId, 12);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_TRUE(process.startedPaths.empty());
     EXPECT_EQ(ReadRows().size(), 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysOther, ::testing::ValuesIn(kOtherKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The preview only looks: the focused box still gets every key.
 TEST_F(WindowKeys, KeysStillReachTheFocusedBox)
@@ -231,23 +257,29 @@ TEST_F(WindowKeys, EnterMovesAlongTheTabOrderAndWraps)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(WindowKeys, CtrlDDeletesOnceWithOrWithoutShift)
-{
-    for (Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ControlModifier),
-                                            Qt::ControlModifier | Qt::ShiftModifier}) {
-        SCOPED_TRACE(modifiers.toInt());
-        boxes.shown.clear();
-        FrmApplication& w = StartShown();
-        // No: the row stays, and the box it was typed into is not edited by the key.
-        w.txtCompany_name->setCursorPosition(0);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, modifiers);
-        EXPECT_EQ(ShownTexts(), QStringList{texts::kDeleteQuestion});
-        EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("c"));
-        EXPECT_EQ(ReadRows().size(), 3u);
-        window.reset();
-    }
+const Chord kCtrlD[] = {
+    {"ctrl", Qt::ControlModifier},
+    {"ctrl_shift", Qt::ControlModifier | Qt::ShiftModifier},
+};
 
-    boxes.shown.clear();
+class WindowKeysCtrlD : public WindowKeys, public ::testing::WithParamInterface<Chord> {};
+
+// Answered No: the row stays, and the box it was typed into is not edited by the key.
+TEST_P(WindowKeysCtrlD, CtrlDAsksOnceWithOrWithoutShift)
+{
+    FrmApplication& w = StartShown();
+    w.txtCompany_name->setCursorPosition(0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, GetParam().modifiers);
+    EXPECT_EQ(ShownTexts(), QStringList{texts::kDeleteQuestion});
+    EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("c"));
+    EXPECT_EQ(ReadRows().size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysCtrlD, ::testing::ValuesIn(kCtrlD),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowKeys, CtrlDAnsweredYesDeletesOnce)
+{
     boxes.answers = {MsgAnswer::Yes};
     FrmApplication& w = StartShown();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
@@ -257,23 +289,26 @@ TEST_F(WindowKeys, CtrlDDeletesOnceWithOrWithoutShift)
     EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("b"));
 }
 
-TEST_F(WindowKeys, DWithAltOrMetaOrWithoutCtrlDeletesNothing)
+const Chord kNotCtrlD[] = {
+    {"ctrl_alt", Qt::ControlModifier | Qt::AltModifier},
+    {"ctrl_meta", Qt::ControlModifier | Qt::MetaModifier},
+    {"alt", Qt::AltModifier},
+    {"shift", Qt::ShiftModifier},
+    {"none", Qt::NoModifier},
+};
+
+class WindowKeysNotCtrlD : public WindowKeys, public ::testing::WithParamInterface<Chord> {};
+
+TEST_P(WindowKeysNotCtrlD, DWithAltOrMetaOrWithoutCtrlDeletesNothing)
 {
-    const Chord cases[] = {
-        {"ctrl+alt", Qt::ControlModifier | Qt::AltModifier},
-        {"ctrl+meta", Qt::ControlModifier | Qt::MetaModifier},
-        {"alt", Qt::AltModifier},
-        {"shift", Qt::ShiftModifier},
-        {"none", Qt::NoModifier},
-    };
     StartShown();
-    for (const Chord& c : cases) {
-        SCOPED_TRACE(c.name);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, c.modifiers);
-        EXPECT_TRUE(boxes.shown.empty());
-    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, GetParam().modifiers);
+    EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(ReadRows().size(), 3u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysNotCtrlD, ::testing::ValuesIn(kNotCtrlD),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // One key event as the platform delivers it: QTest::keyPress would first
 // press the modifiers themselves, Alt among them.
@@ -287,69 +322,72 @@ void Release(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
     QTest::simulateEvent(widget, false, key, modifiers, QString(), false);
 }
 
+struct CtrlAltCase {
+    const char* name;
+    Qt::KeyboardModifiers altModifiers;
+    bool ctrlFirst;
+};
+
+const CtrlAltCase kCtrlAltCases[] = {
+    {"alt_reported_with_ctrl_and_alt", Qt::ControlModifier | Qt::AltModifier, false},
+    {"ctrl_down_then_alt_with_ctrl_and_alt", Qt::ControlModifier | Qt::AltModifier, true},
+    {"ctrl_down_then_alt_with_ctrl_only", Qt::ControlModifier, true},
+};
+
+class WindowKeysCtrlAlt : public WindowKeys, public ::testing::WithParamInterface<CtrlAltCase> {};
+
 // The Alt key going down while Ctrl is held, however the platform reports
 // the modifiers of a modifier key's own press (X11 leaves Alt out).
-TEST_F(WindowKeys, CtrlAltStartsTheMainProgramAndEndsAtOnce)
+TEST_P(WindowKeysCtrlAlt, CtrlAltStartsTheMainProgramAndEndsAtOnce)
 {
-    const struct {
-        const char* name;
-        Qt::KeyboardModifiers altModifiers;
-        bool ctrlFirst;
-    } cases[] = {
-        {"alt reported with ctrl and alt", Qt::ControlModifier | Qt::AltModifier, false},
-        {"ctrl down, then alt with ctrl and alt", Qt::ControlModifier | Qt::AltModifier, true},
-        {"ctrl down, then alt with ctrl only", Qt::ControlModifier, true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        process.startedPaths.clear();
-        process.exitCodes.clear();
-        StartShown();
-        QWidget* focus = QApplication::focusWidget();
-        if (c.ctrlFirst)
-            Press(focus, Qt::Key_Control, Qt::NoModifier);
-        Press(focus, Qt::Key_Alt, c.altModifiers);
-        EXPECT_EQ(process.startedPaths,
-                  std::vector<QString>{QDir(programFolder).filePath(QStringLiteral("Harnwick.exe"))});
-        EXPECT_EQ(process.exitCodes, std::vector<int>{0});
-        // No shut-down: the connection stays open and nothing is copied.
-        EXPECT_EQ(state.DbConnection.State(), 1);
-        EXPECT_FALSE(QFile::exists(CopyPath()));
-        EXPECT_TRUE(boxes.shown.empty());
-        Release(focus, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
-        if (c.ctrlFirst)
-            Release(focus, Qt::Key_Control, Qt::ControlModifier);
-        window.reset();
-    }
+    const CtrlAltCase& c = GetParam();
+    StartShown();
+    QWidget* focus = QApplication::focusWidget();
+    if (c.ctrlFirst)
+        Press(focus, Qt::Key_Control, Qt::NoModifier);
+    Press(focus, Qt::Key_Alt, c.altModifiers);
+    EXPECT_EQ(process.startedPaths,
+              std::vector<QString>{QDir(programFolder).filePath(QStringLiteral("Harnwick.exe"))});
+    EXPECT_EQ(process.exitCodes, std::vector<int>{0});
+    // No shut-down: the connection stays open and nothing is copied.
+    EXPECT_EQ(state.DbConnection.State(), 1);
+    EXPECT_FALSE(QFile::exists(CopyPath()));
+    EXPECT_TRUE(boxes.shown.empty());
+    Release(focus, Qt::Key_Alt, Qt::ControlModifier | Qt::AltModifier);
+    if (c.ctrlFirst)
+        Release(focus, Qt::Key_Control, Qt::ControlModifier);
 }
 
-TEST_F(WindowKeys, OtherChordsWithAltStartNothing)
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysCtrlAlt, ::testing::ValuesIn(kCtrlAltCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const KeyCase kOtherChordsWithAlt[] = {
+    {"alt_then_ctrl", Qt::Key_Control, Qt::AltModifier | Qt::ControlModifier},
+    {"alt_then_ctrl_reported_with_alt_only", Qt::Key_Control, Qt::AltModifier},
+    {"ctrl_shift_alt", Qt::Key_Alt, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier},
+    {"ctrl_shift_then_alt_without_alt", Qt::Key_Alt, Qt::ControlModifier | Qt::ShiftModifier},
+    {"ctrl_meta_alt", Qt::Key_Alt, Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier},
+    {"alt_alone", Qt::Key_Alt, Qt::AltModifier},
+    {"alt_alone_no_modifier", Qt::Key_Alt, Qt::NoModifier},
+    {"ctrl_alone", Qt::Key_Control, Qt::ControlModifier},
+};
+
+class WindowKeysOtherChords : public WindowKeys, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(WindowKeysOtherChords, OtherChordsWithAltStartNothing)
 {
-    const struct {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    } cases[] = {
-        {"alt, then ctrl", Qt::Key_Control, Qt::AltModifier | Qt::ControlModifier},
-        {"alt, then ctrl reported with alt only", Qt::Key_Control, Qt::AltModifier},
-        {"ctrl+shift+alt", Qt::Key_Alt, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier},
-        {"ctrl+shift, then alt without alt", Qt::Key_Alt, Qt::ControlModifier | Qt::ShiftModifier},
-        {"ctrl+meta+alt", Qt::Key_Alt, Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier},
-        {"alt alone", Qt::Key_Alt, Qt::AltModifier},
-        {"alt alone, no modifier", Qt::Key_Alt, Qt::NoModifier},
-        {"ctrl alone", Qt::Key_Control, Qt::ControlModifier},
-    };
+    const KeyCase& c = GetParam();
     FrmApplication& w = StartShown();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Press(QApplication::focusWidget(), c.key, c.modifiers);
-        Release(QApplication::focusWidget(), c.key, c.modifiers);
-        EXPECT_TRUE(process.startedPaths.empty());
-        EXPECT_TRUE(process.exitCodes.empty());
-    }
+    Press(QApplication::focusWidget(), c.key, c.modifiers);
+    Release(QApplication::focusWidget(), c.key, c.modifiers);
+    EXPECT_TRUE(process.startedPaths.empty());
+    EXPECT_TRUE(process.exitCodes.empty());
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(state.DbConnection.State(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysOtherChords, ::testing::ValuesIn(kOtherChordsWithAlt),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowKeys, MainProgramThatCannotStartEndsInTheErrorReport)
 {
@@ -363,39 +401,37 @@ TEST_F(WindowKeys, MainProgramThatCannotStartEndsInTheErrorReport)
     EXPECT_FALSE(QFile::exists(CopyPath()));
 }
 
+const KeyCase kKeysWhileALetterIsHeld[] = {
+    {"F4", Qt::Key_F4, Qt::NoModifier},
+    {"Return", Qt::Key_Return, Qt::NoModifier},
+    {"ctrl_D", Qt::Key_D, Qt::ControlModifier},
+};
+
+class WindowKeysLetterHeld : public WindowKeys, public ::testing::WithParamInterface<KeyCase> {};
+
 // Through the platform's own delivery, where each new key event may reuse
 // the previous one's memory: a key still held must not hide the next one.
-TEST_F(WindowKeys, KeyPressedWhileALetterIsHeldStillActs)
+TEST_P(WindowKeysLetterHeld, KeyPressedWhileALetterIsHeldStillActs)
 {
-    const struct {
-        const char* name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    } cases[] = {
-        {"F4", Qt::Key_F4, Qt::NoModifier},
-        {"Return", Qt::Key_Return, Qt::NoModifier},
-        {"ctrl+D", Qt::Key_D, Qt::ControlModifier},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        boxes.shown.clear();
-        FrmApplication& w = StartShown();
-        w.txtServer_Name->setFocus(Qt::TabFocusReason);
-        QWindow* platformWindow = w.windowHandle();
-        ASSERT_NE(platformWindow, nullptr);
-        QTest::keyPress(platformWindow, Qt::Key_A);
-        QTest::keyPress(platformWindow, c.key, c.modifiers);
-        if (c.key == Qt::Key_F4)
-            EXPECT_EQ(state.CurrentId, 7);
-        else if (c.key == Qt::Key_Return)
-            EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w.txtDataBase_Name; }, 2000));
-        else
-            EXPECT_EQ(ShownTexts(), QStringList{texts::kDeleteQuestion});
-        QTest::keyRelease(platformWindow, c.key, c.modifiers);
-        QTest::keyRelease(platformWindow, Qt::Key_A);
-        window.reset();
-    }
+    const KeyCase& c = GetParam();
+    FrmApplication& w = StartShown();
+    w.txtServer_Name->setFocus(Qt::TabFocusReason);
+    QWindow* platformWindow = w.windowHandle();
+    ASSERT_NE(platformWindow, nullptr);
+    QTest::keyPress(platformWindow, Qt::Key_A);
+    QTest::keyPress(platformWindow, c.key, c.modifiers);
+    if (c.key == Qt::Key_F4)
+        EXPECT_EQ(state.CurrentId, 7);
+    else if (c.key == Qt::Key_Return)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == w.txtDataBase_Name; }, 2000));
+    else
+        EXPECT_EQ(ShownTexts(), QStringList{texts::kDeleteQuestion});
+    QTest::keyRelease(platformWindow, c.key, c.modifiers);
+    QTest::keyRelease(platformWindow, Qt::Key_A);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysLetterHeld, ::testing::ValuesIn(kKeysWhileALetterIsHeld),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowKeys, KeysOfOtherWindowsAreLeftAlone)
 {

@@ -81,18 +81,24 @@ TEST_F(WindowLayout, ConnectionTypeLabelLiesOutsideItsFrame)
 TEST_F(WindowLayout, ToolbarShowsSixButtons)
 {
     ASSERT_EQ(w().Toolbar1->Count(), 7);
-    const char* keys[] = {"Exit", "New", "Save", "Previous", "Next", "Search", "Delete"};
-    for (int i = 1; i <= 7; ++i) {
-        SCOPED_TRACE(keys[i - 1]);
-        EXPECT_EQ(w().Buttons(i).Key(), QLatin1String(keys[i - 1]));
-        EXPECT_EQ(w().Buttons(i).isVisible(), i != 6);
+    const std::pair<int, const char*> keys[] = {
+        {kExitButton, "Exit"}, {kNewButton, "New"},       {kSaveButton, "Save"},     {kPreviousButton, "Previous"},
+        {kNextButton, "Next"}, {kSearchButton, "Search"}, {kDeleteButton, "Delete"},
+    };
+    for (const auto& [index, key] : keys) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(w().Buttons(index).Key(), QLatin1String(key));
+        EXPECT_EQ(w().Buttons(index).isVisible(), index != kSearchButton);
     }
 }
 
 TEST_F(WindowLayout, FixedSizeWithoutMinimiseOrMaximise)
 {
-    // 7395 x 4905 twips at 15 twips a pixel.
-    const QSize designed(493, 327);
+    // The client area of the design, in twips; 15 twips make a pixel.
+    constexpr int kWidthTwips = 7395;
+    constexpr int kHeightTwips = 4905;
+    constexpr double kTwipsPerPixel = 15;
+    const QSize designed(qRound(kWidthTwips / kTwipsPerPixel), qRound(kHeightTwips / kTwipsPerPixel));
     EXPECT_EQ(w().size(), designed);
     EXPECT_EQ(w().minimumSize(), designed);
     EXPECT_EQ(w().maximumSize(), designed);

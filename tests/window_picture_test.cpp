@@ -4,6 +4,7 @@
 #include "forms/window_fonts.h"
 #include "platform/message_box.h"
 #include "app/persian_translation.h"
+#include "support/application_state_guard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,12 +15,16 @@
 #include <QPixmap>
 #include <QTest>
 #include <QTimer>
-#include <QTranslator>
 
 namespace quorlan::testing {
 namespace {
 
-class WindowPicture : public WindowFixture {};
+class WindowPicture : public WindowFixture {
+protected:
+    // The fonts and the translation are undone for the tests that follow,
+    // which expect the toolkit's English texts.
+    ApplicationStateGuard applicationState{{QStringLiteral("Tahoma"), QStringLiteral("Titr")}};
+};
 
 // Leaves a picture of the window as a user sees it, for a person to look at.
 TEST_F(WindowPicture, SavesPictureOfPersianRow)
@@ -53,9 +58,7 @@ TEST_F(WindowPicture, SavesPictureOfPersianRow)
 TEST_F(WindowPicture, SavesPictureOfAValidationMessage)
 {
     InstallWindowFonts(*qApp);
-    QCoreApplication& app = *QCoreApplication::instance();
-    const QList<QTranslator*> before = app.findChildren<QTranslator*>();
-    InstallPersianToolkitTranslation(app);
+    InstallPersianToolkitTranslation(*QCoreApplication::instance());
     FrmApplication& w = Start();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -74,12 +77,6 @@ TEST_F(WindowPicture, SavesPictureOfAValidationMessage)
     });
     MakeQtMessageBoxes()->Show(&w, state.MsgTitle, texts::kEnterCompany, MsgIcon::Information, MsgButtons::Ok);
     EXPECT_FALSE(QImage(path).isNull());
-
-    // The other tests expect the toolkit's English texts.
-    for (QTranslator* translator : app.findChildren<QTranslator*>()) {
-        if (!before.contains(translator))
-            delete translator;
-    }
 }
 
 } // namespace

@@ -17,7 +17,7 @@ TEST_F(WindowSmoke, ShowsNewestRowAndPagesBack)
     EXPECT_TRUE(process.exitCodes.empty());
     EXPECT_EQ(state.CurrentId, 12);
     EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("c"));
-    w.Toolbar1_ButtonClick(&w.Buttons(4));
+    w.Toolbar1_ButtonClick(&w.Buttons(kPreviousButton));
     EXPECT_EQ(state.CurrentId, 7);
     EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("b"));
 }

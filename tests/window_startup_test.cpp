@@ -8,10 +8,16 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include <functional>
-
 namespace quorlan::testing {
 namespace {
+
+// A failing case prints as its name, not as raw bytes.
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 QByteArray Bytes(const QString& path)
 {
@@ -84,69 +90,77 @@ struct ServerCase {
     QString address;
 };
 
-TEST_F(WindowStartup, AddressGetsServerTrimmedOfSpaces)
+const ServerCase kServerCases[] = {
+    {"spaces_around", QStringLiteral("  host1  "), QStringLiteral("host1")},
+    {"spaces_only", QStringLiteral("   "), QString()},
+    {"tab_is_content", QStringLiteral("\thost2 "), QStringLiteral("\thost2")},
+};
+
+class WindowStartupServer : public WindowFixture, public ::testing::WithParamInterface<ServerCase> {};
+
+TEST_P(WindowStartupServer, AddressGetsServerTrimmedOfSpaces)
 {
-    const ServerCase cases[] = {
-        {"spaces around", QStringLiteral("  host1  "), QStringLiteral("host1")},
-        {"spaces only", QStringLiteral("   "), QString()},
-        {"tab is content", QStringLiteral("\thost2 "), QStringLiteral("\thost2")},
-    };
-    qint64 id = 1;
-    for (const ServerCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        InsertRows({{.id = id++, .server = c.stored}});
-        FrmApplication& w = Start();
-        EXPECT_EQ(w.txtIPAddress->Text(), c.address);
-        EXPECT_TRUE(process.exitCodes.empty());
-    }
+    const ServerCase& c = GetParam();
+    InsertRows({{.id = 1, .server = c.stored}});
+    FrmApplication& w = Start();
+    EXPECT_EQ(w.txtIPAddress->Text(), c.address);
+    EXPECT_TRUE(process.exitCodes.empty());
 }
 
-class WindowStartupFailure : public WindowFixture {};
+INSTANTIATE_TEST_SUITE_P(Window, WindowStartupServer, ::testing::ValuesIn(kServerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WindowStartupFailure, StandardReportWithoutPassword)
+enum class Spoil { MissingFile, MissingDataFolder, WrongPassword };
+
+struct FailureCase {
+    const char* name;
+    Spoil spoil;
+};
+
+const FailureCase kFailureCases[] = {
+    {"missing_file", Spoil::MissingFile},
+    {"missing_data_folder", Spoil::MissingDataFolder},
+    {"wrong_database_password", Spoil::WrongPassword},
+};
+
+class WindowStartupFailure : public WindowFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(WindowStartupFailure, StandardReportWithoutPassword)
 {
+    const FailureCase& c = GetParam();
     InsertRows({{.id = 3}});
     const QString rightPassword = settings.DatabasePassword;
     const QString wrongPassword = QStringLiteral("Wr0ng-db-key");
-    struct Case {
-        const char* name;
-        std::function<void()> spoil;
-    };
-    const Case cases[] = {
-        {"missing file", [&] { ASSERT_TRUE(QFile::remove(databasePath)); }},
-        {"missing Data folder", [&] { ASSERT_TRUE(QDir(programFolder + QStringLiteral("/Data")).removeRecursively()); }},
-        {"wrong database password", [&] { settings.DatabasePassword = wrongPassword; }},
-    };
     const QByteArray original = Bytes(databasePath);
     ASSERT_FALSE(original.isEmpty());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        // Each case starts from the intact program folder.
-        settings.DatabasePassword = rightPassword;
-        ASSERT_TRUE(QDir(programFolder).mkpath(QStringLiteral("Data")));
-        if (!QFile::exists(databasePath))
-            ASSERT_TRUE(WriteBytes(databasePath, original));
-        boxes.shown.clear();
-        process.exitCodes.clear();
-        c.spoil();
-        const bool hadFile = QFile::exists(databasePath);
-
-        Start();
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        const ShownMessageBox& box = boxes.shown.front();
-        EXPECT_EQ(box.icon, MsgIcon::Critical);
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("Run-time error '")));
-        EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(databasePath))) << box.text.toStdString();
-        EXPECT_FALSE(box.text.contains(rightPassword));
-        EXPECT_FALSE(box.text.contains(wrongPassword));
-        EXPECT_EQ(process.exitCodes, std::vector<int>{1});
-        // The program never makes, changes or removes the file.
-        EXPECT_EQ(QFile::exists(databasePath), hadFile);
-        if (hadFile)
-            EXPECT_TRUE(Bytes(databasePath) == original);
-        EXPECT_EQ(QDir(programFolder + QStringLiteral("/Data")).exists(), c.name != std::string("missing Data folder"));
+    switch (c.spoil) {
+    case Spoil::MissingFile: ASSERT_TRUE(QFile::remove(databasePath)); break;
+    case Spoil::MissingDataFolder:
+        ASSERT_TRUE(QDir(programFolder + QStringLiteral("/Data")).removeRecursively());
+        break;
+    case Spoil::WrongPassword: settings.DatabasePassword = wrongPassword; break;
     }
+    const bool hadFile = QFile::exists(databasePath);
+
+    Start();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const ShownMessageBox& box = boxes.shown.front();
+    EXPECT_EQ(box.icon, MsgIcon::Critical);
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("Run-time error '")));
+    EXPECT_TRUE(box.text.contains(QDir::toNativeSeparators(databasePath))) << box.text.toStdString();
+    EXPECT_FALSE(box.text.contains(rightPassword));
+    EXPECT_FALSE(box.text.contains(wrongPassword));
+    EXPECT_EQ(process.exitCodes, std::vector<int>{1});
+    // The program never makes, changes or removes the file.
+    EXPECT_EQ(QFile::exists(databasePath), hadFile);
+    if (hadFile) {
+        EXPECT_TRUE(Bytes(databasePath) == original);
+    }
+    EXPECT_EQ(QDir(programFolder + QStringLiteral("/Data")).exists(), c.spoil != Spoil::MissingDataFolder);
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowStartupFailure, ::testing::ValuesIn(kFailureCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Shut-down and the copies for the developers ----
 
@@ -162,8 +176,9 @@ protected:
     QString Folder(const char* name, bool make = true)
     {
         const QString path = QDir(targets.path()).filePath(QLatin1String(name));
-        if (make)
+        if (make) {
             EXPECT_TRUE(QDir().mkpath(path));
+        }
         return path;
     }
 
@@ -193,7 +208,7 @@ TEST_F(WindowShutdown, ClosesStoreAndCopiesIntoExistingFolders)
     developmentFolders = {fresh, missing, stale};
     FrmApplication& w = StartShown();
     // Leaves the working recordset open, as browsing does.
-    w.Toolbar1_ButtonClick(&w.Buttons(4));
+    w.Toolbar1_ButtonClick(&w.Buttons(kPreviousButton));
     ASSERT_EQ(state.DbRecordset->State(), 1);
 
     w.close();

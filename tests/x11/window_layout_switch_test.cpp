@@ -22,6 +22,14 @@ constexpr std::uint32_t kPersian = 0x04290429;
 
 enum class FocusBy { SetFocus, Tab, Backtab, MouseClick };
 
+// A failing case prints as its name, not as raw bytes.
+template <class Case>
+    requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // The window on the display's own layouts (us,ir), watched through a
 // connection of the test's own, not Qt's.
 class WindowLayoutSwitchX11 : public WindowFixture {
@@ -77,7 +85,8 @@ TEST_F(WindowLayoutSwitchX11, TheServersGroupFollowsTheFocusedBox)
     ASSERT_EQ(QApplication::focusWidget(), w.chkDefaultDb);
     LockGroup(0);
 
-    // Consecutive steps are consecutive tab stops where Tab is the way in.
+    // Consecutive steps are consecutive tab stops where Tab is the way in,
+    // and each step starts from the group the one before left.
     const struct {
         const char* name;
         QWidget* box;
@@ -112,35 +121,43 @@ TEST_F(WindowLayoutSwitchX11, TheServersGroupFollowsTheFocusedBox)
         EXPECT_EQ(ServerGroup(), step.group);
         EXPECT_EQ(systemLayouts_->ActiveLayout(), step.group == 0 ? kUsEnglish : kPersian);
         QCoreApplication::processEvents();
-        if (auto* line = qobject_cast<QLineEdit*>(step.box))
+        if (auto* line = qobject_cast<QLineEdit*>(step.box)) {
             EXPECT_EQ(line->selectedText().size(), line->text().size());
+        }
     }
 }
 
+struct ChosenLayoutCase {
+    const char* name;
+    int chosen;
+    QLineEdit* FrmApplication::*box;
+    int group;
+};
+
+const ChosenLayoutCase kChosenLayoutCases[] = {
+    {"persian_chosen_server_box", 1, &FrmApplication::txtServer_Name, 0},
+    {"persian_chosen_company_box", 1, &FrmApplication::txtCompany_name, 1},
+    {"us_chosen_company_box", 0, &FrmApplication::txtCompany_name, 1},
+    {"us_chosen_user_box", 0, &FrmApplication::txtUser_Name, 0},
+};
+
+class WindowLayoutSwitchX11Chosen : public WindowLayoutSwitchX11,
+                                    public ::testing::WithParamInterface<ChosenLayoutCase> {};
+
 // The layout the user picked while away counts, not the one the window last set.
-TEST_F(WindowLayoutSwitchX11, ALayoutTheUserChoseIsCorrectedOnTheNextBox)
+TEST_P(WindowLayoutSwitchX11Chosen, ALayoutTheUserChoseIsCorrectedOnTheNextBox)
 {
-    const struct {
-        const char* name;
-        int chosen;
-        QLineEdit* FrmApplication::*box;
-        int group;
-    } cases[] = {
-        {"persian chosen, server box", 1, &FrmApplication::txtServer_Name, 0},
-        {"persian chosen, company box", 1, &FrmApplication::txtCompany_name, 1},
-        {"us chosen, company box", 0, &FrmApplication::txtCompany_name, 1},
-        {"us chosen, user box", 0, &FrmApplication::txtUser_Name, 0},
-    };
+    const ChosenLayoutCase& c = GetParam();
     FrmApplication& w = StartShown();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        w.chkDefaultDb->setFocus(Qt::OtherFocusReason);
-        LockGroup(c.chosen);
-        (w.*c.box)->setFocus(Qt::OtherFocusReason);
-        ASSERT_EQ(QApplication::focusWidget(), w.*c.box);
-        EXPECT_EQ(ServerGroup(), c.group);
-    }
+    w.chkDefaultDb->setFocus(Qt::OtherFocusReason);
+    LockGroup(c.chosen);
+    (w.*c.box)->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), w.*c.box);
+    EXPECT_EQ(ServerGroup(), c.group);
 }
+
+INSTANTIATE_TEST_SUITE_P(X11, WindowLayoutSwitchX11Chosen, ::testing::ValuesIn(kChosenLayoutCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quorlan::testing
