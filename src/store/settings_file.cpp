@@ -47,7 +47,7 @@ QString Row(const Variant& rowid)
 void CheckSettingsTable(Connection& connection)
 {
     const auto columns = connection.Execute(
-        {"ConfigColumnsQuery", "SELECT name AS N, type AS T, pk AS P FROM pragma_table_info('Config')", {}});
+        {"ConfigColumnsQuery", "PRAGMA table_info(Config)", {}});
     if (columns->Eof())
         throw AppError(ErrorNumber::DatabaseFailure,
                        QStringLiteral("The file has no table Config: it is not a settings file (%1)")
@@ -55,12 +55,12 @@ void CheckSettingsTable(Connection& connection)
     QStringList names;
     bool idIsRowKey = false;
     for (; !columns->Eof(); columns->MoveNext()) {
-        const QString name = columns->Fields(u"N").Value().text();
+        const QString name = columns->Fields(u"name").Value().text();
         names << name;
         // Declared INTEGER PRIMARY KEY, the Id can hold nothing but whole numbers.
         if (name.compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0)
-            idIsRowKey = columns->Fields(u"P").Value() == Variant(1)
-                         && columns->Fields(u"T").Value().text().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            idIsRowKey = columns->Fields(u"pk").Value() == Variant(1)
+                         && columns->Fields(u"type").Value().text().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
     }
     for (const char* wanted : {"Id", "Company_name", "Server_Name", "DataBase_Name", "DataBase_Type", "User_Name",
                                "User_Password", "DefaultDb"}) {
