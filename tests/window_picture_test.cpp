@@ -51,7 +51,8 @@ TEST_F(WindowPicture, SavesPictureOfPersianRow)
     ASSERT_TRUE(QFileInfo::exists(path));
     const QImage saved(path);
     ASSERT_FALSE(saved.isNull());
-    EXPECT_EQ(saved.size(), QSize(493, 327));
+    // The client area as designed, 7395 x 4905 twips at 15 twips a pixel.
+    EXPECT_EQ(saved.size(), QSize(qRound(7395 / 15.0), qRound(4905 / 15.0)));
 }
 
 // The box a user meets first: the check before a save, over the window.

@@ -9,4 +9,8 @@ namespace quorlan {
 // showing on; its own heading is inside it.
 void KeepTitleBarEmpty(QWidget& window);
 
+// The platform's part: empties the title the window system shows for a
+// window that Qt has made and named, before it is mapped.
+void ClearTitleBar(QWidget& window);
+
 } // namespace quorlan

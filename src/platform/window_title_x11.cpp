@@ -1,6 +1,5 @@
 #include "platform/window_title.h"
 
-#include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -9,47 +8,24 @@
 #include <X11/Xlib.h>
 
 namespace quorlan {
-namespace {
 
-// Rewrites the names the window manager reads once Qt has made the X window
-// and written its own, before the window is mapped.
-class EmptyTitleBar final : public QObject {
-public:
-    explicit EmptyTitleBar(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            Clear(*static_cast<QWidget*>(watched));
-        return false;
-    }
-
-private:
-    static void Clear(QWidget& window)
-    {
-        // Only on an X display: other platforms (offscreen among them) have
-        // no title bar, though they may answer for X.
-        if (QGuiApplication::platformName() != u"xcb" || !window.windowHandle())
-            return;
-        const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        Display* display = x11 ? x11->display() : nullptr;
-        if (!display)
-            return;
-        const auto id = static_cast<Window>(window.winId());
-        const unsigned char nothing[1] = {0};
-        XChangeProperty(display, id, XInternAtom(display, "_NET_WM_NAME", False),
-                        XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace, nothing, 0);
-        XChangeProperty(display, id, XA_WM_NAME, XA_STRING, 8, PropModeReplace, nothing, 0);
-        XFlush(display);
-    }
-};
-
-} // namespace
-
-void KeepTitleBarEmpty(QWidget& window)
+void ClearTitleBar(QWidget& window)
 {
-    new EmptyTitleBar(window);
+    // Only on an X display: other platforms (offscreen among them) have no
+    // title bar, though they may answer for X.
+    if (QGuiApplication::platformName() != u"xcb" || !window.windowHandle())
+        return;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    Display* display = x11 ? x11->display() : nullptr;
+    if (!display)
+        return;
+    // The names the window manager reads, both emptied.
+    const auto id = static_cast<Window>(window.winId());
+    const unsigned char nothing[1] = {0};
+    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_NAME", False), XInternAtom(display, "UTF8_STRING", False),
+                    8, PropModeReplace, nothing, 0);
+    XChangeProperty(display, id, XA_WM_NAME, XA_STRING, 8, PropModeReplace, nothing, 0);
+    XFlush(display);
 }
 
 } // namespace quorlan
