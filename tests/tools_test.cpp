@@ -174,6 +174,7 @@ constexpr const char* kTheSettingsFile = "<settings file>";
 struct UsageCase {
     const char* name;
     std::vector<const char*> arguments;
+    const char* says;   // names what is wrong
 };
 
 void PrintTo(const UsageCase& c, std::ostream* out)
@@ -182,11 +183,15 @@ void PrintTo(const UsageCase& c, std::ostream* out)
 }
 
 const UsageCase kBadArguments[] = {
-    {"no_arguments", {}},
-    {"create_without_a_file", {"create"}},
-    {"unknown_command", {"make", kTheSettingsFile}},
-    {"negative_sample_count", {"create", kTheSettingsFile, "--sample", "-1"}},
-    {"sample_without_a_count", {"create", kTheSettingsFile, "--sample"}},
+    {"no_arguments", {}, "a command is missing"},
+    {"create_without_a_file", {"create"}, "create needs the PATH of the new settings file"},
+    {"unknown_command", {"make", kTheSettingsFile}, "unknown command 'make'"},
+    {"negative_sample_count", {"create", kTheSettingsFile, "--sample", "-1"},
+     "--sample takes a whole number from 0 to 1000000, not '-1'"},
+    {"too_many_sample_rows", {"create", kTheSettingsFile, "--sample", "99999999999"},
+     "--sample takes a whole number from 0 to 1000000, not '99999999999'"},
+    {"sample_without_a_count", {"create", kTheSettingsFile, "--sample"}, "Missing value after '--sample'"},
+    {"unknown_option", {"create", kTheSettingsFile, "--samples", "3"}, "Unknown option 'samples'"},
 };
 
 class SettingsToolArguments : public ToolsTest, public ::testing::WithParamInterface<UsageCase> {};
@@ -198,7 +203,9 @@ TEST_P(SettingsToolArguments, BadArgumentsGiveTheUsage)
         arguments << (argument == kTheSettingsFile ? SettingsFile() : QString::fromLatin1(argument));
     const Outcome outcome = Run(SettingsTool(), arguments);
     EXPECT_EQ(outcome.exitCode, 2) << arguments.join(u' ').toStdString();
-    EXPECT_TRUE(outcome.err.contains(QStringLiteral("usage"))) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(QLatin1String(GetParam().says))) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.err.contains(QStringLiteral("--help"))) << outcome.err.toStdString();
+    EXPECT_TRUE(outcome.out.isEmpty());
     EXPECT_FALSE(QFile::exists(SettingsFile()));
 }
 
@@ -207,8 +214,33 @@ INSTANTIATE_TEST_SUITE_P(ToolsTest, SettingsToolArguments, ::testing::ValuesIn(k
 
 TEST_F(ToolsTest, HarnwickRefusesBadArguments)
 {
-    EXPECT_EQ(Run(Harnwick(), {QStringLiteral("--bogus")}).exitCode, 2);
-    EXPECT_EQ(Run(Harnwick(), {QStringLiteral("--check-password"), QStringLiteral("two")}).exitCode, 2);
+    const Outcome bogus = Run(Harnwick(), {QStringLiteral("--bogus")});
+    EXPECT_EQ(bogus.exitCode, 2);
+    EXPECT_TRUE(bogus.err.contains(QStringLiteral("Unknown option 'bogus'"))) << bogus.err.toStdString();
+    const Outcome notAnId = Run(Harnwick(), {QStringLiteral("--check-password"), QStringLiteral("two")});
+    EXPECT_EQ(notAnId.exitCode, 2);
+    EXPECT_TRUE(notAnId.err.contains(QStringLiteral("not 'two'"))) << notAnId.err.toStdString();
+}
+
+// Help and the version on standard output with status 0, from every program,
+// without a display.
+TEST_F(ToolsTest, EveryProgramAnswersHelpAndVersion)
+{
+    const QString window = QStringLiteral(QUORLAN_BIN_DIR "/quorlan-settings");
+    const struct {
+        QString program;
+        const char* name;
+    } programs[] = {{SettingsTool(), "quorlan-settings-db"}, {Harnwick(), "Harnwick.exe"}, {window, "quorlan-settings"}};
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.name);
+        const Outcome version = Run(p.program, {QStringLiteral("--version")});
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out, QStringLiteral("%1 %2\n").arg(QLatin1String(p.name), QStringLiteral(QUORLAN_VERSION)));
+        const Outcome help = Run(p.program, {QStringLiteral("--help")});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.out.contains(QStringLiteral("--version"))) << help.out.toStdString();
+        EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+    }
 }
 
 TEST(SampleRows, AreTheSameEveryTime)

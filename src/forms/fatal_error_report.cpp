@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
+
 namespace quorlan {
 
 void ReportFatalError(MessageBoxService& boxes, ProcessControl& process, QWidget* parent, long number,
@@ -12,6 +14,8 @@ void ReportFatalError(MessageBoxService& boxes, ProcessControl& process, QWidget
 {
     // One multi-argument arg(): a '%1' inside the description stays as written.
     const QString text = QStringLiteral("Run-time error '%1':\n\n%2").arg(QString::number(number), description);
+    std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toUtf8().constData(),
+                 QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" ")).toUtf8().constData());
     boxes.Show(parent, QCoreApplication::applicationName(), text, MsgIcon::Critical, MsgButtons::Ok);
     process.EndNow(1);
 }

@@ -10,7 +10,8 @@ class MessageBoxService;
 class ProcessControl;
 
 // The standard error report: a critical box with the error's number and
-// description, then the process ends with a non-zero status.
+// description, the same text on standard error for a terminal or a script,
+// then the process ends with a non-zero status.
 void ReportFatalError(MessageBoxService& boxes, ProcessControl& process, QWidget* parent,
                       long number, const QString& description);
 

@@ -6,13 +6,13 @@
 #include "forms/ip_address_control.h"
 #include "forms/toolbar.h"
 #include "forms/window_fonts.h"
+#include "forms/window_icon.h"
 #include "platform/window_title.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 
 namespace quorlan {
 
@@ -82,22 +82,6 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
 QString AccessibleCaption(const QString& caption)
 {
     return caption.startsWith(u':') ? caption.mid(1) : caption;
-}
-
-QIcon WindowIcon()
-{
-    // A small drawn settings sheet: our own artwork.
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(40, 60, 90));
-    painter.setBrush(kWindowColour);
-    painter.drawRoundedRect(QRectF(1.5, 1.5, 13, 13), 2, 2);
-    painter.setPen(QPen(QColor(40, 60, 90), 1.5));
-    for (int y : {5, 8, 11})
-        painter.drawLine(QPointF(4, y), QPointF(12, y));
-    return QIcon(pixmap);
 }
 
 } // namespace

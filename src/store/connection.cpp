@@ -37,6 +37,12 @@ QString Cause(int resultCode)
     }
 }
 
+bool StartsLikePlainSqlite(const QString& filePath)
+{
+    QFile file(filePath);
+    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+}
+
 } // namespace
 
 Connection::Connection() = default;
@@ -60,7 +66,9 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
     if (info.isSymLink() && !info.exists())
         refuse("The settings file is a link to a file that does not exist");
     if (!info.exists())
-        refuse("Could not find file");
+        throw AppError(ErrorNumber::DatabaseFailure,
+                       QStringLiteral("Could not find the settings file %1; make one with: quorlan-settings-db create \"%1\"")
+                           .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
     if (info.isDir())
         refuse("The settings file is a folder, not a file");
     if (!info.isFile())
@@ -88,8 +96,18 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
 
     // A wrong key shows only when the first page is read.
     const int checked = sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (checked != SQLITE_OK)
-        throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(QString::fromUtf8(sqlite3_errmsg(db.get())), filePath));
+    if (checked != SQLITE_OK) {
+        const QString engine = QString::fromUtf8(sqlite3_errmsg(db.get()));
+        QString cause = Cause(sqlite3_extended_errcode(db.get()));
+        if ((checked & 0xff) == SQLITE_NOTADB)
+            cause = StartsLikePlainSqlite(filePath)
+                        ? QStringLiteral("The file is an SQLite database without the settings file's encryption: "
+                                         "it is not a settings file")
+                        : QStringLiteral("The settings file's password does not match (see QUORLAN_DB_PASSWORD), "
+                                         "or the file is not a settings file");
+        throw AppError(ErrorNumber::DatabaseFailure,
+                       EngineFailure(cause.isEmpty() ? engine : QStringLiteral("%1 [%2]").arg(cause, engine), filePath));
+    }
 
     db_ = std::move(db);
     filePath_ = filePath;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -48,7 +49,8 @@ private:
     // The engine's own calls, for the store's classes alone.
     friend class Recordset;
     friend class Transaction;
-    friend void InsertSampleRows(Connection& connection, qint64 count, quint8 passwordKey);
+    friend void InsertSampleRows(Connection& connection, qint64 count, quint8 passwordKey,
+                                 const std::function<void(qint64 written)>& progress);
 
     sqlite3* Handle() const;
     sqlite3_stmt* Prepared(const std::string& sql);

@@ -118,10 +118,12 @@ SampleRow MakeSampleRow(qint64 index)
     return row;
 }
 
-void InsertSampleRows(Connection& connection, qint64 count, quint8 passwordKey)
+void InsertSampleRows(Connection& connection, qint64 count, quint8 passwordKey,
+                      const std::function<void(qint64 written)>& progress)
 {
-    if (count < 0)
-        throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The number of sample rows must not be negative."));
+    if (count < 0 || count > kMostSampleRows)
+        throw AppError(ErrorNumber::InvalidArgument,
+                       QStringLiteral("The number of sample rows must be from 0 to %1.").arg(kMostSampleRows));
     const QString databaseType = QStringLiteral("SQL Server Authentication");
 
     Transaction transaction(connection);
@@ -141,6 +143,8 @@ void InsertSampleRows(Connection& connection, qint64 count, quint8 passwordKey)
             connection.Fail(rc);
         if (const int rc = sqlite3_step(insert); rc != SQLITE_DONE)
             connection.Fail(rc);
+        if (progress && (index + 1) % 10'000 == 0)
+            progress(index + 1);
     }
     transaction.Commit();
 }

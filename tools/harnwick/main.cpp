@@ -3,6 +3,7 @@
 //   Harnwick.exe                      the read-only window
 //   Harnwick.exe --list               one tab-separated line per row
 //   Harnwick.exe --check-password ID  the password on standard input: 0 right, 1 wrong
+//   --help, --version                 on standard output; a wrong argument: status 2
 // With HARNWICK_REPORT_FILE set, the plain start shows no window: it writes
 // its working folder (first line) and the rows it read (as --list prints
 // them, or one "error<TAB>description" line) to that file and ends, so that
@@ -11,6 +12,7 @@
 #include "config_rows.h"
 #include "listing_window.h"
 
+#include "app/command_line.h"
 #include "platform/message_box.h"
 #include "platform/process_hardening.h"
 #include "store/app_error.h"
@@ -20,6 +22,7 @@
 #include "store/settings_file.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
@@ -27,6 +30,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 namespace quorlan {
@@ -39,12 +43,6 @@ constexpr char kReportFileVariable[] = "HARNWICK_REPORT_FILE";
 void PrintError(const QString& text)
 {
     std::fprintf(stderr, "Harnwick: %s\n", text.toUtf8().constData());
-}
-
-int Usage()
-{
-    std::fputs("usage: Harnwick.exe [--list | --check-password ID]\n", stderr);
-    return kFailed;
 }
 
 // Keeps a listed value on its own line and in its own column, and a
@@ -115,22 +113,41 @@ void OpenSettings(Connection& connection, const DeploymentSettings& settings)
     connection.Open(SettingsFilePath(QCoreApplication::applicationDirPath()), settings.DatabasePassword);
 }
 
-int RunCommand(const QStringList& arguments)
+// --list and --check-password run without a window; the status to end with,
+// or nothing when the window is asked for.
+std::optional<int> RunCommand(const QStringList& arguments)
 {
-    const bool list = arguments.size() == 1 && arguments[0] == QLatin1String("--list");
-    const bool check = arguments.size() == 2 && arguments[0] == QLatin1String("--check-password");
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "A stand-in for the Quorlan suite's main program: it reads the settings file Data/Vortaq.DLL in its own\n"
+        "folder. Without options it shows the rows in a read-only window."));
+    const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Prints one tab-separated line per row, never a password."));
+    const QCommandLineOption check(QStringLiteral("check-password"),
+                                   QStringLiteral("Reads a password on standard input; status 0 when it is row ID's."),
+                                   QStringLiteral("ID"));
+    parser.addOption(list);
+    parser.addOption(check);
+    if (const auto status = ParseCommandLine(parser, arguments))
+        return status;
+    if (!parser.positionalArguments().isEmpty())
+        return RefuseInvocation(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
+    if (parser.isSet(list) && parser.isSet(check))
+        return RefuseInvocation(QStringLiteral("--list and --check-password go one at a time"));
+    if (!parser.isSet(list) && !parser.isSet(check))
+        return std::nullopt;
     qint64 id = 0;
-    bool idOk = false;
-    if (check)
-        id = arguments[1].toLongLong(&idOk);
-    if (!list && !(check && idOk))
-        return Usage();
+    if (parser.isSet(check)) {
+        bool idOk = false;
+        id = parser.value(check).toLongLong(&idOk);
+        if (!idOk)
+            return RefuseInvocation(QStringLiteral("--check-password takes a row's Id, not '%1'").arg(parser.value(check)));
+    }
 
     try {
         const DeploymentSettings settings = DeploymentSettings::FromEnvironment();
         Connection connection;
         OpenSettings(connection, settings);
-        return list ? List(connection) : CheckPassword(connection, settings, id);
+        return parser.isSet(list) ? List(connection) : CheckPassword(connection, settings, id);
     } catch (const AppError& error) {
         PrintError(error.description());
         return kFailed;
@@ -195,7 +212,10 @@ int main(int argc, char** argv)
     }
     if (argc > 1) {
         QCoreApplication app(argc, argv);
-        return quorlan::RunCommand(QCoreApplication::arguments().mid(1));
+        QCoreApplication::setApplicationName(QStringLiteral("Harnwick.exe"));
+        QCoreApplication::setApplicationVersion(QStringLiteral(QUORLAN_VERSION));
+        if (const auto status = quorlan::RunCommand(QCoreApplication::arguments()))
+            return *status;
     }
     QApplication app(argc, argv);
     return quorlan::RunWindow();

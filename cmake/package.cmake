@@ -1,0 +1,20 @@
+# `cpack` makes a Debian package and a tarball of what `cmake --install` puts
+# in place. Configure with -DCMAKE_INSTALL_PREFIX=/usr for a package.
+set(CPACK_PACKAGE_NAME quorlan-settings)
+set(CPACK_PACKAGE_VENDOR "Quorlan")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_DESCRIPTION
+  "A right-to-left Persian window that keeps the table Config of the suite's local, encrypted settings database, with a command-line tool that makes and administers settings files and a stand-in main program that reads them.")
+set(CPACK_GENERATOR "DEB;TGZ")
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+# The install code writes under DESTDIR, also to /var/lib.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorlan settings team <settings@quorlan.example>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Dependencies from the binaries themselves (dpkg-shlibdeps).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/data/debian/postinst)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+include(CPack)

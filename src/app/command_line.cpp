@@ -1,0 +1,36 @@
+#include "app/command_line.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <optional>
+
+namespace quorlan {
+
+int RefuseInvocation(const QString& what)
+{
+    const QString name = QCoreApplication::applicationName();
+    std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name.toUtf8().constData(), what.toUtf8().constData(),
+                 name.toUtf8().constData());
+    return kBadInvocation;
+}
+
+std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& arguments)
+{
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    if (!parser.parse(arguments))
+        return RefuseInvocation(parser.errorText());
+    if (parser.isSet(help)) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    if (parser.isSet(version)) {
+        std::printf("%s %s\n", QCoreApplication::applicationName().toUtf8().constData(),
+                    QCoreApplication::applicationVersion().toUtf8().constData());
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace quorlan
