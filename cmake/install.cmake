@@ -2,6 +2,14 @@
 # them: the window starts Harnwick.exe from its own folder, and the settings
 # file is that folder followed by Data/Vortaq.DLL. Launchers on the search
 # path point into it; Data points to a folder the package's users can write.
+if(WIN32)
+  # The suite's own program folder: the prefix itself, with Data beside the
+  # programs.
+  install(TARGETS quorlan-settings quorlan-settings-db Harnwick RUNTIME DESTINATION .)
+  install(DIRECTORY DESTINATION Data)
+  return()
+endif()
+
 set(QUORLAN_PROGRAM_DIR ${CMAKE_INSTALL_LIBDIR}/quorlan-settings)
 install(TARGETS quorlan-settings quorlan-settings-db Harnwick
   RUNTIME DESTINATION ${QUORLAN_PROGRAM_DIR})

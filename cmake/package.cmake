@@ -1,5 +1,5 @@
 # `cpack` makes a Debian package and a tarball of what `cmake --install` puts
-# in place. Configure with -DCMAKE_INSTALL_PREFIX=/usr for a package.
+# in place, under /usr unless the packager sets CPACK_PACKAGING_INSTALL_PREFIX.
 set(CPACK_PACKAGE_NAME quorlan-settings)
 set(CPACK_PACKAGE_VENDOR "Quorlan")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -7,9 +7,13 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
   "A right-to-left Persian window that keeps the table Config of the suite's local, encrypted settings database, with a command-line tool that makes and administers settings files and a stand-in main program that reads them.")
 set(CPACK_GENERATOR "DEB;TGZ")
-set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
-# The install code writes under DESTDIR, also to /var/lib.
+if(NOT DEFINED CPACK_PACKAGING_INSTALL_PREFIX)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+endif()
+# The install code writes under DESTDIR, also to /var/lib; the prefix it
+# then installs under is this one.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX ${CPACK_PACKAGING_INSTALL_PREFIX})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quorlan settings team <settings@quorlan.example>")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -11,6 +11,7 @@ packages=(
   libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-xkb-utils xkb-data
+  dpkg-dev desktop-file-utils appstream
   fonts-farsiweb fonts-noto-core
 )
 

@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "../window_fixture.h"
 
 #include "forms/frm_application_texts.h"
 #include "forms/window_fonts.h"

@@ -1,0 +1,50 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and uses the installed programs
+# from there, through their launchers on the search path, as a user would.
+# Usage: install_test.sh BUILD_DIR VERSION
+set -eu
+build=$1
+version=$2
+work=$(mktemp -d)
+trap 'kill "${window:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+prefix=$work/prefix
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+PATH=$prefix/bin:$PATH
+export QT_QPA_PLATFORM=offscreen
+
+fail() { echo "install test: $*" >&2; exit 1; }
+
+for program in quorlan-settings quorlan-settings-db; do
+    [ "$($program --version)" = "$program $version" ] || fail "$program --version"
+done
+programs=$(dirname "$(readlink -f "$prefix/bin/quorlan-settings")")
+[ "$("$programs/Harnwick.exe" --version)" = "Harnwick.exe $version" ] || fail "Harnwick.exe --version"
+
+# The settings file lives where the program folder's Data points.
+data=$(readlink -f "$programs/Data")
+[ -d "$data" ] || fail "no settings folder at $programs/Data"
+quorlan-settings-db create "$data/Vortaq.DLL" --sample 3 || fail "create"
+[ "$(stat -c %a "$data/Vortaq.DLL")" = 600 ] || fail "the new file is readable by others"
+
+# The window started from the search path finds its file: it stays up and
+# reports nothing.
+quorlan-settings >"$work/window.out" 2>"$work/window.err" &
+window=$!
+sleep 3
+kill -0 "$window" 2>/dev/null || { cat "$work/window.err" >&2; fail "the window ended at start-up"; }
+kill "$window"
+wait "$window" 2>/dev/null || true
+window=
+if grep -q "Run-time error" "$work/window.err"; then cat "$work/window.err" >&2; fail "start-up error"; fi
+
+lines=$("$programs/Harnwick.exe" --list | wc -l)
+[ "$lines" -eq 3 ] || fail "Harnwick.exe --list read $lines rows, not 3"
+
+desktop-file-validate "$prefix/share/applications/com.quorlan.Settings.desktop" || fail "desktop entry"
+appstreamcli validate --no-net "$prefix/share/metainfo/com.quorlan.Settings.metainfo.xml" >"$work/appstream.log" \
+    || { cat "$work/appstream.log" >&2; fail "AppStream data"; }
+for size in 16 32 48 256; do
+    [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/com.quorlan.Settings.png" ] || fail "icon ${size}x${size}"
+done
+echo "install test: passed"
