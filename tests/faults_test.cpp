@@ -161,6 +161,23 @@ void ForeignTable(const QString& path, const QString& password, const char* rows
 }
 
 const BadFileCase kBadFiles[] = {
+    {"missing_file", [](const QString& path, const QString&) { Replace(path); }, ErrorNumber::DatabaseFailure,
+     "Could not find the settings file "},
+    {"wrong_password",
+     [](const QString& path, const QString&) {
+         Replace(path);
+         CreateSettingsDatabase(path, QStringLiteral("another password"));
+     },
+     ErrorNumber::DatabaseFailure, "The settings file's password does not match (see QUORLAN_DB_PASSWORD)"},
+    {"plain_sqlite_file",
+     [](const QString& path, const QString&) {
+         // An empty file, opened with no key, becomes a plain SQLite file.
+         QFile file(path);
+         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+         file.close();
+         OtherProgram(path, QString()).Run("CREATE TABLE Config (Id INTEGER)");
+     },
+     ErrorNumber::DatabaseFailure, "The file is an SQLite database without the settings file's encryption"},
     {"empty_file",
      [](const QString& path, const QString&) {
          QFile file(path);

@@ -24,6 +24,17 @@ programs=$(dirname "$(readlink -f "$prefix/bin/quorlan-settings")")
 # The settings file lives where the program folder's Data points.
 data=$(readlink -f "$programs/Data")
 [ -d "$data" ] || fail "no settings folder at $programs/Data"
+
+# Without it, the window says which file it looked for and how to make one,
+# on standard error too (offscreen its box waits for a click that never comes).
+quorlan-settings 2>"$work/missing.err" &
+window=$!
+sleep 2
+kill "$window" 2>/dev/null || true
+wait "$window" 2>/dev/null || true
+window=
+grep -q "Could not find the settings file $programs/Data/Vortaq.DLL; make one with: quorlan-settings-db create" "$work/missing.err" \
+    || { cat "$work/missing.err" >&2; fail "the missing file is not named on standard error"; }
 quorlan-settings-db create "$data/Vortaq.DLL" --sample 3 || fail "create"
 [ "$(stat -c %a "$data/Vortaq.DLL")" = 600 ] || fail "the new file is readable by others"
 
