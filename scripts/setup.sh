@@ -11,7 +11,7 @@ packages=(
   libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-xkb-utils xkb-data
-  dpkg-dev desktop-file-utils appstream
+  dpkg-dev desktop-file-utils appstream jq
   fonts-farsiweb fonts-noto-core
 )
 

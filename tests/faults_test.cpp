@@ -229,7 +229,7 @@ const BadFileCase kBadFiles[] = {
      [](const QString& path, const QString& password) {
          OtherProgram(path, password).Run("INSERT INTO Config (Id, DefaultDb) VALUES (1, 'True'), (2, 'yes')");
      },
-     ErrorNumber::TypeMismatch, "The DefaultDb in row 2 of the table Config is neither true nor false: yes"},
+     ErrorNumber::TypeMismatch, "The DefaultDb in the row with Id 2 is neither true nor false: yes"},
 };
 
 void PrintTo(const BadFileCase& c, std::ostream* out)
@@ -374,7 +374,9 @@ TEST_F(SharedFile, SavesKilledAtRandomMomentsLoseNothingConfirmed)
         StartChild(child, "SaveInALoop", programFolder, 0);
         ASSERT_TRUE(child.waitForStarted(10000));
         QTest::qWait(100 + static_cast<int>(random.bounded(300)));
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        // A child that has ended has no id: kill(0) would hit this test's own group.
+        if (const qint64 pid = child.processId(); pid > 0)
+            ::kill(static_cast<pid_t>(pid), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(10000));
         for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(u'\n')) {
             const QStringList words = line.split(u' ');

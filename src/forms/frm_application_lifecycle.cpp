@@ -5,6 +5,7 @@
 #include "forms/global_state.h"
 #include "forms/ip_address_control.h"
 #include "platform/file_replace.h"
+#include "store/settings_check.h"
 #include "store/settings_file.h"
 
 #include <QCloseEvent>

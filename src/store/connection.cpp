@@ -155,6 +155,17 @@ void Connection::Run(const char* sql)
         Fail(rc);
 }
 
+void Connection::Rekey(const QString& newPassword)
+{
+    QByteArray key = newPassword.toUtf8();
+    const int rc = sqlite3_rekey(Handle(), key.constData(), static_cast<int>(key.size()));
+    key.fill('\0');
+    if (rc != SQLITE_OK)
+        Fail(rc);
+    // Statements prepared under the old key are of no further use.
+    prepared_.clear();
+}
+
 std::unique_ptr<Recordset> Connection::Execute(const SqlStatement& statement)
 {
     auto recordset = std::make_unique<Recordset>();

@@ -45,6 +45,10 @@ public:
 
     const QString& FilePath() const { return filePath_; }
 
+    // Changes the file's password in one transaction of the engine: killed
+    // at any moment, the file opens with exactly one of the two passwords.
+    void Rekey(const QString& newPassword);
+
 private:
     // The engine's own calls, for the store's classes alone.
     friend class Recordset;

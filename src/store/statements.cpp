@@ -2,6 +2,7 @@
 
 #include "store/connection.h"
 #include "store/recordset.h"
+#include "store/transaction.h"
 
 #include <cmath>
 #include <limits>
@@ -66,6 +67,22 @@ SqlStatement ClearDefaultsStatement(SqlParameter id)
     // Rows whose flag is already 0 are left alone: the outcome is the same,
     // and a large table is not rewritten on every save.
     return {"ClearDefaultsStatement", "UPDATE Config SET DefaultDb = 0 WHERE Id <> ?1 AND DefaultDb IS NOT 0", id};
+}
+
+SqlStatement SetDefaultStatement(SqlParameter id)
+{
+    return {"SetDefaultStatement", "UPDATE Config SET DefaultDb = 1 WHERE Id = ?1", id};
+}
+
+bool MakeOnlyDefault(Connection& connection, qint32 id)
+{
+    Transaction transaction(connection);
+    if (connection.Execute(RowQuery(qint64{id}))->Eof())
+        return false;
+    ClearOtherDefaults(connection, id);
+    connection.Execute(SetDefaultStatement(qint64{id}));
+    transaction.Commit();
+    return true;
 }
 
 void ClearOtherDefaults(Connection& connection, qint32 id)

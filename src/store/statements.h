@@ -34,9 +34,15 @@ SqlStatement FirstRowQuery();
 SqlStatement DeleteRowStatement(SqlParameter id);
 SqlStatement RowCountQuery();
 SqlStatement ClearDefaultsStatement(SqlParameter id);
+SqlStatement SetDefaultStatement(SqlParameter id);
 
 // Clears the default flag of every row but the one with this Id (of every
 // row when no row has it).
 void ClearOtherDefaults(Connection& connection, qint32 id);
+
+// Makes the row with this Id the only default, in one transaction, as a save
+// of that row with its box ticked does; false (nothing changed) when there
+// is no such row.
+bool MakeOnlyDefault(Connection& connection, qint32 id);
 
 } // namespace quorlan

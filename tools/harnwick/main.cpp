@@ -13,6 +13,7 @@
 #include "listing_window.h"
 
 #include "app/command_line.h"
+#include "app/terminal_text.h"
 #include "platform/message_box.h"
 #include "platform/process_hardening.h"
 #include "store/app_error.h"
@@ -45,37 +46,10 @@ void PrintError(const QString& text)
     std::fprintf(stderr, "Harnwick: %s\n", text.toUtf8().constData());
 }
 
-// Keeps a listed value on its own line and in its own column, and a
-// terminal from acting on what another program stored: control characters
-// and the bidirectional overrides are written escaped, as is the backslash.
-QString OneLine(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar ch : text) {
-        const char16_t unit = ch.unicode();
-        if (unit == u'\\')
-            out += QStringLiteral("\\\\");
-        else if (unit == u'\t')
-            out += QStringLiteral("\\t");
-        else if (unit == u'\n')
-            out += QStringLiteral("\\n");
-        else if (unit == u'\r')
-            out += QStringLiteral("\\r");
-        else if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F))
-            out += QStringLiteral("\\x%1").arg(int{unit}, 2, 16, QLatin1Char('0'));
-        else if ((unit >= 0x202A && unit <= 0x202E) || (unit >= 0x2066 && unit <= 0x2069))
-            out += QStringLiteral("\\u%1").arg(int{unit}, 4, 16, QLatin1Char('0'));
-        else
-            out += ch;
-    }
-    return out;
-}
-
 QString ListedLine(const ListedRow& row)
 {
-    const QStringList fields = {OneLine(row.Id), OneLine(row.CompanyName), OneLine(row.ServerName),
-                                OneLine(row.DatabaseName), OneLine(row.UserName), OneLine(row.DefaultDb)};
+    const QStringList fields = {EscapedForTerminal(row.Id), EscapedForTerminal(row.CompanyName), EscapedForTerminal(row.ServerName),
+                                EscapedForTerminal(row.DatabaseName), EscapedForTerminal(row.UserName), EscapedForTerminal(row.DefaultDb)};
     return fields.join(u'\t');
 }
 
@@ -166,7 +140,7 @@ int WriteReport(const QString& reportPath)
         for (const ListedRow& row : ReadListedRows(connection))
             lines << ListedLine(row);
     } catch (const AppError& error) {
-        lines << QStringLiteral("error\t") + OneLine(error.description());
+        lines << QStringLiteral("error\t") + EscapedForTerminal(error.description());
         status = kFailed;
     }
     QSaveFile file(reportPath);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "store/deployment_settings.h"
+
+#include <QString>
+#include <QtGlobal>
+
+namespace quorlan {
+
+class Connection;
+
+// The commands of quorlan-settings-db. Each returns the status to end with:
+// 0 done, 1 failed or found faults (said on standard error), never changing
+// a file it refuses.
+constexpr int kCommandFailed = 1;
+
+int CreateCommand(const QString& path, qint64 sampleRows, const DeploymentSettings& settings);
+int ListCommand(const QString& path, bool json, const DeploymentSettings& settings);
+int ExportCommand(const QString& path, const QString& out, const DeploymentSettings& settings);
+int CheckCommand(const QString& path, const DeploymentSettings& settings);
+int SetDefaultCommand(const QString& path, qint32 id, const DeploymentSettings& settings);
+int RekeyCommand(const QString& path, const DeploymentSettings& settings);
+
+// Shared by the commands: a message on standard error, and the settings
+// file opened as the window opens it (a missing file, a wrong password, a
+// file that is not a settings file or one in use past the busy wait is an
+// AppError that says so).
+void PrintError(const QString& text);
+void OpenSettingsFile(Connection& connection, const QString& path, const DeploymentSettings& settings);
+
+} // namespace quorlan
