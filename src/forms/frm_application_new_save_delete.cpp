@@ -177,7 +177,7 @@ void FrmApplication::CommandDelete()
 
 bool FrmApplication::IsLastRecord()
 {
-    state_.ReopenRecordset(RowCountQuery(), adOpenStatic, adLockBatchOptimistic, adCmdText);
+    state_.ReopenRecordset(AtMostTwoRowsQuery(), adOpenStatic, adLockBatchOptimistic, adCmdText);
     Recordset& count = *state_.DbRecordset;
     if (count.Eof())
         return false;

@@ -2,6 +2,7 @@
 
 #include "store/app_error.h"
 #include "store/recordset.h"
+#include "store/sqlite_values.h"
 #include "store/statements.h"
 
 #include <QDir>
@@ -153,6 +154,27 @@ void Connection::Run(const char* sql)
     const int rc = sqlite3_exec(Handle(), sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         Fail(rc);
+}
+
+void Connection::ForEachRow(const SqlStatement& statement,
+                            const std::function<void(const std::vector<Variant>&)>& row)
+{
+    sqlite3_stmt* prepared = Prepared(statement.sql);
+    StatementUse use(prepared);
+    if (const int rc = BindParameter(prepared, statement.parameter); rc != SQLITE_OK)
+        Fail(rc);
+    const int columns = sqlite3_column_count(prepared);
+    std::vector<Variant> values(static_cast<size_t>(columns));
+    for (;;) {
+        const int rc = sqlite3_step(prepared);
+        if (rc == SQLITE_DONE)
+            return;
+        if (rc != SQLITE_ROW)
+            Fail(rc);
+        for (int i = 0; i < columns; ++i)
+            values[static_cast<size_t>(i)] = ColumnValue(prepared, i);
+        row(values);
+    }
 }
 
 void Connection::Rekey(const QString& newPassword)

@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace quorlan {
 
 class Recordset;
+class Variant;
 struct SqlStatement;
 
 // The one connection to the settings database.
@@ -35,6 +37,9 @@ public:
 
     // Runs a statement; a query's rows come back in a static, read-only recordset.
     std::unique_ptr<Recordset> Execute(const SqlStatement& statement);
+    // Runs a query and hands each row's values to row as the engine reads
+    // it, holding none: a listing of any size in the same memory.
+    void ForEachRow(const SqlStatement& statement, const std::function<void(const std::vector<Variant>&)>& row);
 
     // The window's save makes these one transaction with the file's write
     // lock taken at the start; see Transaction for the guarded form.

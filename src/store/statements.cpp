@@ -57,6 +57,12 @@ SqlStatement DeleteRowStatement(SqlParameter id)
     return {"DeleteRowStatement", "DELETE FROM Config WHERE Id = ?1", id};
 }
 
+SqlStatement AtMostTwoRowsQuery()
+{
+    // Whether one row is left needs no count past two, on any table.
+    return {"AtMostTwoRowsQuery", "SELECT count(*) AS HowManyRecords FROM (SELECT 1 FROM Config LIMIT 2)", {}};
+}
+
 SqlStatement RowCountQuery()
 {
     return {"RowCountQuery", "SELECT count(Id) AS HowManyRecords FROM Config", {}};

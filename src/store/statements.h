@@ -33,6 +33,8 @@ SqlStatement NextRowQuery(SqlParameter id);
 SqlStatement FirstRowQuery();
 SqlStatement DeleteRowStatement(SqlParameter id);
 SqlStatement RowCountQuery();
+// HowManyRecords up to 2: enough to tell the last row.
+SqlStatement AtMostTwoRowsQuery();
 SqlStatement ClearDefaultsStatement(SqlParameter id);
 SqlStatement SetDefaultStatement(SqlParameter id);
 

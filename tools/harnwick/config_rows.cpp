@@ -32,27 +32,31 @@ bool IsSet(const Variant& value)
     return (value.kind() == Variant::Kind::Integer || value.kind() == Variant::Kind::Boolean) && value.integer() != 0;
 }
 
-ListedRow ToListedRow(Recordset& rows)
+// The listing statement's columns, in its order.
+ListedRow ToListedRow(const std::vector<Variant>& values)
 {
     ListedRow row;
-    row.Id = Text(rows.Fields(u"Id").Value());
-    row.CompanyName = Text(rows.Fields(u"Company_name").Value());
-    row.ServerName = Text(rows.Fields(u"Server_Name").Value());
-    row.DatabaseName = Text(rows.Fields(u"DataBase_Name").Value());
-    row.UserName = Text(rows.Fields(u"User_Name").Value());
-    const Variant& flag = rows.Fields(u"DefaultDb").Value();
-    row.DefaultDb = Text(flag);
-    row.IsDefault = IsSet(flag);
+    row.Id = Text(values[0]);
+    row.CompanyName = Text(values[1]);
+    row.ServerName = Text(values[2]);
+    row.DatabaseName = Text(values[3]);
+    row.UserName = Text(values[4]);
+    row.DefaultDb = Text(values[5]);
+    row.IsDefault = IsSet(values[5]);
     return row;
 }
 
 } // namespace
 
+void ForEachListedRow(Connection& connection, const std::function<void(const ListedRow&)>& listed)
+{
+    connection.ForEachRow(ListedRowsQuery(), [&](const std::vector<Variant>& values) { listed(ToListedRow(values)); });
+}
+
 std::vector<ListedRow> ReadListedRows(Connection& connection)
 {
     std::vector<ListedRow> listed;
-    for (auto rows = connection.Execute(ListedRowsQuery()); !rows->Eof(); rows->MoveNext())
-        listed.push_back(ToListedRow(*rows));
+    ForEachListedRow(connection, [&](const ListedRow& row) { listed.push_back(row); });
     return listed;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,7 +22,9 @@ struct ListedRow {
     bool IsDefault = false;
 };
 
-// Every row of Config, in the order of Id, whatever its Id holds.
+// Every row of Config, in the order of Id, whatever its Id holds: handed on
+// one at a time as the file is read, or all at once.
+void ForEachListedRow(Connection& connection, const std::function<void(const ListedRow&)>& listed);
 std::vector<ListedRow> ReadListedRows(Connection& connection);
 
 // The row's User_Password as stored (still scrambled); nothing when there is

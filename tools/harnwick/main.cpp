@@ -53,12 +53,14 @@ QString ListedLine(const ListedRow& row)
     return fields.join(u'\t');
 }
 
+// Streams: each row is printed as it is read, so a table of any size lists
+// in the same memory.
 int List(Connection& connection)
 {
-    for (const ListedRow& row : ReadListedRows(connection)) {
+    ForEachListedRow(connection, [](const ListedRow& row) {
         const QByteArray line = ListedLine(row).toUtf8() + '\n';
         std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
-    }
+    });
     return std::fflush(stdout) == 0 ? 0 : kFailed;
 }
 
