@@ -71,7 +71,10 @@ std::vector<FileFault> FindTableFaults(Connection& connection)
 
     // Only text can fail to read as true or false; numbers and Null never do.
     const auto flags = connection.Execute(
-        {"TextDefaultQuery", "SELECT rowid AS R, DefaultDb FROM Config WHERE typeof(DefaultDb) = 'text' ORDER BY rowid",
+        // The first term lets the partial index of flagged rows answer, so
+        // that a large table is not read whole at every start.
+        {"TextDefaultQuery",
+         "SELECT rowid AS R, DefaultDb FROM Config WHERE DefaultDb IS NOT 0 AND typeof(DefaultDb) = 'text' ORDER BY rowid",
          {}});
     for (; !flags->Eof(); flags->MoveNext()) {
         const Variant flag = flags->Fields(u"DefaultDb").Value();
