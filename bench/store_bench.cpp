@@ -13,6 +13,8 @@
 
 #include <QTemporaryDir>
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -24,7 +26,9 @@
 namespace quorlan {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::OpenBare;
+using bench::Prepare;
+using bench::TimeAgainstBare;
 
 constexpr std::array<QStringView, 8> kColumns = {u"Id",        u"Company_name",  u"Server_Name", u"DataBase_Name",
                                                  u"User_Name", u"DataBase_Type", u"User_Password", u"DefaultDb"};
@@ -43,25 +47,6 @@ struct SampleTable {
     SqliteDatabase bare;
     SqliteStatement previous, next, write;
 };
-
-SqliteDatabase OpenBare(const QString& path, const QString& password)
-{
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    SqliteDatabase db(raw);
-    const QByteArray key = password.toUtf8();
-    if (rc != SQLITE_OK || sqlite3_key(raw, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
-        throw std::runtime_error("cannot open the bare connection");
-    return db;
-}
-
-sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    return statement;
-}
 
 SampleTable& Table(qint64 rows)
 {
@@ -126,35 +111,6 @@ void BareRead(sqlite3_stmt* statement, qint64 id)
         benchmark::DoNotOptimize(text);
     }
     benchmark::DoNotOptimize(sqlite3_column_int64(statement, 7));
-}
-
-double Seconds(Clock::duration elapsed)
-{
-    return std::chrono::duration<double>(elapsed).count();
-}
-
-// Times the store's command, then the bare SQLite work it stands for, once
-// per iteration (both told the iteration's number); only the store's time
-// counts as the iteration's, the ratio of the two goes to the counters.
-template <typename Store, typename Bare>
-void TimeAgainstBare(benchmark::State& state, Store store, Bare bare)
-{
-    double storeSeconds = 0, bareSeconds = 0;
-    int turn = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        store(turn);
-        const auto stored = Clock::now();
-        bare(turn);
-        const auto done = Clock::now();
-        ++turn;
-        state.SetIterationTime(Seconds(stored - start));
-        storeSeconds += Seconds(stored - start);
-        bareSeconds += Seconds(done - stored);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["bare_ns"] = bareSeconds * 1e9 / iterations;
-    state.counters["ratio"] = storeSeconds / bareSeconds;
 }
 
 void Step(benchmark::State& state, bool backwards)

@@ -13,6 +13,8 @@
 #include "support/fake_message_boxes.h"
 #include "support/fake_process_control.h"
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -24,7 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -32,54 +33,14 @@
 namespace quorlan {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration elapsed)
-{
-    return std::chrono::duration<double>(elapsed).count();
-}
-
-// The window's half, then the bare half, once per iteration; only the
-// window's time is the iteration's.
-template <typename Window, typename Bare>
-void TimeAgainstBare(benchmark::State& state, Window window, Bare bare)
-{
-    double windowSeconds = 0, bareSeconds = 0;
-    int turn = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        window(turn);
-        const auto windowDone = Clock::now();
-        bare(turn);
-        const auto done = Clock::now();
-        ++turn;
-        state.SetIterationTime(Seconds(windowDone - start));
-        windowSeconds += Seconds(windowDone - start);
-        bareSeconds += Seconds(done - windowDone);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["bare_ns"] = bareSeconds * 1e9 / iterations;
-    state.counters["ratio"] = windowSeconds / bareSeconds;
-}
-
-SqliteDatabase OpenBare(const QString& path, const QString& password)
-{
-    sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-    SqliteDatabase db(raw);
-    const QByteArray key = password.toUtf8();
-    if (rc != SQLITE_OK || sqlite3_key(raw, key.constData(), static_cast<int>(key.size())) != SQLITE_OK
-        || sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw std::runtime_error("cannot open the bare connection");
-    return db;
-}
+using bench::Clock;
+using bench::OpenBare;
+using bench::Seconds;
+using bench::TimeAgainstBare;
 
 SqliteStatement Prepare(sqlite3* db, const char* sql)
 {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-        throw std::runtime_error(sqlite3_errmsg(db));
-    return SqliteStatement(statement);
+    return SqliteStatement(bench::Prepare(db, sql));
 }
 
 // Steps a bare statement once, copying every column out as the form needs it.
@@ -116,9 +77,12 @@ struct Scene {
     SqliteDatabase bare;
 };
 
+
+// Emptied before the application goes: the windows need it to close.
+std::map<qint64, std::unique_ptr<Scene>> scenes;
+
 Scene& SceneOf(qint64 rows)
 {
-    static std::map<qint64, std::unique_ptr<Scene>> scenes;
     auto& scene = scenes[rows];
     if (scene)
         return *scene;
@@ -221,30 +185,26 @@ void BM_KeyDelete(benchmark::State& state)
     const qint64 id = scene.rows / 2 + 1;
     const SqliteStatement count =
         Prepare(scene.bare.get(), "SELECT count(*) FROM (SELECT 1 FROM Config WHERE ?1 = ?1 LIMIT 2)");
-    double windowSeconds = 0, bareSeconds = 0;
-    for (auto _ : state) {
-        BareRun(scene.bare.get(), QStringLiteral("INSERT OR IGNORE INTO Config (Id, Company_name, DefaultDb) "
-                                                 "VALUES (%1, 'again', 0)")
-                                      .arg(id)
-                                      .toUtf8()
-                                      .constData());
-        scene.window->txtId->setText(QString::number(id + 1));
-        Press(Qt::Key_F4);
-        const auto start = Clock::now();
-        Press(Qt::Key_D, Qt::ControlModifier);
-        const auto windowDone = Clock::now();
-        BareRun(scene.bare.get(), "BEGIN IMMEDIATE");
-        BareStep(count.get(), 0);
-        BareRun(scene.bare.get(), QStringLiteral("DELETE FROM Config WHERE Id = %1").arg(id + 1000000000).toUtf8().constData());
-        BareRun(scene.bare.get(), "COMMIT");
-        const auto done = Clock::now();
-        state.SetIterationTime(Seconds(windowDone - start));
-        windowSeconds += Seconds(windowDone - start);
-        bareSeconds += Seconds(done - windowDone);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["bare_ns"] = bareSeconds * 1e9 / iterations;
-    state.counters["ratio"] = windowSeconds / bareSeconds;
+    // The bare half deletes a row of its own; both rows are put there untimed.
+    const qint64 spare = id + 1'000'000'000;
+    TimeAgainstBare(
+        state, [&](int) { Press(Qt::Key_D, Qt::ControlModifier); },
+        [&](int) {
+            BareRun(scene.bare.get(), "BEGIN IMMEDIATE");
+            BareStep(count.get(), 0);
+            BareRun(scene.bare.get(), QStringLiteral("DELETE FROM Config WHERE Id = %1").arg(spare).toUtf8().constData());
+            BareRun(scene.bare.get(), "COMMIT");
+        },
+        [&](int) {
+            BareRun(scene.bare.get(), QStringLiteral("INSERT OR IGNORE INTO Config (Id, Company_name, DefaultDb) "
+                                                     "VALUES (%1, 'again', 0), (%2, NULL, 0)")
+                                          .arg(id)
+                                          .arg(spare)
+                                          .toUtf8()
+                                          .constData());
+            scene.window->txtId->setText(QString::number(id + 1));
+            Press(Qt::Key_F4);
+        });
     scene.boxes.shown.clear();
 }
 
@@ -310,5 +270,6 @@ int main(int argc, char** argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    quorlan::scenes.clear();
     return 0;
 }

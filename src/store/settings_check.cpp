@@ -72,10 +72,11 @@ std::vector<FileFault> FindTableFaults(Connection& connection)
     // Only text can fail to read as true or false; numbers and Null never do.
     const auto flags = connection.Execute(
         // The first term lets the partial index of flagged rows answer, so
-        // that a large table is not read whole at every start.
+        // that a large table is not read whole at every start; ordered by
+        // rowid the engine would read the table instead, so the few rows
+        // found come in the index's order.
         {"TextDefaultQuery",
-         "SELECT rowid AS R, DefaultDb FROM Config WHERE DefaultDb IS NOT 0 AND typeof(DefaultDb) = 'text' ORDER BY rowid",
-         {}});
+         "SELECT rowid AS R, DefaultDb FROM Config WHERE DefaultDb IS NOT 0 AND typeof(DefaultDb) = 'text'", {}});
     for (; !flags->Eof(); flags->MoveNext()) {
         const Variant flag = flags->Fields(u"DefaultDb").Value();
         try {
