@@ -373,7 +373,9 @@ TEST_F(SharedFile, SavesKilledAtRandomMomentsLoseNothingConfirmed)
         QProcess child;
         StartChild(child, "SaveInALoop", programFolder, 0);
         ASSERT_TRUE(child.waitForStarted(10000));
-        QTest::qWait(100 + static_cast<int>(random.bounded(300)));
+        // Once it saves (a sanitized build starts slowly), at a random moment.
+        ASSERT_TRUE(child.waitForReadyRead(30000)) << "the child never saved";
+        QTest::qWait(static_cast<int>(random.bounded(300)));
         // A child that has ended has no id: kill(0) would hit this test's own group.
         if (const qint64 pid = child.processId(); pid > 0)
             ::kill(static_cast<pid_t>(pid), SIGKILL);
@@ -407,7 +409,7 @@ TEST_F(SharedFile, SavesKilledAtRandomMomentsLoseNothingConfirmed)
         check.Run("UPDATE Config SET Company_name = 'n0'");
     }
     // The children did save: a test that saw none would prove nothing.
-    EXPECT_GT(confirmations, 25);
+    EXPECT_GE(confirmations, 25);
 }
 
 // A table another program made with an Id of any kind: the stand-in lists

@@ -5,6 +5,7 @@
 #include "support/other_program.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <ostream>
 
@@ -305,6 +307,15 @@ TEST_F(SettingsAdmin, RekeyKilledAtRandomMomentsLeavesOneWorkingPassword)
     ASSERT_EQ(RunChild(Tool(), {QStringLiteral("create"), path, QStringLiteral("--sample"), QString::number(kRows)}, create)
                   .exitCode,
               0);
+    // How long a whole rekey of this file takes here (a sanitized build is
+    // many times slower), so that the kills fall before, during and after it.
+    const QString copy = path + QStringLiteral(".copy");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(RunChild(Tool(), {QStringLiteral("rekey"), copy}, environment, "measured\n").exitCode, 0);
+    const int whole = std::max(10, static_cast<int>(clock.elapsed()));
+    QFile::remove(copy);
     QRandomGenerator random(241226);
     QString current = kOldPassword;
     int changed = 0;
@@ -319,7 +330,7 @@ TEST_F(SettingsAdmin, RekeyKilledAtRandomMomentsLeavesOneWorkingPassword)
         ASSERT_TRUE(child.waitForStarted(10000));
         child.write(next.toUtf8() + '\n');
         child.closeWriteChannel();
-        QTest::qWait(static_cast<int>(random.bounded(5, 80)));
+        QTest::qWait(static_cast<int>(random.bounded(whole / 5, whole * 3 / 2)));
         // A child that has ended has no id: kill(0) would hit this test's own group.
         if (const qint64 pid = child.processId(); pid > 0)
             ::kill(static_cast<pid_t>(pid), SIGKILL);
