@@ -64,8 +64,18 @@ void SetMaxLength(QLineEdit* box, int limit)
 void SetBoxText(QLineEdit* box, const QString& text)
 {
     const int limit = box->property(kLimitProperty).toInt();
-    box->setMaxLength(std::max(limit > 0 ? limit : kUnlimited, static_cast<int>(text.size())));
+    const int maxLength = std::max(limit > 0 ? limit : kUnlimited, static_cast<int>(text.size()));
+    // Each of Qt's setters lays the box's text out anew; the same text under
+    // the same limit would change nothing, not even raise its change event.
+    if (box->maxLength() == maxLength && box->text() == text)
+        return;
+    // Widened before the text and narrowed after it, so that the old text is
+    // never cut to the new limit on the way.
+    if (maxLength > box->maxLength())
+        box->setMaxLength(maxLength);
     box->setText(text);
+    if (maxLength < box->maxLength())
+        box->setMaxLength(maxLength);
 }
 
 } // namespace quorlan
