@@ -100,7 +100,7 @@ const ErrorCase kCases[] = {
          MakeDataFolder(s);
          RawDatabase plain(s.path, QString(), true);
          ASSERT_TRUE(plain.ok());
-         plain.Exec("CREATE TABLE Config (Id INTEGER PRIMARY KEY AUTOINCREMENT, Company_name TEXT);"
+         plain.Run("CREATE TABLE Config (Id INTEGER PRIMARY KEY AUTOINCREMENT, Company_name TEXT);"
                     "INSERT INTO Config (Company_name) VALUES ('plain');");
      }},
     {"empty_file",
@@ -114,7 +114,7 @@ const ErrorCase kCases[] = {
          MakeDataFolder(s);
          RawDatabase keyed(s.path, DatabasePassword(), true);
          ASSERT_TRUE(keyed.ok());
-         keyed.Exec("CREATE TABLE Other (x INTEGER); INSERT INTO Other VALUES (1);");
+         keyed.Run("CREATE TABLE Other (x INTEGER); INSERT INTO Other VALUES (1);");
      }},
     {"locked_before_open", MakeSettingsFile, Lock::BeforeOpen},
     {"locked_after_open", MakeSettingsFile, Lock::AfterOpen},
@@ -145,7 +145,7 @@ TEST_P(ConnectionErrors, RaiseAnErrorAndLeaveTheFolderAsItWas)
     std::optional<RawDatabase> lockHolder;
     const auto lock = [&] {
         lockHolder.emplace(scene.path, DatabasePassword());
-        ASSERT_TRUE(lockHolder->Exec("BEGIN EXCLUSIVE"));
+        ASSERT_TRUE(lockHolder->Run("BEGIN EXCLUSIVE"));
     };
     if (c.lock == Lock::BeforeOpen)
         lock();

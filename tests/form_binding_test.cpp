@@ -373,7 +373,7 @@ const SaveFailureCase kSaveFailures[] = {
      },
      QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                     "Requested operation requires a current record.\r\nAt line:210\r\n4")},
-    {"row_removed_by_another_program", 1, [](Spoilable& s) { s.raw.Exec("DELETE FROM Config WHERE Id = 5"); },
+    {"row_removed_by_another_program", 1, [](Spoilable& s) { s.raw.Run("DELETE FROM Config WHERE Id = 5"); },
      QStringLiteral("Row cannot be located for updating. "
                     "Some values may have been changed since it was last read.\r\nAt line:215\r\n4")},
 };

@@ -78,7 +78,7 @@ TEST_F(StoreRecordset, AddNewAppendsARowAndLearnsItsId)
 
 TEST_F(StoreRecordset, AddNewOnAnEmptyTableStartsAtOne)
 {
-    Raw().Exec("DELETE FROM Config; DELETE FROM sqlite_sequence;");
+    Raw().Run("DELETE FROM Config; DELETE FROM sqlite_sequence;");
     EXPECT_EQ(AddRow(u"Company_name", Variant(QStringLiteral("first"))), 1);
 }
 
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetInATransaction, ::testing
 TEST_F(StoreRecordset, UpdatingARowDeletedMeanwhileFails)
 {
     auto rs = OpenRecordset(RowQuery(Id(7)));
-    ASSERT_TRUE(Raw().Exec("DELETE FROM Config WHERE Id = 7"));
+    ASSERT_TRUE(Raw().Run("DELETE FROM Config WHERE Id = 7"));
     rs->Fields(u"Server_Name").SetValue(Variant(QStringLiteral("lost")));
     rs->Update();
 

@@ -8,6 +8,7 @@
 #include "store/sqlite_handles.h"
 #include "store/statements.h"
 #include "store/variant.h"
+#include "support/other_program.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,31 +62,9 @@ struct Cell {
 
 // A second, plain SQLCipher connection: it sets rows up and shows what the
 // file holds, independently of Connection and Recordset.
-class RawDatabase {
+class RawDatabase : public testing::OtherProgram {
 public:
-    RawDatabase(const QString& path, const QString& password, bool create = false)
-    {
-        sqlite3* raw = nullptr;
-        const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, flags, nullptr);
-        db_.reset(raw);
-        if (rc == SQLITE_OK && !password.isEmpty()) {
-            const QByteArray key = password.toUtf8();
-            rc = sqlite3_key(db_.get(), key.constData(), static_cast<int>(key.size()));
-        }
-        ok_ = rc == SQLITE_OK;
-    }
-
-    bool ok() const { return ok_; }
-    sqlite3* handle() const { return db_.get(); }
-
-    bool Exec(const char* sql)
-    {
-        const bool done = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-        if (!done)
-            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db_.get());
-        return done;
-    }
+    using OtherProgram::OtherProgram;
 
     void Insert(qint64 id, std::initializer_list<Cell> cells)
     {
@@ -97,7 +76,7 @@ public:
         const QByteArray sql = QStringLiteral("INSERT INTO Config (%1) VALUES (%2)")
                                    .arg(names.join(u','), markers.join(u','))
                                    .toUtf8();
-        Statement statement(*this, sql.constData());
+        const SqliteStatement statement = Prepare(sql.constData());
         if (!statement)
             return;
         sqlite3_bind_int64(statement.get(), 1, id);
@@ -105,14 +84,14 @@ public:
         for (const Cell& cell : cells)
             Bind(statement.get(), index++, cell.value);
         if (sqlite3_step(statement.get()) != SQLITE_DONE)
-            ADD_FAILURE() << sql.constData() << ": " << sqlite3_errmsg(db_.get());
+            ADD_FAILURE() << sql.constData() << ": " << sqlite3_errmsg(Handle());
     }
 
     // The cell as stored, or nothing when there is no row with this Id.
     std::optional<Variant> Value(qint64 id, const char* column)
     {
         const QByteArray sql = QByteArray("SELECT ") + column + " FROM Config WHERE Id = ?1";
-        Statement statement(*this, sql.constData());
+        const SqliteStatement statement = Prepare(sql.constData());
         if (!statement)
             return std::nullopt;
         sqlite3_bind_int64(statement.get(), 1, id);
@@ -131,7 +110,7 @@ public:
     QString TypeOf(qint64 id, const char* column)
     {
         const QByteArray sql = QByteArray("SELECT typeof(") + column + ") FROM Config WHERE Id = ?1";
-        Statement statement(*this, sql.constData());
+        const SqliteStatement statement = Prepare(sql.constData());
         if (!statement)
             return {};
         sqlite3_bind_int64(statement.get(), 1, id);
@@ -143,29 +122,13 @@ public:
     std::vector<qint64> Ids()
     {
         std::vector<qint64> ids;
-        Statement statement(*this, "SELECT Id FROM Config ORDER BY Id");
+        const SqliteStatement statement = Prepare("SELECT Id FROM Config ORDER BY Id");
         while (statement && sqlite3_step(statement.get()) == SQLITE_ROW)
             ids.push_back(sqlite3_column_int64(statement.get(), 0));
         return ids;
     }
 
 private:
-    class Statement {
-    public:
-        Statement(RawDatabase& db, const char* sql)
-        {
-            sqlite3_stmt* raw = nullptr;
-            if (sqlite3_prepare_v2(db.handle(), sql, -1, &raw, nullptr) != SQLITE_OK)
-                ADD_FAILURE() << sql << ": " << sqlite3_errmsg(db.handle());
-            statement_.reset(raw);
-        }
-        explicit operator bool() const { return statement_ != nullptr; }
-        sqlite3_stmt* get() const { return statement_.get(); }
-
-    private:
-        SqliteStatement statement_;
-    };
-
     static void Bind(sqlite3_stmt* statement, int index, const Variant& value)
     {
         switch (value.kind()) {
@@ -179,9 +142,6 @@ private:
             break;
         }
     }
-
-    SqliteDatabase db_;
-    bool ok_ = false;
 };
 
 inline QString CompanyOf(qint64 id)

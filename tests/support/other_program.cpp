@@ -6,18 +6,22 @@
 
 namespace quorlan::testing {
 
-OtherProgram::OtherProgram(const QString& filePath, const QString& databasePassword)
+OtherProgram::OtherProgram(const QString& filePath, const QString& databasePassword, bool create)
 {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &raw, flags, nullptr);
     db_.reset(raw);
+    if (rc == SQLITE_OK && !databasePassword.isEmpty()) {
+        const QByteArray key = databasePassword.toUtf8();
+        rc = sqlite3_key(raw, key.constData(), static_cast<int>(key.size()));
+    }
     if (rc != SQLITE_OK) {
         ADD_FAILURE() << "cannot open " << filePath.toStdString() << ": " << sqlite3_errstr(rc);
         return;
     }
-    const QByteArray key = databasePassword.toUtf8();
-    sqlite3_key(raw, key.constData(), static_cast<int>(key.size()));
     sqlite3_busy_timeout(raw, 5000);
+    ok_ = true;
 }
 
 bool OtherProgram::Run(const char* sql)

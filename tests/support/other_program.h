@@ -11,8 +11,10 @@ namespace quorlan::testing {
 // own, keyed with the file's password, with the engine's plain calls.
 class OtherProgram {
 public:
-    OtherProgram(const QString& filePath, const QString& databasePassword);
+    // An empty password opens (or, with create, makes) a plain SQLite file.
+    OtherProgram(const QString& filePath, const QString& databasePassword, bool create = false);
 
+    bool ok() const { return ok_; }
     sqlite3* Handle() const { return db_.get(); }
     // Runs statements; a failure is a test failure that names the engine's error.
     bool Run(const char* sql);
@@ -20,6 +22,7 @@ public:
 
 private:
     SqliteDatabase db_;
+    bool ok_ = false;
 };
 
 } // namespace quorlan::testing
