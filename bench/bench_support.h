@@ -67,12 +67,12 @@ inline SqliteDatabase OpenBare(const QString& path, const QString& password)
     return db;
 }
 
-inline sqlite3_stmt* Prepare(sqlite3* db, const char* sql)
+inline SqliteStatement Prepare(sqlite3* db, const char* sql)
 {
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
         throw std::runtime_error(sqlite3_errmsg(db));
-    return statement;
+    return SqliteStatement(statement);
 }
 
 } // namespace quorlan::bench

@@ -63,9 +63,9 @@ SampleTable& Table(qint64 rows)
         connection.Open(path, settings.DatabasePassword);
         InsertSampleRows(connection, rows, settings.PasswordKey);
         table->bare = OpenBare(path, settings.DatabasePassword);
-        table->previous.reset(Prepare(table->bare.get(), kBarePrevious));
-        table->next.reset(Prepare(table->bare.get(), kBareNext));
-        table->write.reset(Prepare(table->bare.get(), kBareWrite));
+        table->previous = Prepare(table->bare.get(), kBarePrevious);
+        table->next = Prepare(table->bare.get(), kBareNext);
+        table->write = Prepare(table->bare.get(), kBareWrite);
     }
     return *table;
 }

@@ -33,15 +33,9 @@
 namespace quorlan {
 namespace {
 
-using bench::Clock;
 using bench::OpenBare;
-using bench::Seconds;
+using bench::Prepare;
 using bench::TimeAgainstBare;
-
-SqliteStatement Prepare(sqlite3* db, const char* sql)
-{
-    return SqliteStatement(bench::Prepare(db, sql));
-}
 
 // Steps a bare statement once, copying every column out as the form needs it.
 void BareStep(sqlite3_stmt* statement, qint64 parameter)
