@@ -12,7 +12,7 @@ namespace quorlan {
 namespace {
 
 constexpr const char* kVariables[] = {"QUORLAN_DB_PASSWORD", "QUORLAN_PASSWORD_KEY", "QUORLAN_PASSWORD_PLACEHOLDER",
-                                      "QUORLAN_DEVELOPMENT_FOLDERS"};
+                                      "QUORLAN_DEVELOPMENT_FOLDERS", "QUORLAN_BUSY_TIMEOUT_MS"};
 
 // Starts every test with none of the variables set and puts back what the
 // process had.
@@ -55,6 +55,33 @@ TEST_F(DeploymentSettingsTest, DefaultsWhenNothingIsSet)
     EXPECT_EQ(settings.PasswordKey, defaults.PasswordKey);
     EXPECT_EQ(settings.PasswordPlaceholder.size(), DeploymentSettings::kPlaceholderLength);
     EXPECT_EQ(settings.PasswordPlaceholder, defaults.PasswordPlaceholder);
+    EXPECT_EQ(settings.BusyTimeoutMs, 5000);
+}
+
+// How long a file in use is waited for: whole milliseconds, at most ten minutes.
+TEST_F(DeploymentSettingsTest, BusyTimeoutIsWholeMillisecondsWithinBounds)
+{
+    const struct {
+        const char* value;
+        int taken;   // -1: refused
+    } cases[] = {{"0", 0}, {"200", 200}, {" 600000 ", 600000}, {"600001", -1}, {"-1", -1},
+                 {"1.5", -1}, {"", -1},  {"5s", -1},           {"9999999", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        qputenv("QUORLAN_BUSY_TIMEOUT_MS", c.value);
+        std::optional<AppError> error;
+        int taken = -1;
+        try {
+            taken = DeploymentSettings::FromEnvironment().BusyTimeoutMs;
+        } catch (const AppError& e) {
+            error = e;
+        }
+        EXPECT_EQ(taken, c.taken);
+        if (c.taken < 0) {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_TRUE(error->description().contains(QLatin1String("QUORLAN_BUSY_TIMEOUT_MS")));
+        }
+    }
 }
 
 struct EnvironmentCase {

@@ -47,7 +47,7 @@ void FrmApplication::Form_Load()
         GlobalState& s = state_;
         if (s.DbConnection.State() == 1)
             s.DbConnection.Close();
-        s.DbConnection.Open(SettingsFilePath(programFolder_), settings_.DatabasePassword);
+        s.DbConnection.Open(SettingsFilePath(programFolder_), settings_.DatabasePassword, settings_.BusyTimeoutMs);
         CheckSettingsTable(s.DbConnection);
         s.MsgTitle = QString();
 

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace quorlan {
 
 namespace {
@@ -53,7 +55,7 @@ Connection::~Connection()
     Close();
 }
 
-void Connection::Open(const QString& filePath, const QString& databasePassword, int busyTimeoutMs)
+void Connection::Open(const QString& filePath, const QString& databasePassword, int busyTimeoutMs, Access access)
 {
     if (db_)
         throw AppError(ErrorNumber::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
@@ -78,13 +80,14 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
         refuse("The settings file is empty (0 bytes): it is not a settings file");
 
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    const int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &raw, flags, nullptr);
     SqliteDatabase db(raw);
     if (rc != SQLITE_OK) {
         const QString message = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
         throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath));
     }
-    if (sqlite3_db_readonly(db.get(), "main") == 1)
+    if (access == Access::ReadWrite && sqlite3_db_readonly(db.get(), "main") == 1)
         throw AppError(ErrorNumber::DatabaseFailure,
                        EngineFailure(QStringLiteral("The settings file cannot be written"), filePath));
 
@@ -93,7 +96,8 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
     key.fill('\0');
     if (keyed != SQLITE_OK)
         throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(QString::fromUtf8(sqlite3_errmsg(db.get())), filePath));
-    sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+    busyTimeoutMs_ = busyTimeoutMs;
+    sqlite3_busy_handler(db.get(), &Connection::OnBusy, this);
 
     // A wrong key shows only when the first page is read.
     const int checked = sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -112,6 +116,27 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
 
     db_ = std::move(db);
     filePath_ = filePath;
+}
+
+// The engine's own busy wait, timed the same way, with the first retry made
+// visible.
+int Connection::OnBusy(void* self, int retries)
+{
+    static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int kSteps = sizeof kDelaysMs / sizeof kDelaysMs[0];
+    auto* connection = static_cast<Connection*>(self);
+    if (retries == 0 && connection->busyObserver_)
+        connection->busyObserver_();
+    int waited = 0;
+    for (int i = 0; i < retries; ++i)
+        waited += kDelaysMs[std::min(i, kSteps - 1)];
+    int delay = kDelaysMs[std::min(retries, kSteps - 1)];
+    if (waited + delay > connection->busyTimeoutMs_)
+        delay = connection->busyTimeoutMs_ - waited;
+    if (delay <= 0)
+        return 0;
+    sqlite3_sleep(delay);
+    return 1;
 }
 
 void Connection::Close()

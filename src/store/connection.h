@@ -22,6 +22,8 @@ class Connection {
 public:
     static constexpr int kDefaultBusyTimeoutMs = 5000;
 
+    enum class Access { ReadWrite, ReadOnly };
+
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;
@@ -29,10 +31,12 @@ public:
 
     int State() const { return db_ ? 1 : 0; }
 
-    // Opens an existing encrypted settings file read-write; a missing file,
-    // a wrong password, a read-only or locked file is an AppError.
+    // Opens an existing encrypted settings file; a missing file, a wrong
+    // password or a locked file is an AppError, and so is a file that cannot
+    // be written when it is opened for writing. A file in use is waited for
+    // busyTimeoutMs before it counts as locked.
     void Open(const QString& filePath, const QString& databasePassword,
-              int busyTimeoutMs = kDefaultBusyTimeoutMs);
+              int busyTimeoutMs = kDefaultBusyTimeoutMs, Access access = Access::ReadWrite);
     void Close();
 
     // Runs a statement; a query's rows come back in a static, read-only recordset.
@@ -50,6 +54,10 @@ public:
 
     const QString& FilePath() const { return filePath_; }
 
+    // Called when a statement first finds the file in use and starts to
+    // wait for it, once a wait: what another process can watch for.
+    void SetBusyObserver(std::function<void()> onFirstRetry) { busyObserver_ = std::move(onFirstRetry); }
+
     // Changes the file's password in one transaction of the engine: killed
     // at any moment, the file opens with exactly one of the two passwords.
     void Rekey(const QString& newPassword);
@@ -65,8 +73,11 @@ private:
     sqlite3_stmt* Prepared(const std::string& sql);
     [[noreturn]] void Fail(int resultCode) const;
     void Run(const char* sql);
+    static int OnBusy(void* self, int retries);
 
     SqliteDatabase db_;
+    int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
+    std::function<void()> busyObserver_;
     QString filePath_;
     std::unordered_map<std::string, SqliteStatement> prepared_;
 };

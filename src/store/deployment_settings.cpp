@@ -32,6 +32,17 @@ quint8 ParseKey(const QString& text)
     return static_cast<quint8>(value);
 }
 
+int ParseBusyTimeout(const QString& text)
+{
+    static const QRegularExpression kDigits(QStringLiteral("^[0-9]{1,6}$"));
+    const QString trimmed = text.trimmed();
+    const int value = kDigits.match(trimmed).hasMatch() ? trimmed.toInt() : -1;
+    if (value < 0 || value > DeploymentSettings::kLongestBusyTimeoutMs)
+        ThrowMalformed("QUORLAN_BUSY_TIMEOUT_MS", QStringLiteral("must be a whole number of milliseconds from 0 to %1")
+                                                      .arg(DeploymentSettings::kLongestBusyTimeoutMs));
+    return value;
+}
+
 QStringList ParseFolders(const QString& text)
 {
     QStringList folders;
@@ -98,6 +109,8 @@ DeploymentSettings DeploymentSettings::FromEnvironment()
     }
     if (qEnvironmentVariableIsSet("QUORLAN_DEVELOPMENT_FOLDERS"))
         settings.DevelopmentFolders = ParseFolders(qEnvironmentVariable("QUORLAN_DEVELOPMENT_FOLDERS"));
+    if (qEnvironmentVariableIsSet("QUORLAN_BUSY_TIMEOUT_MS"))
+        settings.BusyTimeoutMs = ParseBusyTimeout(qEnvironmentVariable("QUORLAN_BUSY_TIMEOUT_MS"));
     return settings;
 }
 

@@ -9,20 +9,24 @@ namespace quorlan {
 // What a deployment may choose: the database password, the key of the
 // stored-password scrambling, the text the password box shows instead of a
 // password and the developers' folders that receive a copy of the settings
-// file at shut-down. Read once at start-up.
+// file at shut-down, and how long a file in use by another program is waited
+// for. Read once at start-up.
 struct DeploymentSettings {
     QString DatabasePassword;
     quint8 PasswordKey = 0;
     QString PasswordPlaceholder;
     QStringList DevelopmentFolders;
+    int BusyTimeoutMs = kDefaultBusyTimeoutMs;
 
     static constexpr int kPlaceholderLength = 12;
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+    static constexpr int kLongestBusyTimeoutMs = 600000;
 
     static DeploymentSettings Defaults();
     // QUORLAN_DB_PASSWORD, QUORLAN_PASSWORD_KEY (decimal or 0xHH),
-    // QUORLAN_PASSWORD_PLACEHOLDER and QUORLAN_DEVELOPMENT_FOLDERS (absolute
+    // QUORLAN_PASSWORD_PLACEHOLDER, QUORLAN_DEVELOPMENT_FOLDERS (absolute
     // folders separated by the platform's path-list separator; empty for
-    // none), each falling back to its default when unset; a malformed value
+    // none) and QUORLAN_BUSY_TIMEOUT_MS (milliseconds), each falling back to its default when unset; a malformed value
     // is an AppError, never a silent fallback.
     static DeploymentSettings FromEnvironment();
 };

@@ -86,7 +86,8 @@ int CheckPassword(Connection& connection, const DeploymentSettings& settings, qi
 
 void OpenSettings(Connection& connection, const DeploymentSettings& settings)
 {
-    connection.Open(SettingsFilePath(QCoreApplication::applicationDirPath()), settings.DatabasePassword);
+    connection.Open(SettingsFilePath(QCoreApplication::applicationDirPath()), settings.DatabasePassword,
+                    settings.BusyTimeoutMs);
 }
 
 // --list and --check-password run without a window; the status to end with,

@@ -44,7 +44,7 @@ int CreateCommand(const QString& path, qint64 sampleRows, const DeploymentSettin
         return 0;
     try {
         Connection connection;
-        connection.Open(path, settings.DatabasePassword);
+        connection.Open(path, settings.DatabasePassword, settings.BusyTimeoutMs);
         InsertSampleRows(connection, sampleRows, settings.PasswordKey, Progress(sampleRows));
     } catch (const AppError& error) {
         // The file is this run's own: a half-made one is no use to anybody.

@@ -14,7 +14,7 @@ void PrintError(const QString& text)
 
 void OpenSettingsFile(Connection& connection, const QString& path, const DeploymentSettings& settings)
 {
-    connection.Open(path, settings.DatabasePassword);
+    connection.Open(path, settings.DatabasePassword, settings.BusyTimeoutMs);
     CheckSettingsTable(connection);
 }
 
