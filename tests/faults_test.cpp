@@ -8,6 +8,7 @@
 #include "store/password_scrambling.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <ostream>
 #include <cstdio>
@@ -26,6 +28,10 @@
 
 namespace quorlan::testing {
 namespace {
+
+// Long enough to show that the window waits, short enough to keep the
+// lock cases cheap.
+constexpr int kShortBusyTimeoutMs = 200;
 
 // The window on a file that other programs write too.
 class SharedFile : public WindowFixture {
@@ -91,6 +97,7 @@ TEST_F(SharedFile, ChangesToOtherRowsAndTheWindowsOwnSavesAreNoConflict)
 TEST_F(SharedFile, ALockedFileDuringSaveIsTheSaveErrorAndTheEntriesStay)
 {
     InsertRows({{.id = 12, .company = QStringLiteral("c")}});
+    settings.BusyTimeoutMs = kShortBusyTimeoutMs;
     FrmApplication& w = Start();
     OtherProgram holder(databasePath, settings.DatabasePassword);
     ASSERT_TRUE(holder.Run("BEGIN IMMEDIATE"));
@@ -115,9 +122,41 @@ TEST_F(SharedFile, ALockedFileDuringSaveIsTheSaveErrorAndTheEntriesStay)
     EXPECT_TRUE(ReadRow(12)->password == QStringLiteral("secret"));
 }
 
+// What a test in another process watches for: each wait for a busy file is
+// told once, when it begins, and a wait that runs out is the file in use.
+TEST_F(SharedFile, AWaitForABusyFileIsToldOnceAsItBegins)
+{
+    InsertRows({{.id = 1}});
+    Connection connection;
+    int waits = 0;
+    connection.SetBusyObserver([&] { ++waits; });
+    connection.Open(databasePath, settings.DatabasePassword, kShortBusyTimeoutMs);
+    EXPECT_NO_THROW(connection.Execute(MaxIdQuery()));
+    EXPECT_EQ(waits, 0);
+
+    OtherProgram holder(databasePath, settings.DatabasePassword);
+    ASSERT_TRUE(holder.Run("BEGIN EXCLUSIVE"));
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        std::optional<AppError> error;
+        try {
+            connection.Execute(MaxIdQuery());
+        } catch (const AppError& e) {
+            error = e;
+        }
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->description().startsWith(QStringLiteral("The settings file is in use by another program")))
+            << error->description().toStdString();
+        EXPECT_EQ(waits, attempt);
+    }
+    ASSERT_TRUE(holder.Run("ROLLBACK"));
+    EXPECT_NO_THROW(connection.Execute(MaxIdQuery()));
+    EXPECT_EQ(waits, 2);
+}
+
 TEST_F(SharedFile, ALockedFileDuringDeleteDeletesNothingAndSaysWhy)
 {
     InsertRows({{.id = 7}, {.id = 12}});
+    settings.BusyTimeoutMs = kShortBusyTimeoutMs;
     FrmApplication& w = Start();
     OtherProgram holder(databasePath, settings.DatabasePassword);
     ASSERT_TRUE(holder.Run("BEGIN IMMEDIATE"));
@@ -271,9 +310,43 @@ void StartChild(QProcess& child, const char* test, const QString& folder, qint64
 {
     child.setProcessEnvironment(ChildEnvironment(folder, row));
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=WindowInAnotherProcess.DISABLED_%1").arg(QLatin1String(test))});
+                {QStringLiteral("--gtest_filter=WindowInAnotherProcess.%1").arg(QLatin1String(test))});
 }
+
+// What a child has said, read as it comes: waits for a line that starts with
+// `start`, at most timeoutMs, keeping every line read so far.
+class ChildLines {
+public:
+    explicit ChildLines(QProcess& child) : child_(child) {}
+
+    bool WaitFor(const QString& start, int timeoutMs = 60000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            while (child_.canReadLine()) {
+                lines_ << QString::fromUtf8(child_.readLine()).chopped(1);
+                if (lines_.back().startsWith(start))
+                    return true;
+            }
+            if (child_.state() == QProcess::NotRunning || deadline.hasExpired())
+                return false;
+            child_.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1000)));
+        }
+    }
+
+    // Every line, once the child has ended.
+    QStringList All()
+    {
+        child_.waitForFinished(30000);
+        for (const QByteArray& line : child_.readAllStandardOutput().split('\n'))
+            lines_ << QString::fromUtf8(line);
+        return lines_;
+    }
+
+private:
+    QProcess& child_;
+    QStringList lines_;
+};
 
 // The child side: a window on the folder it is given, its boxes answered Yes,
 // each box's text on a line of standard output as soon as it shows.
@@ -286,13 +359,20 @@ protected:
         if (folder.isEmpty())
             GTEST_SKIP() << "started by another test only";
         boxes.yesNoDefault = MsgAnswer::Yes;
-        boxes.onShow = [](const ShownMessageBox& box) {
-            std::printf("box %s\n", box.text.toUtf8().constData());
-            std::fflush(stdout);
-        };
-        window = std::make_unique<FrmApplication>(state, DeploymentSettings::Defaults(), folder,
-                                                  FrmServices{boxes, layouts, process});
+        boxes.onShow = [](const ShownMessageBox& box) { Say("box " + box.text.toUtf8()); };
+        // The parent watches for this line to know the child is waiting for the file.
+        state.DbConnection.SetBusyObserver([] { Say("waiting for the file"); });
+        DeploymentSettings settings = DeploymentSettings::Defaults();
+        // Longer than any machine takes to bring the other children this far.
+        settings.BusyTimeoutMs = 60000;
+        window = std::make_unique<FrmApplication>(state, settings, folder, FrmServices{boxes, layouts, process});
         window->Form_Load();
+    }
+
+    static void Say(const QByteArray& line)
+    {
+        std::printf("%s\n", line.constData());
+        std::fflush(stdout);
     }
 
     void ShowRow(qint64 id)
@@ -311,7 +391,7 @@ protected:
     std::unique_ptr<FrmApplication> window;
 };
 
-TEST_F(WindowInAnotherProcess, DISABLED_DeleteTheRow)
+TEST_F(WindowInAnotherProcess, DeleteTheRow)
 {
     ShowRow(row);
     window->Toolbar1_ButtonClick(&window->Buttons(kDeleteButton));
@@ -319,7 +399,7 @@ TEST_F(WindowInAnotherProcess, DISABLED_DeleteTheRow)
 
 // Saves rows 1 and 2 in turn, each as the default, until it is killed; a
 // line "saved N ID" follows every save the window confirmed.
-TEST_F(WindowInAnotherProcess, DISABLED_SaveInALoop)
+TEST_F(WindowInAnotherProcess, SaveInALoop)
 {
     for (qint64 n = 1;; ++n) {
         const qint64 id = 1 + n % 2;
@@ -330,8 +410,7 @@ TEST_F(WindowInAnotherProcess, DISABLED_SaveInALoop)
         window->Toolbar1_ButtonClick(&window->Buttons(kSaveButton));
         ASSERT_EQ(boxes.shown.size(), before + 1);
         ASSERT_EQ(boxes.shown.back().text, texts::kSavedExisting);
-        std::printf("saved %lld %lld\n", static_cast<long long>(n), static_cast<long long>(id));
-        std::fflush(stdout);
+        Say("saved " + QByteArray::number(n) + ' ' + QByteArray::number(id));
     }
 }
 
@@ -348,12 +427,14 @@ TEST_F(SharedFile, TwoDeletesAtOnceNeverEmptyTheTable)
     ASSERT_TRUE(first.waitForStarted(10000));
     ASSERT_TRUE(second.waitForStarted(10000));
     // Both have asked and been answered, and wait for the lock.
-    QTest::qWait(1500);
+    ChildLines firstSaid(first), secondSaid(second);
+    ASSERT_TRUE(firstSaid.WaitFor(QStringLiteral("box ") + texts::kDeleteQuestion)) << "the first child never asked";
+    ASSERT_TRUE(secondSaid.WaitFor(QStringLiteral("box ") + texts::kDeleteQuestion)) << "the second child never asked";
+    ASSERT_TRUE(firstSaid.WaitFor(QStringLiteral("waiting for the file"))) << "the first child never waited for the lock";
+    ASSERT_TRUE(secondSaid.WaitFor(QStringLiteral("waiting for the file"))) << "the second child never waited for the lock";
     ASSERT_TRUE(holder.Run("COMMIT"));
-    ASSERT_TRUE(first.waitForFinished(30000));
-    ASSERT_TRUE(second.waitForFinished(30000));
 
-    const QString said = QString::fromUtf8(first.readAllStandardOutput() + second.readAllStandardOutput());
+    const QString said = (firstSaid.All() + secondSaid.All()).join(u'\n') + u'\n';
     EXPECT_EQ(said.count(QStringLiteral("box ") + texts::kDeleted + u'\n'), 1) << said.toStdString();
     EXPECT_EQ(said.count(QStringLiteral("box ") + texts::kDeleteRefused), 1) << said.toStdString();
     EXPECT_EQ(ReadRows().size(), 1u);
@@ -373,14 +454,15 @@ TEST_F(SharedFile, SavesKilledAtRandomMomentsLoseNothingConfirmed)
         QProcess child;
         StartChild(child, "SaveInALoop", programFolder, 0);
         ASSERT_TRUE(child.waitForStarted(10000));
-        // Once it saves (a sanitized build starts slowly), at a random moment.
-        ASSERT_TRUE(child.waitForReadyRead(30000)) << "the child never saved";
+        // Once it has saved (a sanitized build starts slowly), at a random moment.
+        ChildLines said(child);
+        ASSERT_TRUE(said.WaitFor(QStringLiteral("saved "))) << "the child never confirmed a save";
         QTest::qWait(static_cast<int>(random.bounded(300)));
         // A child that has ended has no id: kill(0) would hit this test's own group.
         if (const qint64 pid = child.processId(); pid > 0)
             ::kill(static_cast<pid_t>(pid), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(10000));
-        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(u'\n')) {
+        for (const QString& line : said.All()) {
             const QStringList words = line.split(u' ');
             if (words.size() == 3 && words[0] == u"saved") {
                 confirmed[words[2].toInt()] = std::max(confirmed[words[2].toInt()], words[1].toLongLong());

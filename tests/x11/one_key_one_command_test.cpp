@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -56,12 +57,39 @@ private:
     std::unique_ptr<MessageBoxService> real_ = MakeQtMessageBoxes();
 };
 
+// The keys the program has seen released. The X server delivers a client's
+// events in order, so once a release is seen, whatever was sent before it has
+// been handled too.
+class ReleasesSeen : public QObject {
+public:
+    ReleasesSeen() { qApp->installEventFilter(this); }
+    ~ReleasesSeen() override { qApp->removeEventFilter(this); }
+
+    bool WaitFor(int key)
+    {
+        return QTest::qWaitFor([&] { return keys_.contains(key); }, 5000);
+    }
+    void Forget() { keys_.clear(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease)
+            keys_ << static_cast<QKeyEvent*>(event)->key();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QList<int> keys_;
+};
+
 enum class Release { WhileBoxOpen, AfterBoxClosed };
 enum class Close { ByReturn, ByEscape, ByMouse };
 
 struct HeldKeyCase {
     const char* name;
     const char* key;          // held down while the command runs
+    int qtKey;                // the same key as the program sees it
     bool withCtrl;            // Control_L held around the key
     bool newRowFirst;         // F2 before, so the boxes are empty
     Release release;
@@ -127,6 +155,7 @@ protected:
 
     XInput input;
     ScriptedRealBoxes realBoxes;
+    ReleasesSeen released;
 };
 
 TEST_P(OneKeyOneCommand, RunsOnceHoweverLongTheKeyIsHeld)
@@ -153,7 +182,8 @@ TEST_P(OneKeyOneCommand, RunsOnceHoweverLongTheKeyIsHeld)
             if (c.withCtrl)
                 input.Release("Control_L");
             // The release reaches the program while the box is still up.
-            QTest::qWait(150);
+            EXPECT_TRUE(released.WaitFor(c.withCtrl ? Qt::Key_Control : c.qtKey))
+                << "the program never saw the key released";
         }
         CloseBox(box, c.close);
     };
@@ -172,8 +202,11 @@ TEST_P(OneKeyOneCommand, RunsOnceHoweverLongTheKeyIsHeld)
         if (c.withCtrl)
             input.Release("Control_L");
     }
-    // Time for a second run to show itself.
-    QTest::qWait(300);
+    // A second run would come from an event sent before this marker.
+    released.Forget();
+    input.Tap("Shift_R");
+    ASSERT_TRUE(released.WaitFor(Qt::Key_Shift)) << "the program never saw the marker key";
+    QCoreApplication::processEvents();
 
     EXPECT_EQ(realBoxes.texts, c.texts);
     EXPECT_EQ(Writes(), c.writes);
@@ -182,21 +215,21 @@ TEST_P(OneKeyOneCommand, RunsOnceHoweverLongTheKeyIsHeld)
 }
 
 const HeldKeyCase kHeldKeys[] = {
-    {"F3_released_after_Return", "F3", false, false, Release::AfterBoxClosed, Close::ByReturn,
+    {"F3_released_after_Return", "F3", Qt::Key_F3, false, false, Release::AfterBoxClosed, Close::ByReturn,
      {texts::kSavedExisting}, {QStringLiteral("update 12")}},
-    {"F3_released_before_Return", "F3", false, false, Release::WhileBoxOpen, Close::ByReturn,
+    {"F3_released_before_Return", "F3", Qt::Key_F3, false, false, Release::WhileBoxOpen, Close::ByReturn,
      {texts::kSavedExisting}, {QStringLiteral("update 12")}},
-    {"F3_released_after_click", "F3", false, false, Release::AfterBoxClosed, Close::ByMouse,
+    {"F3_released_after_click", "F3", Qt::Key_F3, false, false, Release::AfterBoxClosed, Close::ByMouse,
      {texts::kSavedExisting}, {QStringLiteral("update 12")}},
-    {"F3_released_before_click", "F3", false, false, Release::WhileBoxOpen, Close::ByMouse,
+    {"F3_released_before_click", "F3", Qt::Key_F3, false, false, Release::WhileBoxOpen, Close::ByMouse,
      {texts::kSavedExisting}, {QStringLiteral("update 12")}},
-    {"F3_after_F2_validation_released_after_Escape", "F3", false, true, Release::AfterBoxClosed, Close::ByEscape,
+    {"F3_after_F2_validation_released_after_Escape", "F3", Qt::Key_F3, false, true, Release::AfterBoxClosed, Close::ByEscape,
      {texts::kEnterCompany}, {}},
-    {"F3_after_F2_validation_released_before_click", "F3", false, true, Release::WhileBoxOpen, Close::ByMouse,
+    {"F3_after_F2_validation_released_before_click", "F3", Qt::Key_F3, false, true, Release::WhileBoxOpen, Close::ByMouse,
      {texts::kEnterCompany}, {}},
-    {"ctrl_D_yes_by_Return_released_after", "d", true, false, Release::AfterBoxClosed, Close::ByReturn,
+    {"ctrl_D_yes_by_Return_released_after", "d", Qt::Key_D, true, false, Release::AfterBoxClosed, Close::ByReturn,
      {texts::kDeleteQuestion, texts::kDeleted}, {QStringLiteral("delete 12")}},
-    {"ctrl_D_no_by_Escape_released_before", "d", true, false, Release::WhileBoxOpen, Close::ByEscape,
+    {"ctrl_D_no_by_Escape_released_before", "d", Qt::Key_D, true, false, Release::WhileBoxOpen, Close::ByEscape,
      {texts::kDeleteQuestion}, {}},
 };
 
