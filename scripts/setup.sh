@@ -11,7 +11,7 @@ packages=(
   libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-xkb-utils xkb-data
-  dpkg-dev desktop-file-utils appstream jq
+  dpkg-dev file desktop-file-utils appstream jq
   fonts-farsiweb fonts-noto-core
 )
 
@@ -28,5 +28,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 [ "${1:-}" = "--packages-only" ] && exit 0
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# Tests and benchmarks on, whatever an earlier configure left in build/'s
+# cache: test.sh and bench.sh run what this builds.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORLAN_BUILD_BENCHMARKS=ON
 cmake --build build -j"$(nproc)"

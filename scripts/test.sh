@@ -3,4 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-ctest --test-dir build --output-on-failure -j"$(nproc)"
+# A run in which no test ran is a failure, not a pass.
+ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)"

@@ -39,6 +39,10 @@ while ! grep -q '^[0-9][0-9]*$' "$workdir/display" 2>/dev/null; do
 done
 DISPLAY=:$(cat "$workdir/display")
 export DISPLAY
+# Qt's runtime folder goes with this server too, so nothing is shared with
+# another run.
+XDG_RUNTIME_DIR=$workdir
+export XDG_RUNTIME_DIR
 
 setxkbmap -display "$DISPLAY" -layout us,ir || exit 1
 
