@@ -19,7 +19,10 @@ file(RELATIVE_PATH QUORLAN_BIN_TO_PROGRAMS
 
 # Paths are worked out when installing, under the prefix of that install: the
 # packager's, or `cmake --install --prefix`. Under /usr the data goes to
-# /var/lib, as the file-system standard has it.
+# /var/lib, as the file-system standard has it. The links made here go into
+# the install manifest, as the files installed by the rules do, so that
+# removing what it lists leaves nothing dangling; the settings folder is not
+# listed and stays with the file an administrator made there.
 install(CODE "
   if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
     set(quorlan_data \"/var/lib/quorlan-settings\")
@@ -29,20 +32,51 @@ install(CODE "
   set(quorlan_root \"\$ENV{DESTDIR}\")
   file(MAKE_DIRECTORY \"\${quorlan_root}\${quorlan_data}\")
   # Group-writable, new files taking the folder's group: an administrator
-  # gives the users' group the folder.
-  file(CHMOD \"\${quorlan_root}\${quorlan_data}\" DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE GROUP_EXECUTE SETGID)
+  # gives the users' group the folder. A staged install (DESTDIR, as cpack
+  # makes) keeps the usual mode: the package's postinst gives the folder its
+  # group and mode on the machine it is installed on.
+  if(NOT quorlan_root)
+    file(CHMOD \"\${quorlan_data}\" DIRECTORY_PERMISSIONS
+      OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_WRITE GROUP_EXECUTE SETGID)
+  endif()
   set(quorlan_programs \"\${quorlan_root}\${CMAKE_INSTALL_PREFIX}/${QUORLAN_PROGRAM_DIR}\")
   file(REMOVE \"\${quorlan_programs}/Data\")
   file(CREATE_LINK \"\${quorlan_data}\" \"\${quorlan_programs}/Data\" SYMBOLIC)
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${quorlan_programs}/Data\")
   message(STATUS \"Installing: \${quorlan_programs}/Data -> \${quorlan_data}\")
   set(quorlan_bin \"\${quorlan_root}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   file(MAKE_DIRECTORY \"\${quorlan_bin}\")
   foreach(program quorlan-settings quorlan-settings-db)
     file(REMOVE \"\${quorlan_bin}/\${program}\")
     file(CREATE_LINK \"${QUORLAN_BIN_TO_PROGRAMS}/\${program}\" \"\${quorlan_bin}/\${program}\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${quorlan_bin}/\${program}\")
+    message(STATUS \"Installing: \${quorlan_bin}/\${program} -> ${QUORLAN_BIN_TO_PROGRAMS}/\${program}\")
   endforeach()
 ")
+
+# A manual page for each program on the search path, and the copyright and
+# changelog files of a Debian package, compressed as Debian has them (gzip
+# -9n: no name or time stamp, so the same sources give the same bytes).
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+set(QUORLAN_MAN_PAGES)
+foreach(program quorlan-settings quorlan-settings-db)
+  configure_file(data/man/${program}.1.in ${CMAKE_BINARY_DIR}/man/${program}.1 @ONLY)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${program}.1.gz
+    COMMAND ${GZIP_EXECUTABLE} -9nc ${program}.1 > ${program}.1.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/man/${program}.1
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/man
+    VERBATIM)
+  list(APPEND QUORLAN_MAN_PAGES ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+endforeach()
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+  COMMAND ${GZIP_EXECUTABLE} -9nc ${CMAKE_SOURCE_DIR}/data/debian/changelog > ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  DEPENDS ${CMAKE_SOURCE_DIR}/data/debian/changelog
+  VERBATIM)
+add_custom_target(manual_pages ALL DEPENDS ${QUORLAN_MAN_PAGES} ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+install(FILES ${QUORLAN_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES data/debian/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quorlan-settings)
 
 # The desktop's view of the window: its entry, its icon in the theme's
 # sizes (drawn by the program's own code) and its AppStream description.

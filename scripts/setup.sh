@@ -11,7 +11,7 @@ packages=(
   libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-xkb-utils xkb-data
-  dpkg-dev file desktop-file-utils appstream jq
+  dpkg-dev file desktop-file-utils appstream jq lintian man-db
   fonts-farsiweb fonts-noto-core
 )
 

@@ -1,9 +1,8 @@
+#include "app/application_setup.h"
 #include "app/command_line.h"
-#include "app/persian_translation.h"
 #include "forms/fatal_error_report.h"
 #include "forms/frm_application.h"
 #include "forms/global_state.h"
-#include "forms/window_fonts.h"
 #include "platform/keyboard_layouts.h"
 #include "platform/message_box.h"
 #include "platform/process_control.h"
@@ -68,9 +67,7 @@ int main(int argc, char** argv)
         if (!parser.positionalArguments().isEmpty())
             return RefuseInvocation(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
     }
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    InstallPersianToolkitTranslation(app);
-    InstallWindowFonts(app);
+    SetUpWindowApplication(app);
 
     const auto boxes = MakeQtMessageBoxes();
     const auto process = MakeSystemProcessControl();

@@ -1,15 +1,17 @@
 #!/bin/sh
 # Installs the build into a temporary prefix and uses the installed programs
-# from there, through their launchers on the search path, as a user would.
+# from there, through their launchers on the search path, as a user would;
+# then removes what the install manifest lists, as an administrator would.
 # Usage: install_test.sh BUILD_DIR VERSION
 set -eu
 build=$1
 version=$2
-work=$(mktemp -d)
+work=$(readlink -f "$(mktemp -d)")   # canonical, as the paths read from links are
 trap 'kill "${window:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+cp "$build/install_manifest.txt" "$work/manifest"
 PATH=$prefix/bin:$PATH
 export QT_QPA_PLATFORM=offscreen
 
@@ -24,12 +26,17 @@ programs=$(dirname "$(readlink -f "$prefix/bin/quorlan-settings")")
 # The settings file lives where the program folder's Data points.
 data=$(readlink -f "$programs/Data")
 [ -d "$data" ] || fail "no settings folder at $programs/Data"
+[ "$(stat -c %a "$data")" = 2770 ] || fail "the settings folder is not group-writable and set-group-ID"
 
 # Without it, the window says which file it looked for and how to make one,
 # on standard error too (offscreen its box waits for a click that never comes).
 quorlan-settings 2>"$work/missing.err" &
 window=$!
-sleep 2
+waited=0
+until grep -qs "Could not find the settings file" "$work/missing.err" || [ "$waited" -ge 300 ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+done
 kill "$window" 2>/dev/null || true
 wait "$window" 2>/dev/null || true
 window=
@@ -55,7 +62,23 @@ lines=$("$programs/Harnwick.exe" --list | wc -l)
 desktop-file-validate "$prefix/share/applications/com.quorlan.Settings.desktop" || fail "desktop entry"
 appstreamcli validate --no-net "$prefix/share/metainfo/com.quorlan.Settings.metainfo.xml" >"$work/appstream.log" \
     || { cat "$work/appstream.log" >&2; fail "AppStream data"; }
+grep -q "quorlan\.example" "$prefix/share/metainfo/com.quorlan.Settings.metainfo.xml" \
+    && fail "the AppStream data names a placeholder address"
 for size in 16 32 48 256; do
     [ -s "$prefix/share/icons/hicolor/${size}x${size}/apps/com.quorlan.Settings.png" ] || fail "icon ${size}x${size}"
 done
+for program in quorlan-settings quorlan-settings-db; do
+    [ -s "$prefix/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
+done
+
+# Removing every file and link the manifest lists leaves only folders and
+# the settings file the test made; nothing dangles.
+for launcher in "$prefix/bin/quorlan-settings" "$prefix/bin/quorlan-settings-db" "$programs/Data"; do
+    grep -qxF "$launcher" "$work/manifest" || fail "the manifest does not list $launcher"
+done
+while IFS= read -r installed || [ -n "$installed" ]; do
+    rm -f "$installed"
+done <"$work/manifest"
+left=$(find "$prefix" ! -type d)
+[ "$left" = "$data/Vortaq.DLL" ] || { echo "$left" >&2; fail "files or links left after removing what the manifest lists"; }
 echo "install test: passed"

@@ -1,7 +1,9 @@
 #!/bin/sh
 # Makes the Debian package and the tarball from the build and looks inside:
-# its control data, its dependencies computed from the binaries, and the
-# tools run from the unpacked tree.
+# its control data, its dependencies (computed from the binaries, and those
+# the window loads by name), what lintian finds, the manual pages as man
+# shows them, the postinst's first and later configures, and the tools run
+# from the unpacked tree.
 # Usage: package_test.sh BUILD_DIR VERSION
 set -eu
 build=$1
@@ -20,6 +22,15 @@ grep -q "^ Package: quorlan-settings$" "$work/info" || fail "package name"
 grep -q "^ Version: $version$" "$work/info" || fail "package version"
 grep -q "^ Depends:.*libqt6widgets6" "$work/info" || fail "no Qt dependency computed"
 grep -q "^ Depends:.*libsqlcipher" "$work/info" || fail "no SQLCipher dependency computed"
+for package in fonts-farsiweb fonts-noto-core qt6-translations-l10n adduser; do
+    grep -Eq "^ Depends:(.*[ ,])?$package(,|$| )" "$work/info" || fail "Depends does not name $package"
+done
+
+# lintian's errors are faults of the package; its warnings are shown.
+lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
+cat "$work/lintian.log" >&2
+if grep -q "^E: " "$work/lintian.log"; then fail "lintian reports errors"; fi
+grep -q "^W: .*no-manual-page" "$work/lintian.log" && fail "a program on the search path has no manual page"
 
 dpkg-deb -x "$deb" "$work/root"
 programs=$work/root/usr/lib/quorlan-settings
@@ -29,6 +40,57 @@ programs=$work/root/usr/lib/quorlan-settings
 [ -L "$work/root/usr/bin/quorlan-settings" ] || fail "no launcher"
 [ -f "$work/root/usr/share/applications/com.quorlan.Settings.desktop" ] || fail "no desktop entry"
 [ -f "$work/root/usr/share/icons/hicolor/16x16/apps/com.quorlan.Settings.png" ] || fail "no 16 x 16 icon"
+# Staged at the usual mode: the postinst gives the folder its group and mode.
+[ "$(stat -c %a "$work/root/var/lib/quorlan-settings")" = 755 ] || fail "the settings folder is not shipped at 755"
+
+doc=$work/root/usr/share/doc/quorlan-settings
+grep -q "All rights reserved; no licence granted" "$doc/copyright" || fail "the copyright file does not state the terms"
+[ "$(zcat "$doc/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = "$version" ] \
+    || fail "the changelog's latest entry is not version $version"
+
+# Every program on the search path has its page, which man shows without a
+# complaint and which names every command and option its --help lists.
+for launcher in "$work"/root/usr/bin/*; do
+    program=$(basename "$launcher")
+    page=$work/root/usr/share/man/man1/$program.1.gz
+    [ -f "$page" ] || fail "no manual page for $program"
+    MANWIDTH=100 man --warnings -l "$page" >"$work/$program.man" 2>"$work/$program.man.err" \
+        || { cat "$work/$program.man.err" >&2; fail "man cannot show the page of $program"; }
+    [ ! -s "$work/$program.man.err" ] || { cat "$work/$program.man.err" >&2; fail "man complains about the page of $program"; }
+    grep -q "^NAME" "$work/$program.man" && grep -q "quorlan-settings $version" "$work/$program.man" \
+        || fail "the page of $program has no NAME or is not of version $version"
+    "$launcher" --help >"$work/$program.help"
+    listed=$(grep -Eo -- '--[a-z][a-z-]*' "$work/$program.help"
+             sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' "$work/$program.help")
+    for word in $listed; do
+        grep -q -- "$word" "$work/$program.man" || fail "the page of $program does not name $word"
+    done
+done
+
+# The postinst, run with its commands standing in for the real ones: the
+# first configure creates the group and gives the folder to it; an upgrade
+# and a reinstall (a previously configured version given) change nothing.
+dpkg-deb -e "$deb" "$work/control"
+mkdir "$work/stand-ins"
+for command in getent addgroup chgrp chmod; do
+    printf '#!/bin/sh\necho "%s $*" >>"%s"\n%s\n' "$command" "$work/calls" \
+        "$([ "$command" = getent ] && echo 'exit 2' || echo 'exit 0')" >"$work/stand-ins/$command"
+    chmod +x "$work/stand-ins/$command"
+done
+first="getent group quorlan-settings
+addgroup --system quorlan-settings
+chgrp quorlan-settings /var/lib/quorlan-settings
+chmod 2770 /var/lib/quorlan-settings"
+for case in "first install||$first" "upgrade|1.0.0|" "reinstall|$version|"; do
+    name=${case%%|*}
+    rest=${case#*|}
+    previous=${rest%%|*}
+    expected=${rest#*|}
+    : >"$work/calls"
+    PATH=$work/stand-ins /bin/sh "$work/control/postinst" configure "$previous" || fail "postinst, $name: failed"
+    [ "$(cat "$work/calls")" = "$expected" ] \
+        || { cat "$work/calls" >&2; fail "postinst, $name: not the expected commands"; }
+done
 
 [ "$("$work/root/usr/bin/quorlan-settings-db" --version)" = "quorlan-settings-db $version" ] || fail "tool --version"
 "$work/root/usr/bin/quorlan-settings-db" create "$work/Vortaq.DLL" --sample 2 || fail "create"

@@ -14,14 +14,14 @@
 namespace quorlan::testing {
 
 // Puts back what a test changes for the whole application, however the test
-// ends: the application font, the substitutions of the given font families,
-// and the translators parented to the application (where
+// ends: the layout direction, the application font, the substitutions of the
+// given font families, and the translators parented to the application (where
 // InstallPersianToolkitTranslation leaves its own). Deleting a translator
 // also uninstalls it.
 class ApplicationStateGuard {
 public:
     explicit ApplicationStateGuard(QStringList substitutedFamilies = {})
-        : font_(QApplication::font())
+        : direction_(QApplication::layoutDirection()), font_(QApplication::font())
     {
         for (QTranslator* translator : Translators())
             translators_.append(translator);
@@ -41,6 +41,7 @@ public:
                 QFont::insertSubstitutions(family, substitutes);
         }
         QApplication::setFont(font_);
+        QApplication::setLayoutDirection(direction_);
     }
 
     ApplicationStateGuard(const ApplicationStateGuard&) = delete;
@@ -53,6 +54,7 @@ private:
         return app ? app->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly) : QList<QTranslator*>{};
     }
 
+    Qt::LayoutDirection direction_;
     QFont font_;
     // Guarded pointers: a new translator may take the address of one deleted meanwhile.
     QList<QPointer<QTranslator>> translators_;

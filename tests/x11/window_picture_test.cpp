@@ -1,9 +1,9 @@
 #include "../window_fixture.h"
 
+#include "app/application_setup.h"
 #include "forms/frm_application_texts.h"
-#include "forms/window_fonts.h"
+#include "forms/toolbar.h"
 #include "platform/message_box.h"
-#include "app/persian_translation.h"
 #include "support/application_state_guard.h"
 
 #include <QApplication>
@@ -13,23 +13,36 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPixmap>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 
 namespace quorlan::testing {
 namespace {
 
+// The window as the program a user starts makes it: under the application
+// set-up of its main(), on the same platform plugin and style.
 class WindowPicture : public WindowFixture {
 protected:
-    // The fonts and the translation are undone for the tests that follow,
-    // which expect the toolkit's English texts.
+    void SetUp() override
+    {
+        WindowFixture::SetUp();
+        SetUpWindowApplication(*qApp);
+    }
+
+    // The direction, the fonts and the translation are undone for the tests
+    // that follow, which expect the toolkit's English texts.
     ApplicationStateGuard applicationState{{QStringLiteral("Tahoma"), QStringLiteral("Titr")}};
 };
+
+QImage Picture(const QIcon& icon)
+{
+    return icon.pixmap(QSize(16, 16)).toImage();
+}
 
 // Leaves a picture of the window as a user sees it, for a person to look at.
 TEST_F(WindowPicture, SavesPictureOfPersianRow)
 {
-    InstallWindowFonts(*qApp);
     InsertRows({{.id = 1,
                  .company = QStringLiteral("شرکت پخش سپيدار"),
                  .server = QStringLiteral("10.20.0.5"),
@@ -40,6 +53,13 @@ TEST_F(WindowPicture, SavesPictureOfPersianRow)
     ASSERT_TRUE(boxes.shown.empty());
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // Right to left, Previous points right, the way the rows are read, and
+    // Next left.
+    const QStyle& style = *w.style();
+    EXPECT_TRUE(Picture(w.Buttons(kPreviousButton).icon()) == Picture(style.standardIcon(QStyle::SP_ArrowRight)))
+        << "Previous does not point right";
+    EXPECT_TRUE(Picture(w.Buttons(kNextButton).icon()) == Picture(style.standardIcon(QStyle::SP_ArrowLeft)))
+        << "Next does not point left";
 
     const QString folder = QStringLiteral(QUORLAN_BUILD_DIR "/screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -58,8 +78,6 @@ TEST_F(WindowPicture, SavesPictureOfPersianRow)
 // The box a user meets first: the check before a save, over the window.
 TEST_F(WindowPicture, SavesPictureOfAValidationMessage)
 {
-    InstallWindowFonts(*qApp);
-    InstallPersianToolkitTranslation(*QCoreApplication::instance());
     FrmApplication& w = Start();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
