@@ -84,10 +84,11 @@ int CheckPassword(Connection& connection, const DeploymentSettings& settings, qi
     return DecodePassword(*stored, settings.PasswordKey) == typed ? 0 : kMismatch;
 }
 
+// It only reads: a file its user may not write serves it as well.
 void OpenSettings(Connection& connection, const DeploymentSettings& settings)
 {
     connection.Open(SettingsFilePath(QCoreApplication::applicationDirPath()), settings.DatabasePassword,
-                    settings.BusyTimeoutMs);
+                    settings.BusyTimeoutMs, Connection::Access::ReadOnly);
 }
 
 // --list and --check-password run without a window; the status to end with,
