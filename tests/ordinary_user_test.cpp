@@ -1,6 +1,6 @@
 // What a user without privileges meets: the built programs on a settings
 // file laid out as the package lays it out, run as an ordinary user
-// whoever runs the tests.
+// whoever runs the tests, and the programs started without a display.
 
 #include "child_process.h"
 #include "qt_print.h"
@@ -411,6 +411,62 @@ TEST_F(OrdinaryUserTest, MemberOfTheGroupSavesAndTheMainProgramSeesIt)
     const QFileInfo file(SettingsFolder() + QStringLiteral("/Vortaq.DLL"));
     EXPECT_EQ(file.groupId(), group_.id);
 }
+
+// ---- No display: a session without a desktop (a terminal over ssh, a
+// service) gets answers and a reason instead of the toolkit's abort.
+
+struct WithoutDisplay {
+    const char* name;
+    const char* program;
+    std::vector<const char*> arguments;
+    int status;
+    const char* out;   // what standard output begins with; "" for nothing
+    const char* err;   // standard error, whole
+};
+
+void PrintTo(const WithoutDisplay& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+const WithoutDisplay kWithoutDisplay[] = {
+    {"window_help", "quorlan-settings", {"--help"}, 0, "Usage: ", ""},
+    {"window_version", "quorlan-settings", {"--version"}, 0, "quorlan-settings " QUORLAN_VERSION "\n", ""},
+    {"window_wrong_option", "quorlan-settings", {"--bogus"}, 2, "",
+     "quorlan-settings: Unknown option 'bogus'.\nTry 'quorlan-settings --help'.\n"},
+    {"window_wrong_argument", "quorlan-settings", {"extra"}, 2, "",
+     "quorlan-settings: unexpected argument 'extra'\nTry 'quorlan-settings --help'.\n"},
+    {"window_start", "quorlan-settings", {}, 1, "",
+     "quorlan-settings: the window needs a desktop session (a display), and there is none (DISPLAY and "
+     "WAYLAND_DISPLAY are not set); quorlan-settings-db lists and changes the settings file without one\n"},
+    {"harnwick_window_start", "Harnwick.exe", {}, 2, "",
+     "Harnwick.exe: the window needs a desktop session (a display), and there is none (DISPLAY and "
+     "WAYLAND_DISPLAY are not set); --list prints the rows without one\n"},
+    {"harnwick_wrong_option", "Harnwick.exe", {"--bogus"}, 2, "",
+     "Harnwick.exe: Unknown option 'bogus'.\nTry 'Harnwick.exe --help'.\n"},
+};
+
+class ProgramWithoutDisplay : public ::testing::TestWithParam<WithoutDisplay> {};
+
+TEST_P(ProgramWithoutDisplay, AnswersOrSaysItNeedsOne)
+{
+    const WithoutDisplay& c = GetParam();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(variable));
+    QStringList arguments;
+    for (const char* argument : c.arguments)
+        arguments << QLatin1String(argument);
+
+    const Outcome outcome = RunChild(Built(c.program), arguments, environment);
+
+    EXPECT_EQ(outcome.exitCode, c.status) << outcome.err.toStdString();
+    EXPECT_TRUE(Begins(outcome.out, c.out)) << outcome.out.toStdString();
+    EXPECT_EQ(outcome.err, QLatin1String(c.err));
+}
+
+INSTANTIATE_TEST_SUITE_P(Users, ProgramWithoutDisplay, ::testing::ValuesIn(kWithoutDisplay),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quorlan::testing
