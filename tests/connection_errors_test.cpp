@@ -1,9 +1,9 @@
 #include "store_fixture.h"
+#include "support/ordinary_user.h"
 
 #include <QDirIterator>
 
 #include <map>
-#include <unistd.h>
 
 namespace quorlan::testing_support {
 namespace {
@@ -56,7 +56,7 @@ struct Scene {
     QString folder;     // the program folder
     QString path;       // what Open is given
     QString password;   // what Open is given
-    QString skipReason;
+    const testing::OrdinaryUser* user = nullptr;   // who opens it, where the case says so
 };
 
 void MakeDataFolder(Scene& scene)
@@ -73,12 +73,30 @@ void MakeSettingsFile(Scene& scene)
     raw.Insert(1, {{"Company_name", Variant(QStringLiteral("stock"))}});
 }
 
+// A settings file that the case's user then gets, with these permissions,
+// in a Data folder of the user's with these.
+void MakeUsersSettingsFile(Scene& scene, QFileDevice::Permissions file, QFileDevice::Permissions folder)
+{
+    MakeSettingsFile(scene);
+    const QString data = QFileInfo(scene.path).absolutePath();
+    ASSERT_TRUE(scene.user->Own(data));
+    ASSERT_TRUE(scene.user->Own(scene.path));
+    ASSERT_TRUE(QFile::setPermissions(scene.path, file));
+    ASSERT_TRUE(QFile::setPermissions(data, folder));
+}
+
+constexpr auto kEveryoneReads = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr auto kOwnerAlone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
 enum class Lock { None, BeforeOpen, AfterOpen };
 
 struct ErrorCase {
     const char* name;
     void (*prepare)(Scene&);
     Lock lock = Lock::None;
+    // Opened by an ordinary user, whoever runs the tests; the description
+    // then begins with says, the folder (Data's full path) put for %1.
+    const char* says = nullptr;
 };
 
 void PrintTo(const ErrorCase& c, std::ostream* out)
@@ -118,30 +136,24 @@ const ErrorCase kCases[] = {
      }},
     {"locked_before_open", MakeSettingsFile, Lock::BeforeOpen},
     {"locked_after_open", MakeSettingsFile, Lock::AfterOpen},
-    {"read_only_file",
+    {"read_only_file", [](Scene& s) { MakeUsersSettingsFile(s, kEveryoneReads, kOwnerAlone); }, Lock::None,
+     "The settings file is read-only; to change it, ask for write access to the file and its folder ("},
+    {"file_without_read_permission",
+     [](Scene& s) { MakeUsersSettingsFile(s, QFileDevice::WriteOwner, kOwnerAlone); }, Lock::None,
+     "Permission denied: this user may not read the settings file; ask an administrator for read access to it "
+     "(and write access, to change it) ("},
+    {"folder_that_cannot_be_entered",
      [](Scene& s) {
-         MakeSettingsFile(s);
-         ASSERT_TRUE(QFile::setPermissions(s.path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-         if (::access(QFile::encodeName(s.path).constData(), W_OK) == 0)
-             s.skipReason = QStringLiteral("the file stays writable (running as root)");
-     }},
+         MakeUsersSettingsFile(s, QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+     },
+     Lock::None, "Permission denied: this user may not enter the settings file's folder %1; ask an administrator for "
+                 "access to it ("},
 };
 
-class ConnectionErrors : public ::testing::TestWithParam<ErrorCase> {};
-
-TEST_P(ConnectionErrors, RaiseAnErrorAndLeaveTheFolderAsItWas)
+// Opens the scene's file as the case says and checks the error it raises.
+void ExpectRefused(const ErrorCase& c, const Scene& scene)
 {
-    const ErrorCase& c = GetParam();
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    Scene scene{dir.path(), SettingsFilePath(dir.path()), DatabasePassword(), {}};
-    c.prepare(scene);
-    if (HasFatalFailure())
-        return;
-    if (!scene.skipReason.isEmpty())
-        GTEST_SKIP() << scene.skipReason.toStdString();
-    const Snapshot before = Take(dir.path());
-
     std::optional<RawDatabase> lockHolder;
     const auto lock = [&] {
         lockHolder.emplace(scene.path, DatabasePassword());
@@ -164,6 +176,38 @@ TEST_P(ConnectionErrors, RaiseAnErrorAndLeaveTheFolderAsItWas)
     EXPECT_TRUE(error->description().contains(QDir::toNativeSeparators(scene.path)));
     EXPECT_FALSE(error->description().contains(DatabasePassword()));
     EXPECT_FALSE(error->description().contains(scene.password));
+    if (c.says) {
+        const QString data = QFileInfo(QFileInfo(scene.path).absolutePath()).canonicalFilePath();
+        const QString says = QString::fromUtf8(c.says).replace(QStringLiteral("%1"), QDir::toNativeSeparators(data));
+        EXPECT_TRUE(error->description().startsWith(says)) << "not the words expected: " << says.toStdString();
+    }
+}
+
+class ConnectionErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+// The cases with words of their own are an ordinary user's: as root, they
+// are opened in a child run as one.
+TEST_P(ConnectionErrors, RaiseAnErrorAndLeaveTheFolderAsItWas)
+{
+    const ErrorCase& c = GetParam();
+    if (const auto given = testing::SceneGivenByParent()) {
+        ExpectRefused(c, Scene{*given, SettingsFilePath(*given), DatabasePassword()});
+        return;
+    }
+    testing::SharedFolder dir;
+    ASSERT_TRUE(dir.isValid());
+    const testing::OrdinaryUser user;
+    Scene scene{dir.path(), SettingsFilePath(dir.path()), DatabasePassword(), &user};
+    c.prepare(scene);
+    if (HasFatalFailure())
+        return;
+    const Snapshot before = Take(dir.path());
+
+    if (c.says && testing::OrdinaryUser::TestsRunAsRoot())
+        EXPECT_TRUE(user.PassesCurrentTest(dir.path()));
+    else
+        ExpectRefused(c, scene);
+
     const Snapshot after = Take(dir.path());
     EXPECT_TRUE(before == after) << Differences(before, after);
 }

@@ -15,6 +15,14 @@ int RefuseInvocation(const QString& what)
     return kBadInvocation;
 }
 
+void SayWindowNeedsDisplay(const QString& instead)
+{
+    std::fprintf(stderr,
+                 "%s: the window needs a desktop session (a display), and there is none (DISPLAY and WAYLAND_DISPLAY "
+                 "are not set); %s\n",
+                 QCoreApplication::applicationName().toUtf8().constData(), instead.toUtf8().constData());
+}
+
 std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& arguments)
 {
     const QCommandLineOption help = parser.addHelpOption();

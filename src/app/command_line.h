@@ -21,4 +21,8 @@ std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringLis
 // Names what is wrong on standard error, with a pointer to --help.
 int RefuseInvocation(const QString& what);
 
+// A window asked for where there is no display: one line on standard error
+// that says so and what works instead.
+void SayWindowNeedsDisplay(const QString& instead);
+
 } // namespace quorlan

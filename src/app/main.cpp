@@ -3,6 +3,7 @@
 #include "forms/fatal_error_report.h"
 #include "forms/frm_application.h"
 #include "forms/global_state.h"
+#include "platform/desktop_session.h"
 #include "platform/keyboard_layouts.h"
 #include "platform/message_box.h"
 #include "platform/process_control.h"
@@ -12,20 +13,30 @@
 #include <QApplication>
 
 #include <cstring>
+#include <initializer_list>
+#include <optional>
 
 namespace {
 
-// --help and --version answer without a display; the window reads nothing
-// else from its command line.
-bool AsksForHelpOrVersion(int argc, char** argv)
+bool HasArgument(int argc, char** argv, std::initializer_list<const char*> options)
 {
     for (int i = 1; i < argc; ++i) {
-        for (const char* option : {"-h", "--help", "-v", "--version"}) {
+        for (const char* option : options) {
             if (std::strcmp(argv[i], option) == 0)
                 return true;
         }
     }
     return false;
+}
+
+// --help and --version answer without a display, and so does a wrong
+// command line when there is none; the toolkit would abort before the
+// command line is read. A platform or display named on the command line is
+// the toolkit's own option, for it to try.
+bool AnswersWithoutWindow(int argc, char** argv)
+{
+    return HasArgument(argc, argv, {"-h", "--help", "-v", "--version"})
+           || (!quorlan::HasDesktopSession() && !HasArgument(argc, argv, {"-platform", "--platform", "-display", "--display"}));
 }
 
 void NameTheProgram()
@@ -42,31 +53,40 @@ void DescribeWindow(QCommandLineParser& parser)
         "QUORLAN_PASSWORD_PLACEHOLDER and QUORLAN_DEVELOPMENT_FOLDERS."));
 }
 
+// The status to end with when the command line asks for no window (--help,
+// --version) or is wrong; what the toolkit takes as its own options is gone
+// from it already.
+std::optional<int> AnswerCommandLine()
+{
+    QCommandLineParser parser;
+    DescribeWindow(parser);
+    if (const auto status = quorlan::ParseCommandLine(parser, QCoreApplication::arguments()))
+        return status;
+    if (!parser.positionalArguments().isEmpty())
+        return quorlan::RefuseInvocation(
+            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
+    return std::nullopt;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     using namespace quorlan;
     KeepSecretsOutOfCoreDumps();
-    if (AsksForHelpOrVersion(argc, argv)) {
+    if (AnswersWithoutWindow(argc, argv)) {
         QCoreApplication app(argc, argv);
         NameTheProgram();
-        QCommandLineParser parser;
-        DescribeWindow(parser);
-        return ParseCommandLine(parser, QCoreApplication::arguments()).value_or(0);
+        if (const auto status = AnswerCommandLine())
+            return *status;
+        SayWindowNeedsDisplay(QStringLiteral("quorlan-settings-db lists and changes the settings file without one"));
+        return 1;
     }
 
     QApplication app(argc, argv);
     NameTheProgram();
-    {
-        // What Qt leaves of the command line after taking its own options.
-        QCommandLineParser parser;
-        DescribeWindow(parser);
-        if (const auto status = ParseCommandLine(parser, QCoreApplication::arguments()))
-            return *status;
-        if (!parser.positionalArguments().isEmpty())
-            return RefuseInvocation(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
-    }
+    if (const auto status = AnswerCommandLine())
+        return *status;
     SetUpWindowApplication(app);
 
     const auto boxes = MakeQtMessageBoxes();

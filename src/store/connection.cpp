@@ -1,5 +1,6 @@
 #include "store/connection.h"
 
+#include "platform/path_access.h"
 #include "store/app_error.h"
 #include "store/recordset.h"
 #include "store/sqlite_values.h"
@@ -40,6 +41,29 @@ QString Cause(int resultCode)
     }
 }
 
+// Whose permission is missing and what an administrator does about it,
+// rather than the engine's "unable to open database file". A folder that
+// may not be entered hides the file: it is not missing.
+QString PermissionDenied(const AccessDenial& denial)
+{
+    const QString where = denial.isFolder
+                              ? QStringLiteral("the settings file's folder %1").arg(QDir::toNativeSeparators(denial.path))
+                              : QStringLiteral("the settings file");
+    if (denial.group.isEmpty())
+        return denial.isFolder
+                   ? QStringLiteral("Permission denied: this user may not enter %1; ask an administrator for access to it")
+                         .arg(where)
+                   : QStringLiteral("Permission denied: this user may not read %1; ask an administrator for read access "
+                                    "to it (and write access, to change it)")
+                         .arg(where);
+    const QString user = denial.user.isEmpty() ? QStringLiteral("USER") : denial.user;
+    const QString who = denial.user.isEmpty() ? QStringLiteral("this user") : QStringLiteral("this user (%1)").arg(user);
+    return QStringLiteral("Permission denied: %1 belongs to the group %2, and %3 is not a member of it; an administrator "
+                          "adds a user to the group with: adduser %4 %2 (or: usermod -aG %2 %4), which takes effect at "
+                          "the user's next login")
+        .arg(where, denial.group, who, user);
+}
+
 bool StartsLikePlainSqlite(const QString& filePath)
 {
     QFile file(filePath);
@@ -63,11 +87,13 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
     // The program never creates the file: SQLite would, given the chance.
     // What stands at the path instead is said in words.
     const QFileInfo info(filePath);
-    const auto refuse = [&](const char* what) {
-        throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(QLatin1String(what), filePath));
+    const auto refuse = [&](const auto& what) {
+        throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(QString(what), filePath));
     };
     if (info.isSymLink() && !info.exists())
         refuse("The settings file is a link to a file that does not exist");
+    if (const auto denial = ReadAccessDenial(filePath))
+        refuse(PermissionDenied(*denial));
     if (!info.exists())
         throw AppError(ErrorNumber::DatabaseFailure,
                        QStringLiteral("Could not find the settings file %1; make one with: quorlan-settings-db create \"%1\"")
@@ -88,8 +114,8 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
         throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath));
     }
     if (access == Access::ReadWrite && sqlite3_db_readonly(db.get(), "main") == 1)
-        throw AppError(ErrorNumber::DatabaseFailure,
-                       EngineFailure(QStringLiteral("The settings file cannot be written"), filePath));
+        refuse(QStringLiteral("The settings file is read-only; to change it, ask for write access to the file and its "
+                              "folder"));
 
     QByteArray key = databasePassword.toUtf8();
     const int keyed = sqlite3_key(db.get(), key.constData(), static_cast<int>(key.size()));

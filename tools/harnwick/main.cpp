@@ -14,6 +14,7 @@
 
 #include "app/command_line.h"
 #include "app/terminal_text.h"
+#include "platform/desktop_session.h"
 #include "platform/message_box.h"
 #include "platform/process_hardening.h"
 #include "store/app_error.h"
@@ -84,10 +85,11 @@ int CheckPassword(Connection& connection, const DeploymentSettings& settings, qi
     return DecodePassword(*stored, settings.PasswordKey) == typed ? 0 : kMismatch;
 }
 
+// It only reads: a file its user may not write serves it as well.
 void OpenSettings(Connection& connection, const DeploymentSettings& settings)
 {
     connection.Open(SettingsFilePath(QCoreApplication::applicationDirPath()), settings.DatabasePassword,
-                    settings.BusyTimeoutMs);
+                    settings.BusyTimeoutMs, Connection::Access::ReadOnly);
 }
 
 // --list and --check-password run without a window; the status to end with,
@@ -182,7 +184,8 @@ int RunWindow()
 int main(int argc, char** argv)
 {
     quorlan::KeepSecretsOutOfCoreDumps();
-    // Commands and the start-up report run without a display; only the window needs one.
+    // Commands and the start-up report run without a display; only the window
+    // needs one, and says so rather than let the toolkit abort.
     if (argc == 1 && qEnvironmentVariableIsSet(quorlan::kReportFileVariable)) {
         QCoreApplication app(argc, argv);
         return quorlan::WriteReport(qEnvironmentVariable(quorlan::kReportFileVariable));
@@ -193,6 +196,11 @@ int main(int argc, char** argv)
         QCoreApplication::setApplicationVersion(QStringLiteral(QUORLAN_VERSION));
         if (const auto status = quorlan::RunCommand(QCoreApplication::arguments()))
             return *status;
+    }
+    if (!quorlan::HasDesktopSession()) {
+        QCoreApplication::setApplicationName(QStringLiteral("Harnwick.exe"));
+        quorlan::SayWindowNeedsDisplay(QStringLiteral("--list prints the rows without one"));
+        return quorlan::kFailed;
     }
     QApplication app(argc, argv);
     return quorlan::RunWindow();

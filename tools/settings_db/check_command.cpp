@@ -15,7 +15,7 @@ int CheckCommand(const QString& path, const DeploymentSettings& settings)
         Connection connection;
         // Opened as the window opens it, but checked whole: every fault on
         // a line of its own, and nothing written.
-        connection.Open(path, settings.DatabasePassword, settings.BusyTimeoutMs);
+        connection.Open(path, settings.DatabasePassword, settings.BusyTimeoutMs, Connection::Access::ReadOnly);
         faults = FindFileFaults(connection, settings.PasswordKey);
     } catch (const AppError& error) {
         PrintError(error.description());

@@ -24,8 +24,11 @@ int RekeyCommand(const QString& path, const DeploymentSettings& settings);
 // Shared by the commands: a message on standard error, and the settings
 // file opened as the window opens it (a missing file, a wrong password, a
 // file that is not a settings file or one in use past the busy wait is an
-// AppError that says so).
+// AppError that says so). The commands that change the file open it for
+// writing; those that only read it open it read-only, so that a file the
+// user may only read, or one on a read-only medium, serves them.
 void PrintError(const QString& text);
 void OpenSettingsFile(Connection& connection, const QString& path, const DeploymentSettings& settings);
+void OpenSettingsFileReadOnly(Connection& connection, const QString& path, const DeploymentSettings& settings);
 
 } // namespace quorlan

@@ -82,7 +82,7 @@ int ListCommand(const QString& path, bool json, const DeploymentSettings& settin
     QByteArray out;
     try {
         Connection connection;
-        OpenSettingsFile(connection, path, settings);
+        OpenSettingsFileReadOnly(connection, path, settings);
         if (json) {
             out = RowsAsJson(connection);
         } else {
@@ -105,7 +105,7 @@ int ExportCommand(const QString& path, const QString& out, const DeploymentSetti
     QByteArray json;
     try {
         Connection connection;
-        OpenSettingsFile(connection, path, settings);
+        OpenSettingsFileReadOnly(connection, path, settings);
         json = RowsAsJson(connection);
     } catch (const AppError& error) {
         PrintError(error.description());

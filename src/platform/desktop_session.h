@@ -1,0 +1,10 @@
+#pragma once
+
+namespace quorlan {
+
+// Whether a window can be shown: without a display the toolkit would abort
+// the program with its own message. A chosen platform (QT_QPA_PLATFORM) is
+// the toolkit's to try.
+bool HasDesktopSession();
+
+} // namespace quorlan
