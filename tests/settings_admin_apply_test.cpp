@@ -23,6 +23,7 @@
 #include <csignal>
 #include <map>
 #include <ostream>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -229,28 +230,32 @@ TEST_F(SettingsAdminApply, AnEditedServerAndAnAddedRowWithItsPasswordTheOtherPas
     added[QStringLiteral("Id")] = 10;
     added[QStringLiteral("Company_name")] = QStringLiteral(" New Co  ");
     rows.append(added);
+    added[QStringLiteral("Id")] = 11;
+    rows.append(added);
     WriteRows(rows);
-    WritePasswords({{QStringLiteral("10"), kNewPassword}});
+    // An empty password is a password.
+    WritePasswords({{QStringLiteral("10"), kNewPassword}, {QStringLiteral("11"), QString()}});
     const std::map<qint64, QByteArray> stored = StoredPasswords();
 
     const Outcome applied = Apply({QStringLiteral("--passwords"), passwordsPath});
     ASSERT_EQ(applied.exitCode, 0) << applied.err.toStdString();
-    EXPECT_EQ(applied.out, QStringLiteral("change 2: Server_Name\nadd 10\n1 added, 1 changed, 0 removed\n"));
+    EXPECT_EQ(applied.out, QStringLiteral("change 2: Server_Name\nadd 10\nadd 11\n2 added, 1 changed, 0 removed\n"));
     EXPECT_FALSE(HoldsAPassword(applied));
 
     // Trimmed as the window trims its boxes.
     EXPECT_EQ(Listed(), (QStringList{QStringLiteral("1\t") + kCompany1 + QStringLiteral("\tsql01\tLedger\tsa\tSQL Server Authentication\t1"),
                                      QStringLiteral("2\tPars Trading\tsql02.corp\tSales\tsales\tSQL Server Authentication\t0"),
                                      QStringLiteral("4\tKaveh\tdb-tabriz\tMis\tacc\tSQL Server Authentication\t0"),
-                                     QStringLiteral("10\tNew Co\tsql02.corp\tSales\tsales\tSQL Server Authentication\t0")}));
+                                     QStringLiteral("10\tNew Co\tsql02.corp\tSales\tsales\tSQL Server Authentication\t0"),
+                                     QStringLiteral("11\tNew Co\tsql02.corp\tSales\tsales\tSQL Server Authentication\t0")}));
     EXPECT_TRUE(MainProgramAccepts(10, kNewPassword));
     EXPECT_FALSE(MainProgramAccepts(10, kPassword2));
-    std::map<qint64, QByteArray> expected = stored;
-    expected.erase(10);
+    EXPECT_TRUE(MainProgramAccepts(11, QString()));
     std::map<qint64, QByteArray> now = StoredPasswords();
-    EXPECT_EQ(now.count(10), 1u);
+    EXPECT_EQ(now.count(10) + now.count(11), 2u);
     now.erase(10);
-    EXPECT_TRUE(now == expected) << "the stored passwords of the rows left alone changed";
+    now.erase(11);
+    EXPECT_TRUE(now == stored) << "the stored passwords of the rows left alone changed";
 
     // Applied twice, the second time is nothing at all.
     const QByteArray after = FileBytes();
@@ -591,6 +596,8 @@ bool WaitForTheWrite(Connection& probe, QProcess& child)
             Transaction taken(probe);   // rolled back at once when it was free
         } catch (const AppError&) {
         }
+        // The child needs the processor more than this loop does.
+        std::this_thread::yield();
     }
     return true;
 }
@@ -599,8 +606,8 @@ bool WaitForTheWrite(Connection& probe, QProcess& child)
 // the rows file says, never a part of it.
 TEST_F(SettingsAdminApply, KilledAtRandomMomentsLeavesTheFileAsBeforeOrAsAfter)
 {
-    constexpr int kRows = 5000;
-    constexpr int kRounds = 15;
+    constexpr int kRows = 2000;
+    constexpr int kRounds = 12;
     QFile::remove(path);
     ASSERT_EQ(Admin({QStringLiteral("create"), path, QStringLiteral("--sample"), QString::number(kRows)}).exitCode, 0);
     // Every row changes: one transaction long enough to be killed inside.

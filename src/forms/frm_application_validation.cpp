@@ -3,8 +3,8 @@
 #include "binding/blank_trimming.h"
 #include "forms/frm_application_texts.h"
 #include "platform/message_box.h"
-#include "store/config_text_fields.h"
 #include "forms/global_state.h"
+#include "store/config_text_fields.h"
 #include "store/password_scrambling.h"
 
 #include <QLineEdit>

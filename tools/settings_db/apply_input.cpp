@@ -135,9 +135,9 @@ std::vector<InputRow> ReadInputRows(const QString& path, QStringList& refusals)
         if (object.contains(kIdKey) && !id)
             refuse(QStringLiteral("Id is not a whole number"));
         if (id) {
-            const auto [seen, first] = places.try_emplace(row.Id, i);
-            if (!first)
-                refuse(QStringLiteral("listed twice, in rows %1 and %2 of %3").arg(seen->second + 1).arg(i + 1).arg(name));
+            const auto [earlier, isFirst] = places.try_emplace(row.Id, i);
+            if (!isFirst)
+                refuse(QStringLiteral("listed twice, in rows %1 and %2 of %3").arg(earlier->second + 1).arg(i + 1).arg(name));
         }
 
         for (size_t f = 0; f < kRowTextFields.size(); ++f)
