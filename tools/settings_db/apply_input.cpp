@@ -144,10 +144,8 @@ std::vector<InputRow> ReadInputRows(const QString& path, QStringList& refusals)
             row.Texts[f] = AsStoredValue(object.value(QLatin1String(kRowTextFields[f].name)));
         const QJsonValue flag = object.value(kDefaultKey);
         if (flag.isBool()) {
-            row.DefaultDb = Variant::Boolean(flag.toBool());
             row.IsDefault = flag.toBool();
         } else if (const auto given = AsStoredValue(flag)) {
-            row.DefaultDb = *given;
             try {
                 row.IsDefault = !given->isNull() && ToBoolean(*given);
             } catch (const AppError&) {

@@ -26,8 +26,7 @@ constexpr std::array<ConfigTextField, 5> kRowTextFields = {kCompanyNameField, kS
 struct InputRow {
     qint64 Id = 0;
     std::array<std::optional<Variant>, kRowTextFields.size()> Texts;
-    Variant DefaultDb;        // as given, for comparing with the stored flag
-    bool IsDefault = false;   // what it means: 0, false and null are not the default
+    bool IsDefault = false;   // DefaultDb's meaning: 0, false and null are not the default
 };
 
 // The rows of a rows file in their order; what is wrong with it goes into

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quorlan {
 
@@ -58,7 +59,7 @@ public:
         }
         std::vector<qint64> marked;
         for (const InputRow& row : request_.Rows) {
-            listed_.emplace(row.Id, &row);
+            listed_.insert(row.Id);
             if (row.IsDefault)
                 marked.push_back(row.Id);
         }
@@ -156,14 +157,14 @@ private:
             Refuse(row.Id, kPasswordField, QStringLiteral("is not given: a new row needs its password (--passwords)"));
         }
 
-        if (!stored || row.DefaultDb != stored->DefaultDb) {
-            if (!stored || row.IsDefault != IsDefault(stored->DefaultDb))
-                change.Fields.push_back({kDefaultField, Variant(row.IsDefault ? 1 : 0), stored ? stored->DefaultDb : Variant()});
-        }
+        // By what the flag means: 1 over a stored -1 is no change.
+        if (!stored || row.IsDefault != IsDefault(stored->DefaultDb))
+            change.Fields.push_back({kDefaultField, Variant(row.IsDefault ? 1 : 0), stored ? stored->DefaultDb : Variant()});
 
         if (change.Fields.empty())
             return;
-        // The rest of a save's checks, on the row as the window would show it.
+        // The rest of a save's checks, on the row as the window would show it:
+        // FrmApplication::check_Save's tests of the boxes, by the same rules.
         if (row.Id < kLowestId || row.Id > kHighestId)
             Refuse(row.Id, "Id", QStringLiteral("must be from %1 to %2").arg(kLowestId).arg(kHighestId));
         for (size_t f = 0; f < kRowTextFields.size(); ++f) {
@@ -180,7 +181,7 @@ private:
     const std::vector<StoredRow>& stored_;
     const ApplyRequest& request_;
     std::unordered_map<qint64, const StoredRow*> byId_;
-    std::unordered_map<qint64, const InputRow*> listed_;
+    std::unordered_set<qint64> listed_;
     ApplyPlan plan_;
 };
 
