@@ -8,6 +8,7 @@
 #include "forms/window_fonts.h"
 #include "forms/window_icon.h"
 #include "platform/window_title.h"
+#include "store/config_text_fields.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -122,31 +123,31 @@ void FrmApplication::BuildControls()
     chkDefaultDb->setAccessibleName(texts::kDefaultCaption);
 
     txtDataBase_Name = MakeTextBox(Frame2, "txtDataBase_Name", QStringLiteral("DataBase_Name"), 1890, 1800, 3135, 375);
-    SetMaxLength(txtDataBase_Name, 20);
+    SetMaxLength(txtDataBase_Name, kDatabaseNameField.longestInput);
     txtDataBase_Name->setLayoutDirection(Qt::RightToLeft);
 
     Frame3 = MakeFrame(Frame2, "Frame3", 300, 2640, 6675, 735);
     Frame3->setFont(BoxFont());
 
     txtUser_Password = MakeTextBox(Frame3, "txtUser_Password", QStringLiteral("User_Password"), 120, 240, 2175, 375);
-    SetMaxLength(txtUser_Password, 50);
+    SetMaxLength(txtUser_Password, kUserPasswordField.longestInput);
     txtUser_Password->setEchoMode(QLineEdit::Password);
     txtUser_Password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     txtUser_Password->setAttribute(Qt::WA_InputMethodEnabled, false);
     SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
 
     txtUser_Name = MakeTextBox(Frame3, "txtUser_Name", QStringLiteral("User_Name"), 3360, 240, 2175, 375);
-    SetMaxLength(txtUser_Name, 50);
+    SetMaxLength(txtUser_Name, kUserNameField.longestInput);
     SetBoxText(txtUser_Name, texts::kDefaultUserName);
 
     Label4 = MakeLabel(Frame3, "Label4", texts::kPasswordLabel, 2400, 300, 1215, 255);
     Label3 = MakeLabel(Frame3, "Label3", texts::kUserNameLabel, 5655, 300, 840, 255);
 
     txtServer_Name = MakeTextBox(Frame2, "txtServer_Name", QStringLiteral("Server_Name"), 120, 840, 4905, 375);
-    SetMaxLength(txtServer_Name, 100);
+    SetMaxLength(txtServer_Name, kServerNameField.longestInput);
 
     txtCompany_name = MakeTextBox(Frame2, "txtCompany_name", QStringLiteral("Company_name"), 120, 360, 4905, 375);
-    SetMaxLength(txtCompany_name, 50);
+    SetMaxLength(txtCompany_name, kCompanyNameField.longestInput);
     txtCompany_name->setAlignment(Qt::AlignRight | Qt::AlignVCenter | Qt::AlignAbsolute);
 
     Label5 = MakeLabel(Frame2, "Label5", texts::kDatabaseLabel, 5070, 1860, 1575, 255);

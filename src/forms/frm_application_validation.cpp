@@ -4,6 +4,7 @@
 #include "forms/frm_application_texts.h"
 #include "platform/message_box.h"
 #include "forms/global_state.h"
+#include "store/config_text_fields.h"
 #include "store/password_scrambling.h"
 
 #include <QLineEdit>
@@ -19,12 +20,12 @@ bool FrmApplication::check_Save()
         bool focus;
     };
     const Check checks[] = {
-        {txtCompany_name, false, texts::kEnterCompany, true},
-        {txtServer_Name, false, texts::kEnterServer, true},
-        {txtDataBase_Name, true, texts::kEnterDatabase, true},
-        {txtDataBase_Type, true, texts::kEnterConnectionType, false},
-        {txtUser_Name, false, texts::kEnterUserName, false},
-        {txtUser_Password, false, texts::kEnterPassword, false},
+        {txtCompany_name, kCompanyNameField.blanksCount, texts::kEnterCompany, true},
+        {txtServer_Name, kServerNameField.blanksCount, texts::kEnterServer, true},
+        {txtDataBase_Name, kDatabaseNameField.blanksCount, texts::kEnterDatabase, true},
+        {txtDataBase_Type, kDatabaseTypeField.blanksCount, texts::kEnterConnectionType, false},
+        {txtUser_Name, kUserNameField.blanksCount, texts::kEnterUserName, false},
+        {txtUser_Password, kUserPasswordField.blanksCount, texts::kEnterPassword, false},
     };
     const auto refuse = [this](QLineEdit* box, const QString& message, bool focus) {
         services_.boxes.Show(this, state_.MsgTitle, message, MsgIcon::Information, MsgButtons::Ok);

@@ -80,6 +80,14 @@ SqlStatement SetDefaultStatement(SqlParameter id)
     return {"SetDefaultStatement", "UPDATE Config SET DefaultDb = 1 WHERE Id = ?1", id};
 }
 
+SqlStatement StoredRowsQuery()
+{
+    return {"StoredRowsQuery",
+            "SELECT Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name, User_Password, DefaultDb"
+            " FROM Config ORDER BY Id",
+            {}};
+}
+
 bool MakeOnlyDefault(Connection& connection, qint32 id)
 {
     Transaction transaction(connection);

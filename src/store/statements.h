@@ -37,6 +37,9 @@ SqlStatement RowCountQuery();
 SqlStatement AtMostTwoRowsQuery();
 SqlStatement ClearDefaultsStatement(SqlParameter id);
 SqlStatement SetDefaultStatement(SqlParameter id);
+// Every row with its stored password, in Id order, the columns in this
+// order: what an administrator's file of rows is compared with.
+SqlStatement StoredRowsQuery();
 
 // Clears the default flag of every row but the one with this Id (of every
 // row when no row has it).

@@ -21,6 +21,14 @@ int CheckCommand(const QString& path, const DeploymentSettings& settings);
 int SetDefaultCommand(const QString& path, qint32 id, const DeploymentSettings& settings);
 int RekeyCommand(const QString& path, const DeploymentSettings& settings);
 
+struct ApplyOptions {
+    QString PasswordsPath;   // empty: none given; "-": standard input
+    bool DryRun = false;
+    bool Prune = false;
+};
+int ApplyCommand(const QString& path, const QString& rowsPath, const ApplyOptions& options,
+                 const DeploymentSettings& settings);
+
 // Shared by the commands: a message on standard error, and the settings
 // file opened as the window opens it (a missing file, a wrong password, a
 // file that is not a settings file or one in use past the busy wait is an

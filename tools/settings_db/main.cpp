@@ -30,7 +30,15 @@ const char* const kDescription =
     "  check PATH                        Checks the file; each finding on a line, status 0 when all hold.\n"
     "  set-default PATH ID               Makes row ID the only default row.\n"
     "  rekey PATH                        Changes the file's password; the new one is read from standard\n"
-    "                                    input (asked twice, without echo, on a terminal).\n\n"
+    "                                    input (asked twice, without echo, on a terminal).\n"
+    "  apply PATH IN.json [--passwords FILE] [--dry-run] [--prune]\n"
+    "                                    Makes the rows of PATH what IN.json (as export writes it) lists,\n"
+    "                                    matched by Id, in one transaction: adds and changes rows, and with\n"
+    "                                    --prune removes those it does not list. Passwords come from FILE\n"
+    "                                    (- for standard input), a JSON object from Id to password that\n"
+    "                                    only its owner can read; every new row needs one. A line each\n"
+    "                                    change; --dry-run prints them and writes nothing. Any refusal\n"
+    "                                    changes nothing.\n\n"
     "The current database password and the password key come from QUORLAN_DB_PASSWORD and\n"
     "QUORLAN_PASSWORD_KEY. Status: 0 done, 1 failed, 2 a wrong command line.";
 
@@ -42,6 +50,7 @@ struct Command {
 const Command kCommands[] = {
     {"create", {"PATH"}},     {"list", {"PATH"}},           {"export", {"PATH", "OUT"}},
     {"check", {"PATH"}},      {"set-default", {"PATH", "ID"}}, {"rekey", {"PATH"}},
+    {"apply", {"PATH", "IN.json"}},
 };
 
 } // namespace
@@ -62,14 +71,22 @@ int main(int argc, char** argv)
                                     QStringLiteral("N"));
     const QCommandLineOption format(QStringLiteral("format"), QStringLiteral("list: tsv (the default) or json."),
                                     QStringLiteral("tsv|json"));
+    const QCommandLineOption passwords(QStringLiteral("passwords"),
+                                       QStringLiteral("apply: the passwords, from Id to password (- for standard input)."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"), QStringLiteral("apply: prints the changes, writes nothing."));
+    const QCommandLineOption prune(QStringLiteral("prune"), QStringLiteral("apply: removes the rows IN.json does not list."));
     parser.addOption(sample);
     parser.addOption(format);
+    parser.addOption(passwords);
+    parser.addOption(dryRun);
+    parser.addOption(prune);
     if (const auto status = ParseCommandLine(parser, QCoreApplication::arguments()))
         return *status;
 
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty())
-        return RefuseInvocation(QStringLiteral("a command is missing (create, list, export, check, set-default, rekey)"));
+        return RefuseInvocation(QStringLiteral("a command is missing (create, list, export, check, set-default, rekey, apply)"));
     const QString name = positional[0];
     const Command* command = nullptr;
     for (const Command& known : kCommands) {
@@ -77,7 +94,7 @@ int main(int argc, char** argv)
             command = &known;
     }
     if (!command)
-        return RefuseInvocation(QStringLiteral("unknown command '%1' (create, list, export, check, set-default, rekey)")
+        return RefuseInvocation(QStringLiteral("unknown command '%1' (create, list, export, check, set-default, rekey, apply)")
                                     .arg(name));
     const QStringList operands = positional.mid(1);
     if (operands.size() < command->operands.size() || operands.contains(QString()))
@@ -88,6 +105,12 @@ int main(int argc, char** argv)
         return RefuseInvocation(QStringLiteral("--sample goes with create only"));
     if (parser.isSet(format) && name != u"list")
         return RefuseInvocation(QStringLiteral("--format goes with list only"));
+    for (const QCommandLineOption* option : {&passwords, &dryRun, &prune}) {
+        if (parser.isSet(*option) && name != u"apply")
+            return RefuseInvocation(QStringLiteral("--%1 goes with apply only").arg(option->names().front()));
+    }
+    if (parser.isSet(passwords) && parser.value(passwords).isEmpty())
+        return RefuseInvocation(QStringLiteral("--passwords needs a file, or - for standard input"));
 
     qint64 sampleRows = 0;
     if (parser.isSet(sample)) {
@@ -128,5 +151,8 @@ int main(int argc, char** argv)
         return CheckCommand(path, settings);
     if (name == u"set-default")
         return SetDefaultCommand(path, id, settings);
+    if (name == u"apply")
+        return ApplyCommand(path, operands[1], {parser.value(passwords), parser.isSet(dryRun), parser.isSet(prune)},
+                            settings);
     return RekeyCommand(path, settings);
 }

@@ -1,0 +1,222 @@
+#include "apply_input.h"
+
+#include "app/terminal_text.h"
+#include "binding/blank_trimming.h"
+#include "platform/file_privacy.h"
+#include "store/app_error.h"
+#include "store/password_scrambling.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <cstdio>
+
+namespace quorlan {
+
+namespace {
+
+const QLatin1String kIdKey("Id");
+const QLatin1String kDefaultKey("DefaultDb");
+const QLatin1String kPasswordKey("User_Password");
+
+// A JSON number that is a whole number of 64 bits; toInteger gives its
+// default back for any other value, so two defaults tell them apart.
+std::optional<qint64> WholeNumber(const QJsonValue& value)
+{
+    const qint64 one = value.toInteger(0);
+    if (!value.isDouble() || one != value.toInteger(1))
+        return std::nullopt;
+    return one;
+}
+
+// A value as the table would hold it; nothing for a kind it never holds.
+std::optional<Variant> AsStoredValue(const QJsonValue& value)
+{
+    if (value.isString())
+        return Variant(value.toString());
+    if (value.isNull())
+        return Variant::Null();
+    if (const auto number = WholeNumber(value))
+        return Variant(*number);
+    return std::nullopt;
+}
+
+QString Described(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+std::optional<QJsonDocument> ParsedJson(const QByteArray& bytes, const QString& name, QStringList& refusals)
+{
+    QJsonParseError error{};
+    QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        refusals << QStringLiteral("%1 is not valid JSON (%2 at byte %3)").arg(name, error.errorString()).arg(error.offset);
+        return std::nullopt;
+    }
+    return document;
+}
+
+bool IsRowKey(const QString& key)
+{
+    if (key == kIdKey || key == kDefaultKey)
+        return true;
+    for (const ConfigTextField& field : kRowTextFields) {
+        if (key == QLatin1String(field.name))
+            return true;
+    }
+    return false;
+}
+
+// Every key export writes, in its order.
+QStringList RowKeys()
+{
+    QStringList keys{kIdKey};
+    for (const ConfigTextField& field : kRowTextFields)
+        keys << QLatin1String(field.name);
+    keys << kDefaultKey;
+    return keys;
+}
+
+} // namespace
+
+std::vector<InputRow> ReadInputRows(const QString& path, QStringList& refusals)
+{
+    const QString name = Described(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        refusals << QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
+        return {};
+    }
+    const auto document = ParsedJson(file.readAll(), name, refusals);
+    if (!document)
+        return {};
+    if (!document->isArray()) {
+        refusals << QStringLiteral("%1 holds no array of rows, as export writes").arg(name);
+        return {};
+    }
+
+    const QJsonArray array = document->array();
+    std::vector<InputRow> rows;
+    rows.reserve(static_cast<size_t>(array.size()));
+    std::map<qint64, qsizetype> places;
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const QString place = QStringLiteral("row %1 of %2").arg(i + 1).arg(name);
+        if (!array[i].isObject()) {
+            refusals << place + QStringLiteral(": not an object with a row's keys");
+            continue;
+        }
+        const QJsonObject object = array[i].toObject();
+        InputRow row;
+        const auto id = WholeNumber(object.value(kIdKey));
+        if (id)
+            row.Id = *id;
+        // Once its Id is known a row is named by it, as the output names it.
+        const QString where = id ? QStringLiteral("Id %1").arg(row.Id) : place;
+        const qsizetype before = refusals.size();
+        const auto refuse = [&](const QString& what) { refusals << where + QStringLiteral(": ") + what; };
+
+        for (auto key = object.begin(); key != object.end(); ++key) {
+            if (key.key().compare(kPasswordKey, Qt::CaseInsensitive) == 0)
+                refuse(QStringLiteral("%1 does not belong in %2: passwords come from --passwords")
+                           .arg(EscapedForTerminal(key.key()), name));
+            else if (!IsRowKey(key.key()))
+                refuse(QStringLiteral("unknown key \"%1\"").arg(EscapedForTerminal(key.key())));
+        }
+        // A missing key could mean "leave it" or "empty it": neither is guessed.
+        for (const QString& key : RowKeys()) {
+            if (!object.contains(key))
+                refuse(QStringLiteral("the key %1 is missing (export writes every key)").arg(key));
+        }
+        if (object.contains(kIdKey) && !id)
+            refuse(QStringLiteral("Id is not a whole number"));
+        if (id) {
+            const auto [earlier, isFirst] = places.try_emplace(row.Id, i);
+            if (!isFirst)
+                refuse(QStringLiteral("listed twice, in rows %1 and %2 of %3").arg(earlier->second + 1).arg(i + 1).arg(name));
+        }
+
+        for (size_t f = 0; f < kRowTextFields.size(); ++f)
+            row.Texts[f] = AsStoredValue(object.value(QLatin1String(kRowTextFields[f].name)));
+        const QJsonValue flag = object.value(kDefaultKey);
+        if (flag.isBool()) {
+            row.IsDefault = flag.toBool();
+        } else if (const auto given = AsStoredValue(flag)) {
+            try {
+                row.IsDefault = !given->isNull() && ToBoolean(*given);
+            } catch (const AppError&) {
+                refuse(QStringLiteral("DefaultDb is neither 0 nor 1"));
+            }
+        } else if (object.contains(kDefaultKey)) {
+            refuse(QStringLiteral("DefaultDb is neither 0 nor 1"));
+        }
+        if (refusals.size() == before)
+            rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::map<qint64, QString> ReadPasswords(const QString& path, QStringList& refusals)
+{
+    const bool standardInput = path == u"-";
+    const QString name = standardInput ? QStringLiteral("standard input") : Described(path);
+    QFile file(path);
+    if (!(standardInput ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly))) {
+        refusals << QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
+        return {};
+    }
+    if (OthersMayRead(file.handle())) {
+        refusals << (standardInput ? QStringLiteral("the passwords on standard input come from a file that its group or "
+                                                    "others can read; make it its owner's alone (chmod 600)")
+                                   : QStringLiteral("%1 can be read by its group or others; make it its owner's alone "
+                                                    "(chmod 600 %1)")
+                                         .arg(name));
+        return {};
+    }
+    QByteArray bytes = file.readAll();
+    const auto document = ParsedJson(bytes, name, refusals);
+    bytes.fill('\0');
+    if (!document)
+        return {};
+    if (!document->isObject()) {
+        refusals << QStringLiteral("%1 holds no object from Id to password, like {\"10\": \"...\"}").arg(name);
+        return {};
+    }
+
+    std::map<qint64, QString> passwords;
+    const QJsonObject object = document->object();
+    for (auto entry = object.begin(); entry != object.end(); ++entry) {
+        bool ok = false;
+        const qint64 id = entry.key().toLongLong(&ok);
+        // The key itself is not repeated: it might be a password put in the wrong place.
+        if (!ok || QString::number(id) != entry.key()) {
+            refusals << QStringLiteral("%1: a key is not a row's Id (the keys are Ids, like \"10\")").arg(name);
+            continue;
+        }
+        const QString where = QStringLiteral("Id %1: User_Password (from %2)").arg(id).arg(name);
+        if (!entry.value().isString()) {
+            refusals << where + QStringLiteral(" is not a text");
+            continue;
+        }
+        const QString password = entry.value().toString();
+        // A save in the window stores what its box holds, blanks trimmed:
+        // a password with a blank at an end would not survive the window's
+        // next save of the row, so it is refused rather than changed.
+        if (TrimBlanks(password) != password)
+            refusals << where + QStringLiteral(" begins or ends with a blank, which a save in the window would remove");
+        else if (password.size() > kUserPasswordField.longestInput)
+            refusals << where + QStringLiteral(" is longer than the window's box takes (at most %1 characters)")
+                                    .arg(kUserPasswordField.longestInput);
+        else if (!IsStorablePassword(password))
+            refusals << where + QStringLiteral(" holds a character outside the code page, which would be stored as '?'");
+        else
+            passwords.emplace(id, password);
+    }
+    return passwords;
+}
+
+} // namespace quorlan
