@@ -104,6 +104,8 @@ std::optional<SaveFailure> SaveFormToRecordset(Recordset& recordset, const Contr
         return std::nullopt;
     } catch (const std::exception& error) {
         const auto* appError = dynamic_cast<const AppError*>(&error);
+        if (appError && appError->IsFileFailure())
+            throw;
         const QString description = appError ? appError->description() : QString::fromLocal8Bit(error.what());
         return SaveFailure{description, step, recordset.State() == 1 ? recordset.LockType() : 0};
     }

@@ -79,6 +79,10 @@ FrmApplication::WriteOutcome FrmApplication::WriteRow(qint32 saveMode)
     try {
         outcome = write();
     } catch (const AppError& error) {
+        if (error.IsFileFailure()) {
+            keepEntries();
+            throw;
+        }
         // A busy file, a full disk, a folder that cannot be written: the
         // save's own report, everything rolled back, the window staying.
         const Recordset& rows = *state_.DbRecordset;
@@ -160,7 +164,7 @@ void FrmApplication::CommandDelete()
             transaction.Commit();
         }
     } catch (const AppError& error) {
-        if (error.number() != ErrorNumber::DatabaseFailure)
+        if (error.number() != ErrorNumber::DatabaseFailure || error.IsFileFailure())
             throw;
         // Rolled back: nothing is deleted and the window stays.
         services_.boxes.Show(this, state_.MsgTitle, texts::kNotDeleted + QStringLiteral("\n\n") + error.description(),

@@ -3,6 +3,8 @@
 #include "scripted_real_boxes.h"
 #include "x_input.h"
 
+#include "forms/frm_application_texts.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -12,6 +14,9 @@
 namespace quorlan::testing {
 namespace {
 
+// A test value only; never printed.
+const QString kNewPassword = QStringLiteral("beside-New-\u0633\u0644\u0627\u0645-9Lm");
+
 // The window on the real X server, keys pressed through it, and the
 // administrator's tool run as a program of its own on the same file.
 class BesideOtherPrograms : public WindowFixture {
@@ -20,7 +25,9 @@ protected:
     {
         WindowFixture::SetUp();
         ASSERT_TRUE(input.IsOpen());
+        ASSERT_TRUE(copies.isValid());
         ASSERT_TRUE(QFile::exists(Tool())) << "no quorlan-settings-db at " << Tool().toStdString();
+        developmentFolders = {copies.path()};
         InsertRows({{.id = 7, .company = QStringLiteral("b")}, {.id = 12, .company = QStringLiteral("c")}});
         // The box is answered as a person would: given the keyboard, then Return.
         realBoxes.whileOpen = [this](QMessageBox& box) {
@@ -72,9 +79,43 @@ protected:
         EXPECT_EQ(w.txtUser_Password->text(), settings.PasswordPlaceholder);
     }
 
+    bool Copied() const { return QFile::exists(copies.filePath(QStringLiteral("Vortaq.DLL"))); }
+
     XInput input;
     ScriptedRealBoxes realBoxes;
+    QTemporaryDir copies;
 };
+
+TEST_F(BesideOtherPrograms, ARekeyByTheToolIsToldAtF3AndTheEntriesStay)
+{
+    FrmApplication& w = StartActive(FrmServices{realBoxes, layouts, process});
+    Type(w);
+    const Outcome rekey = RunTool({QStringLiteral("rekey"), databasePath}, kNewPassword.toUtf8() + '\n');
+    ASSERT_EQ(rekey.exitCode, 0) << rekey.err.toStdString();
+
+    ASSERT_TRUE(PressAndWaitForBoxes("F3", 1)) << "no box came and went after F3";
+    ASSERT_EQ(realBoxes.texts.size(), 1);
+    EXPECT_TRUE(realBoxes.texts[0].startsWith(texts::kFileKeyNoLongerOpens + QStringLiteral("\n\n")
+                                              + texts::kFileFailureAftermath))
+        << realBoxes.texts[0].toStdString();
+    EXPECT_TRUE(w.isVisible());
+    ExpectTypedEntries(w);
+    EXPECT_TRUE(process.exitCodes.empty());
+
+    // Esc, given back to the window, leaves without a copy and without a box.
+    input.Focus(w.winId());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w)) << "the window never got the keyboard back";
+    input.Tap("Escape");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000)) << "Esc did not close the window";
+    EXPECT_EQ(realBoxes.texts.size(), 1);
+    EXPECT_FALSE(Copied());
+
+    // The tool's new password opens the file, which holds none of the entries.
+    settings.DatabasePassword = kNewPassword;
+    const std::optional<ConfigRow> stored = ReadRow(12);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->company, QStringLiteral("c"));
+}
 
 TEST_F(BesideOtherPrograms, WhileTheSaveErrorIsUpTheToolWritesTheFile)
 {
