@@ -242,7 +242,7 @@ TEST_P(FormBindingKeyBox, IsNeverWritten)
     auto rs = Row(5);
     form.id->setText(QStringLiteral("999"));
     form.company->setText(QStringLiteral("Beta"));
-    ASSERT_TRUE(SaveFormToRecordset(*rs, form.controls, c.mode, kKey, Report()));
+    ASSERT_FALSE(SaveFormToRecordset(*rs, form.controls, c.mode, kKey).has_value());
     const std::vector<qint64> ids = Raw().Ids();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), 999), 0);
     EXPECT_EQ(ids, c.ids);
@@ -278,7 +278,7 @@ TEST_P(FormBindingTrim, SavesTextTrimmedOfSpacesOnly)
     Raw().Insert(5, {{"Company_name", Variant(QStringLiteral("old"))}});
     auto rs = Row(5);
     form.company->setText(c.typed);
-    ASSERT_TRUE(SaveFormToRecordset(*rs, form.controls, 1, kKey, Report()));
+    ASSERT_FALSE(SaveFormToRecordset(*rs, form.controls, 1, kKey).has_value());
     RawDatabase raw = Raw();
     EXPECT_EQ(raw.TypeOf(5, "Company_name"), QStringLiteral("text"));
     const auto value = raw.Value(5, "Company_name");
@@ -293,7 +293,7 @@ TEST_F(FormBinding, PasswordSavedScrambledAndTrimmed)
     Raw().Insert(5, {});
     auto rs = Row(5);
     form.password->setText(QStringLiteral("  s3cret\t  "));
-    ASSERT_TRUE(SaveFormToRecordset(*rs, form.controls, 1, kKey, Report()));
+    ASSERT_FALSE(SaveFormToRecordset(*rs, form.controls, 1, kKey).has_value());
     const auto value = Raw().Value(5, "User_Password");
     ASSERT_TRUE(value.has_value());
     EXPECT_TRUE(*value == Variant(EncodePassword(QStringLiteral("s3cret\t"), kKey)));
@@ -305,7 +305,7 @@ TEST_F(FormBinding, ModeZeroAppendsBesideCurrentRow)
     auto rs = Row(5);
     form.company->setText(QStringLiteral("Beta"));
     form.flag->setChecked(true);
-    ASSERT_TRUE(SaveFormToRecordset(*rs, form.controls, 0, kKey, Report()));
+    ASSERT_FALSE(SaveFormToRecordset(*rs, form.controls, 0, kKey).has_value());
     RawDatabase raw = Raw();
     ASSERT_EQ(raw.Ids(), (std::vector<qint64>{5, 6}));
     EXPECT_EQ(raw.Value(5, "Company_name"), Variant(QStringLiteral("Acme")));
@@ -320,7 +320,7 @@ TEST_F(FormBinding, ModeOneUpdatesInPlace)
     form.company->setText(QStringLiteral("Beta"));
     form.server->setText(QStringLiteral("db1"));
     form.flag->setChecked(false);
-    ASSERT_TRUE(SaveFormToRecordset(*rs, form.controls, 1, kKey, Report()));
+    ASSERT_FALSE(SaveFormToRecordset(*rs, form.controls, 1, kKey).has_value());
     RawDatabase raw = Raw();
     ASSERT_EQ(raw.Ids(), (std::vector<qint64>{5}));
     EXPECT_EQ(raw.Value(5, "Company_name"), Variant(QStringLiteral("Beta")));
@@ -393,7 +393,11 @@ TEST_P(FormBindingFailure, ShowsOneBoxAndWritesNothing)
     c.spoil(spoilable);
     const std::vector<qint64> idsBefore = raw.Ids();
 
-    EXPECT_FALSE(SaveFormToRecordset(*rs, form.controls, c.mode, kKey, Report()));
+    const std::optional<SaveFailure> failure = SaveFormToRecordset(*rs, form.controls, c.mode, kKey);
+    ASSERT_TRUE(failure.has_value());
+    // Shown by the caller, once it holds no lock on the file.
+    EXPECT_TRUE(boxes.shown.empty());
+    ReportSaveError(Report(), *failure);
     ASSERT_EQ(boxes.shown.size(), 1u);
     const ShownMessageBox& box = boxes.shown.front();
     EXPECT_EQ(box.text, c.text);

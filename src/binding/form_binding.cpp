@@ -53,15 +53,15 @@ void LoadFormFromRecordset(Recordset& recordset, const ControlCollection& contro
     }
 }
 
-void ReportSaveError(const SaveErrorBox& report, const QString& description, int step, int lockType)
+void ReportSaveError(const SaveErrorBox& report, const SaveFailure& failure)
 {
-    const QString text = description + QStringLiteral("\r\nAt line:") + QString::number(step) + QStringLiteral("\r\n")
-                         + QString::number(lockType);
+    const QString text = failure.description + QStringLiteral("\r\nAt line:") + QString::number(failure.step)
+                         + QStringLiteral("\r\n") + QString::number(failure.lockType);
     report.boxes.Show(report.parent, report.title, text, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
-bool SaveFormToRecordset(Recordset& recordset, const ControlCollection& controls, qint32 saveMode,
-                         quint8 passwordKey, const SaveErrorBox& report)
+std::optional<SaveFailure> SaveFormToRecordset(Recordset& recordset, const ControlCollection& controls,
+                                               qint32 saveMode, quint8 passwordKey)
 {
     // The step a failure happened at is part of the save-error report, in
     // the numbering the suite's support staff know from its other programs;
@@ -101,12 +101,13 @@ bool SaveFormToRecordset(Recordset& recordset, const ControlCollection& controls
         recordset.Update();
         step = 215;
         recordset.UpdateBatch(adAffectAll);
-        return true;
+        return std::nullopt;
     } catch (const std::exception& error) {
         const auto* appError = dynamic_cast<const AppError*>(&error);
+        if (appError && appError->IsFileFailure())
+            throw;
         const QString description = appError ? appError->description() : QString::fromLocal8Bit(error.what());
-        ReportSaveError(report, description, step, recordset.State() == 1 ? recordset.LockType() : 0);
-        return false;
+        return SaveFailure{description, step, recordset.State() == 1 ? recordset.LockType() : 0};
     }
 }
 

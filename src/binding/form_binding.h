@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 namespace quorlan {
@@ -34,9 +36,16 @@ struct SaveErrorBox {
     QString title;
 };
 
-// The save-error report: the failure's description, the step of the save it
-// happened at and the lock type of the recordset, in an exclamation box.
-void ReportSaveError(const SaveErrorBox& report, const QString& description, int step, int lockType);
+// What a failed save reports: the failure's description, the step of the
+// save it happened at and the lock type of the recordset.
+struct SaveFailure {
+    QString description;
+    int step = 0;
+    int lockType = 0;
+};
+
+// The save-error report, in an exclamation box.
+void ReportSaveError(const SaveErrorBox& report, const SaveFailure& failure);
 
 // The steps a save outside SaveFormToRecordset reports: taking the write
 // lock and preparing the row, and writing it to the file.
@@ -48,9 +57,12 @@ constexpr qint32 kSaveModeAppend = 0;
 constexpr qint32 kSaveModeUpdate = 1;
 
 // kSaveModeAppend appends a row, any other value updates the current one;
-// the row is then written to the database. A failure is reported in its own box and
-// the result is false; nothing of the row is written then.
-bool SaveFormToRecordset(Recordset& recordset, const ControlCollection& controls, qint32 saveMode,
-                         quint8 passwordKey, const SaveErrorBox& report);
+// the row is then written to the database. A failure is trapped and comes
+// back for ReportSaveError, nothing of the row written; the caller shows it
+// once it has let go of the file, so that no box waits for the user while
+// the file is locked. A failure of the file itself (see FileFailure) is not
+// the save's and goes on to the caller as it came.
+std::optional<SaveFailure> SaveFormToRecordset(Recordset& recordset, const ControlCollection& controls,
+                                               qint32 saveMode, quint8 passwordKey);
 
 } // namespace quorlan

@@ -2,6 +2,9 @@
 
 #include "forms/toolbar.h"
 #include "forms/fatal_error_report.h"
+#include "forms/frm_application_texts.h"
+#include "forms/global_state.h"
+#include "platform/message_box.h"
 #include "store/app_error.h"
 
 #include <QApplication>
@@ -41,15 +44,38 @@ void FrmApplication::Guarded(const std::function<void()>& body)
 {
     // No exception may cross the event loop: every event ends here, and an
     // error the event did not trap ends the program in the standard report.
+    // A failure of the open file itself is no fault of the window's and
+    // would cost the user the entries: once the window is open, it is told
+    // and the window stays.
     try {
         body();
     } catch (const AppError& error) {
-        ReportFatalError(services_.boxes, services_.process, this, error.number(), error.description());
+        if (error.IsFileFailure() && loaded_)
+            TellFileFailure(error);
+        else
+            ReportFatalError(services_.boxes, services_.process, this, error.number(), error.description());
     } catch (const std::exception& error) {
         ReportFatalError(services_.boxes, services_.process, this, kInternalError, QString::fromLocal8Bit(error.what()));
     } catch (...) {
         ReportFatalError(services_.boxes, services_.process, this, kInternalError, QStringLiteral("Internal error"));
     }
+}
+
+void FrmApplication::TellFileFailure(const AppError& error)
+{
+    fileUntrusted_ = true;
+    const QString& what = [&]() -> const QString& {
+        switch (error.fileFailure()) {
+        case FileFailure::KeyNoLongerOpens: return texts::kFileKeyNoLongerOpens;
+        case FileFailure::Damaged: return texts::kFileDamaged;
+        case FileFailure::Replaced: return texts::kFileReplaced;
+        default: return texts::kFileRemoved;
+        }
+    }();
+    services_.boxes.Show(this, state_.MsgTitle,
+                         what + QStringLiteral("\n\n") + texts::kFileFailureAftermath + QStringLiteral("\n\n")
+                             + error.description(),
+                         MsgIcon::Critical, MsgButtons::Ok);
 }
 
 bool FrmApplication::eventFilter(QObject* watched, QEvent* event)

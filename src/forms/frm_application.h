@@ -28,6 +28,7 @@ class MessageBoxService;
 class ProcessControl;
 class Toolbar;
 class ToolbarButton;
+class AppError;
 struct GlobalState;
 
 // Toolbar1's buttons by index, as the keys and the commands reach them.
@@ -114,6 +115,10 @@ private:
     // frm_application_layout.cpp).
     void BuildControls();
     void Guarded(const std::function<void()>& body);
+    // The file failed under the open window (another program changed its
+    // password, damaged, replaced or removed it): says what happened and
+    // what to do; the entries stay and no copy is made at the exit.
+    void TellFileFailure(const AppError& error);
 
     // Life (frm_application_lifecycle.cpp): unload and the copies made then.
     void Form_Unload();
@@ -158,6 +163,11 @@ private:
     QPointer<QLineEdit> boxLeftWithWindow_;
     bool centred_ = false;
     bool unloaded_ = false;
+    // Open once the load has run through; before that every error ends the program.
+    bool loaded_ = false;
+    // The file failed under the window: Exit neither reads it again nor
+    // copies it into the development folders.
+    bool fileUntrusted_ = false;
 };
 
 } // namespace quorlan

@@ -12,10 +12,14 @@ namespace quorlan {
 void FrmApplication::Toolbar1_ButtonClick(ToolbarButton* button)
 {
     Guarded([this, button] {
-        SetBoxText(txtDataBase_Type, texts::kSqlServerAuthentication);
-        // Computed in 64 bits: past the largest Id the sum matches no row.
-        state_.ReopenRecordset(RowQuery(qint64{state_.CurrentId} + 1), adOpenStatic, adLockBatchOptimistic, adCmdText);
         const QString key = button->Key().toLower();
+        SetBoxText(txtDataBase_Type, texts::kSqlServerAuthentication);
+        // A file that failed under the window would fail the way out again.
+        if (!(fileUntrusted_ && key == u"exit")) {
+            // Computed in 64 bits: past the largest Id the sum matches no row.
+            state_.ReopenRecordset(RowQuery(qint64{state_.CurrentId} + 1), adOpenStatic, adLockBatchOptimistic,
+                                   adCmdText);
+        }
         if (key == u"new")
             CommandNew();
         else if (key == u"save")

@@ -76,6 +76,7 @@ void FrmApplication::Form_Load()
         QCoreApplication::processEvents();
         if (s.DbRecordset->State() == 1)
             s.DbRecordset->Close();
+        loaded_ = true;
     });
 }
 
@@ -107,7 +108,9 @@ void FrmApplication::Form_Unload()
     if (state_.DbRecordset->State() == 1)
         state_.DbRecordset->Close();
     state_.DbConnection.Close();
-    CopyDataFileToProjects();
+    // A file that failed under the window is not spread to the developers.
+    if (!fileUntrusted_)
+        CopyDataFileToProjects();
 }
 
 void FrmApplication::CopyDataFileToProjects()

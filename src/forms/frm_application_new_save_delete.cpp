@@ -40,6 +40,7 @@ FrmApplication::WriteOutcome FrmApplication::WriteRow(qint32 saveMode)
 {
     const bool restorePlaceholder = PasswordChanged == VbFalse;
     int step = kSaveStepPrepare;
+    std::optional<SaveFailure> failure;
     const auto write = [&] {
         // Clearing the other rows' default flag and writing this row succeed
         // or fail together, and no other program writes in between.
@@ -59,29 +60,40 @@ FrmApplication::WriteOutcome FrmApplication::WriteRow(qint32 saveMode)
             ClearOtherDefaults(state_.DbConnection, state_.CurrentId);
         if (PasswordChanged == VbFalse)
             SetBoxText(txtUser_Password, StoredPassword);
-        if (!SaveFormToRecordset(*state_.DbRecordset, controls_, saveMode, settings_.PasswordKey,
-                                 SaveErrors()))
+        failure = SaveFormToRecordset(*state_.DbRecordset, controls_, saveMode, settings_.PasswordKey);
+        if (failure)
             return WriteOutcome::Failed;
         step = kSaveStepWrite;
         transaction.Commit();
         return WriteOutcome::Written;
+    };
+    // The boxes stay as the user left them.
+    const auto keepEntries = [&] {
+        if (restorePlaceholder) {
+            SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
+            PasswordChanged = VbFalse;
+        }
     };
 
     WriteOutcome outcome = WriteOutcome::Failed;
     try {
         outcome = write();
     } catch (const AppError& error) {
+        if (error.IsFileFailure()) {
+            keepEntries();
+            throw;
+        }
         // A busy file, a full disk, a folder that cannot be written: the
         // save's own report, everything rolled back, the window staying.
         const Recordset& rows = *state_.DbRecordset;
-        ReportSaveError(SaveErrors(), error.description(), step, rows.State() == 1 ? rows.LockType() : 0);
+        failure = SaveFailure{error.description(), step, rows.State() == 1 ? rows.LockType() : 0};
     }
     if (outcome != WriteOutcome::Written) {
-        // The boxes stay as the user left them.
-        if (restorePlaceholder) {
-            SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
-            PasswordChanged = VbFalse;
-        }
+        keepEntries();
+        // Only now, the transaction rolled back: while the box waits for the
+        // user, other programs can write to the file.
+        if (failure)
+            ReportSaveError(SaveErrors(), *failure);
         if (outcome == WriteOutcome::ChangedElsewhere)
             services_.boxes.Show(this, state_.MsgTitle, texts::kChangedElsewhere, MsgIcon::Exclamation,
                                  MsgButtons::Ok);
@@ -152,7 +164,7 @@ void FrmApplication::CommandDelete()
             transaction.Commit();
         }
     } catch (const AppError& error) {
-        if (error.number() != ErrorNumber::DatabaseFailure)
+        if (error.number() != ErrorNumber::DatabaseFailure || error.IsFileFailure())
             throw;
         // Rolled back: nothing is deleted and the window stays.
         services_.boxes.Show(this, state_.MsgTitle, texts::kNotDeleted + QStringLiteral("\n\n") + error.description(),

@@ -19,6 +19,27 @@ inline const QString kChangedElsewhere = QStringLiteral(
 // A delete the file did not allow (in use by another program, a full disk).
 inline const QString kNotDeleted = QStringLiteral(u"اطلاعات حذف نشد");
 
+// What became of the settings file while the window was open, and what the
+// user can do; English, like the store's other file messages. The engine's
+// words and the file's path follow each.
+inline const QString kFileKeyNoLongerOpens = QStringLiteral(
+    "The settings file no longer opens with the password this window was started with: another program has "
+    "changed its password, or overwritten the start of the file. Start the window again with the new password "
+    "(QUORLAN_DB_PASSWORD); if the password was not changed, restore the file from a copy or backup.");
+inline const QString kFileDamaged = QStringLiteral(
+    "The settings file is damaged. Restore it from a copy or backup, then start the window again.");
+inline const QString kFileReplaced = QStringLiteral(
+    "Another file was put in the place of the settings file while this window was open; nothing was written to "
+    "either. Start the window again to work on the file now in place, or restore the settings file from a copy "
+    "or backup if that file is not the right one.");
+inline const QString kFileRemoved = QStringLiteral(
+    "The settings file was removed while this window was open; nothing was written. Restore it from a copy or "
+    "backup, then start the window again.");
+// Said after each of them.
+inline const QString kFileFailureAftermath = QStringLiteral(
+    "Your entries are still in the boxes: note them before you close the window. On closing, the window will "
+    "not copy the settings file into the development folders.");
+
 // Messages of the check before a save, in the order the boxes are tested.
 inline const QString kEnterCompany = QStringLiteral(u".لطفآ نام شرکت/سازمان را وارد کنيد");
 inline const QString kEnterServer = QStringLiteral(u".لطفآ نام سرور را وارد کنيد");

@@ -23,22 +23,33 @@ constexpr long DatabaseFailure = -2147467259;   // the engine's own errors
 constexpr long RowNotLocated = -2147217864;     // an edited row that is gone
 } // namespace ErrorNumber
 
+// What became of the open settings file when a failure is the file's own
+// rather than a statement's: its password changed by another program (the
+// key no longer opens it), its contents damaged, another file renamed over
+// its path, or the file removed.
+enum class FileFailure { None, KeyNoLongerOpens, Damaged, Replaced, Removed };
+
 // The one exception type for errors that the window's events do not trap;
 // caught at the boundary of every window event and shown in the standard
-// error report. Descriptions never hold a password.
+// error report, except that a failure of the open file itself is told to
+// the user and the window stays. Descriptions never hold a password.
 class AppError : public std::exception {
 public:
-    AppError(long number, QString description)
-        : number_(number), description_(std::move(description)), what_(description_.toStdString()) {}
+    AppError(long number, QString description, FileFailure fileFailure = FileFailure::None)
+        : number_(number), description_(std::move(description)), what_(description_.toStdString()),
+          fileFailure_(fileFailure) {}
 
     long number() const noexcept { return number_; }
     const QString& description() const noexcept { return description_; }
     const char* what() const noexcept override { return what_.c_str(); }
+    FileFailure fileFailure() const noexcept { return fileFailure_; }
+    bool IsFileFailure() const noexcept { return fileFailure_ != FileFailure::None; }
 
 private:
     long number_;
     QString description_;
     std::string what_;
+    FileFailure fileFailure_;
 };
 
 } // namespace quorlan

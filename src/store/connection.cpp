@@ -64,6 +64,20 @@ QString PermissionDenied(const AccessDenial& denial)
         .arg(where, denial.group, who, user);
 }
 
+// A statement that fails because of what became of the file, not of the
+// statement. A key that stops opening the file can only be found once it
+// did open it: at Open the same code is a wrong password.
+FileFailure FileFailureOf(int resultCode)
+{
+    if (resultCode == SQLITE_READONLY_DBMOVED)
+        return FileFailure::Replaced;
+    switch (resultCode & 0xff) {
+    case SQLITE_NOTADB: return FileFailure::KeyNoLongerOpens;
+    case SQLITE_CORRUPT: return FileFailure::Damaged;
+    default: return FileFailure::None;
+    }
+}
+
 bool StartsLikePlainSqlite(const QString& filePath)
 {
     QFile file(filePath);
@@ -142,6 +156,8 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
 
     db_ = std::move(db);
     filePath_ = filePath;
+    // The engine holds the file open from here on: this is its identity.
+    fileIdentity_ = IdentityOfFileAt(filePath);
 }
 
 // The engine's own busy wait, timed the same way, with the first retry made
@@ -169,6 +185,35 @@ void Connection::Close()
 {
     prepared_.clear();   // statements first: the handle closes only when none is left
     db_.reset();
+    fileIdentity_.reset();
+}
+
+FileFailure Connection::FileAtPath() const
+{
+    // A file whose identity could not be read at the open is not second-guessed.
+    if (!db_ || !fileIdentity_)
+        return FileFailure::None;
+    const std::optional<FileIdentity> now = IdentityOfFileAt(filePath_);
+    if (!now)
+        return FileFailure::Removed;
+    return *now == *fileIdentity_ ? FileFailure::None : FileFailure::Replaced;
+}
+
+void Connection::RequireFileAtPath() const
+{
+    switch (FileAtPath()) {
+    case FileFailure::None:
+        return;
+    case FileFailure::Removed:
+        throw AppError(ErrorNumber::DatabaseFailure,
+                       EngineFailure(QStringLiteral("The settings file was removed after it was opened"), filePath_),
+                       FileFailure::Removed);
+    default:
+        throw AppError(ErrorNumber::DatabaseFailure,
+                       EngineFailure(QStringLiteral("Another file took the settings file's place after it was opened"),
+                                     filePath_),
+                       FileFailure::Replaced);
+    }
 }
 
 sqlite3* Connection::Handle() const
@@ -194,10 +239,14 @@ sqlite3_stmt* Connection::Prepared(const std::string& sql)
 void Connection::Fail(int resultCode) const
 {
     const int code = db_ ? sqlite3_extended_errcode(db_.get()) : resultCode;
+    // The engine's own look at the path (where it has one) found the file
+    // moved: said as a check of the path before the write says it.
+    if (code == SQLITE_READONLY_DBMOVED)
+        RequireFileAtPath();
     const QString engine = db_ ? QString::fromUtf8(sqlite3_errmsg(db_.get())) : QString::fromUtf8(sqlite3_errstr(resultCode));
     const QString cause = Cause(code);
     const QString message = cause.isEmpty() ? engine : QStringLiteral("%1 [%2]").arg(cause, engine);
-    throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath_));
+    throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath_), FileFailureOf(code));
 }
 
 void Connection::Run(const char* sql)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/file_identity.h"
+#include "store/app_error.h"
 #include "store/sqlite_handles.h"
 
 #include <QString>
@@ -7,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,6 +57,14 @@ public:
 
     const QString& FilePath() const { return filePath_; }
 
+    // Whether the path still names the file this connection opened: None,
+    // or Replaced or Removed once another program renamed a file over it or
+    // removed it. The open handle keeps the old file either way, so the
+    // engine would go on writing to a file nobody else reads.
+    FileFailure FileAtPath() const;
+    // The file-level AppError when FileAtPath() is not None.
+    void RequireFileAtPath() const;
+
     // Called when a statement first finds the file in use and starts to
     // wait for it, once a wait: what another process can watch for.
     void SetBusyObserver(std::function<void()> onFirstRetry) { busyObserver_ = std::move(onFirstRetry); }
@@ -71,6 +82,8 @@ private:
 
     sqlite3* Handle() const;
     sqlite3_stmt* Prepared(const std::string& sql);
+    // The engine's failure as an AppError, with the failures of the file
+    // itself told apart.
     [[noreturn]] void Fail(int resultCode) const;
     void Run(const char* sql);
     static int OnBusy(void* self, int retries);
@@ -79,6 +92,7 @@ private:
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
     std::function<void()> busyObserver_;
     QString filePath_;
+    std::optional<FileIdentity> fileIdentity_;
     std::unordered_map<std::string, SqliteStatement> prepared_;
 };
 

@@ -7,6 +7,11 @@ namespace quorlan {
 
 Transaction::Transaction(Connection& connection, Scope scope) : connection_(connection), scope_(scope)
 {
+    // A write that begins here goes only to the file the connection opened
+    // while the path still names it; after a rename over the path or a
+    // removal it would land in a file that no other program sees.
+    if (!connection_.InTransaction())
+        connection_.RequireFileAtPath();
     if (scope_ == Scope::Outer)
         connection_.BeginTrans();
     else

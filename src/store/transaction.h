@@ -9,6 +9,7 @@ class Connection;
 // lock at once (so a busy file fails before anything is written); Nested is
 // a savepoint inside whatever transaction the caller has begun, or one of
 // its own. A failing roll-back never replaces the error that led to it.
+// Beginning a write first checks that the path still names the open file.
 class Transaction {
 public:
     enum class Scope { Outer, Nested };

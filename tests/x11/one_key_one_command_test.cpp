@@ -1,4 +1,5 @@
 #include "../window_fixture.h"
+#include "scripted_real_boxes.h"
 #include "x_input.h"
 
 #include "forms/frm_application_texts.h"
@@ -6,56 +7,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
-
-#include <functional>
-#include <memory>
 
 namespace quorlan::testing {
 namespace {
-
-// The real modal boxes, recorded; a script acts on each one from inside its
-// own event loop, as a person would while it is on the screen.
-class ScriptedRealBoxes final : public MessageBoxService {
-public:
-    MsgAnswer Show(QWidget* parent, const QString& title, const QString& text, MsgIcon icon,
-                   MsgButtons buttons) override
-    {
-        texts << text;
-        QTimer::singleShot(0, [this] { ActOnOpenBox(); });
-        return real_->Show(parent, title, text, icon, buttons);
-    }
-
-    QStringList texts;
-    std::function<void(QMessageBox&)> whileOpen;
-
-private:
-    void ActOnOpenBox()
-    {
-        QDeadlineTimer deadline(5000);
-        QMessageBox* box = nullptr;
-        while (!(box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) && !deadline.hasExpired())
-            QTest::qWait(10);
-        if (!box) {
-            ADD_FAILURE() << "no box on the screen";
-            return;
-        }
-        // A box the script leaves open would hang the test.
-        QTimer::singleShot(10000, box, [box] {
-            ADD_FAILURE() << "the box was left open";
-            box->done(0);
-        });
-        if (whileOpen)
-            whileOpen(*box);
-    }
-
-    std::unique_ptr<MessageBoxService> real_ = MakeQtMessageBoxes();
-};
 
 // The keys the program has seen released. The X server delivers a client's
 // events in order, so once a release is seen, whatever was sent before it has
