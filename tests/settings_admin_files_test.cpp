@@ -366,7 +366,7 @@ TEST_P(SettingsAdminExportSpecial, WritesIntoAStreamAndNeverReplacesIt)
 INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminExportSpecial, ::testing::ValuesIn(kSpecials),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// --- a listing that cannot be written is an error ---
+// --- output that cannot be written is an error, never silence ---
 
 struct FullOutputCase {
     const char* name;
@@ -382,6 +382,7 @@ const FullOutputCase kFullOutputs[] = {
     {"list_tsv", {QStringLiteral("list"), QStringLiteral("PATH")}},
     {"list_json", {QStringLiteral("list"), QStringLiteral("PATH"), QStringLiteral("--format"), QStringLiteral("json")}},
     {"export_to_standard_output", {QStringLiteral("export"), QStringLiteral("PATH"), QStringLiteral("-")}},
+    {"check", {QStringLiteral("check"), QStringLiteral("PATH")}},
 };
 
 class SettingsAdminFullOutput : public SettingsAdminFiles, public ::testing::WithParamInterface<FullOutputCase> {};
