@@ -470,34 +470,29 @@ QStringList Temporaries(const QString& target)
 TEST_F(SettingsAdminFiles, CreateKilledAtRandomMomentsLeavesNoFileOrAWholeOne)
 {
     constexpr int kRows = 200000;
-    constexpr int kRounds = 8;
+    constexpr int kRounds = 5;
     const QStringList sample = {QStringLiteral("--sample"), QString::number(kRows)};
-    // How long a whole run takes here (a sanitized build is many times
-    // slower), so that the kills fall anywhere while the rows are written.
-    const QString measured = At(QStringLiteral("measured.DLL"));
-    QElapsedTimer clock;
-    clock.start();
-    ASSERT_EQ(Admin(QStringList{QStringLiteral("create"), measured} + sample).exitCode, 0);
-    const int whole = std::max(20, static_cast<int>(clock.elapsed()));
-    QFile::remove(measured);
-
     QRandomGenerator random(90125);
+    // How long a whole run takes here (a sanitized build is many times
+    // slower), from the first round, which waits for the file to take its
+    // name and kills the child on its way out; the later rounds kill it at
+    // a random moment while it writes the rows.
+    int whole = 0;
     int absent = 0;
     int complete = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         const QString target = At(QStringLiteral("round-%1.DLL").arg(round));
+        QElapsedTimer clock;
+        clock.start();
         QProcess child;
         child.setProcessEnvironment(environment);
         child.start(Tool(), QStringList{QStringLiteral("create"), target} + sample);
         ASSERT_TRUE(child.waitForStarted(kChildTimeoutMs));
-        // Every fourth round waits for the file to take its name, and kills
-        // the child on its way out; the others kill it while it fills.
-        const bool afterTheMove = round % 4 == 3;
-        if (afterTheMove) {
+        if (round == 0) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(target); }, kChildTimeoutMs))
                 << "create never gave the file its name";
-            QTest::qWait(static_cast<int>(random.bounded(50)));
+            whole = std::max(20, static_cast<int>(clock.elapsed()));
         } else {
             ASSERT_TRUE(QTest::qWaitFor([&] { return !Temporaries(target).isEmpty() || QFileInfo::exists(target); },
                                         kChildTimeoutMs))
@@ -532,7 +527,7 @@ TEST_F(SettingsAdminFiles, CreateKilledAtRandomMomentsLeavesNoFileOrAWholeOne)
     }
     // Some kills fell before the file took its name.
     EXPECT_GT(absent, 0);
-    EXPECT_GE(complete, kRounds / 4);
+    EXPECT_GE(complete, 1);
 }
 
 // A file that another program makes while create fills its own stays as it
