@@ -373,14 +373,23 @@ TEST_F(SharedFile, SavesKilledAtRandomMomentsLoseNothingConfirmed)
         QProcess child;
         StartChild(child, "SaveInALoop", programFolder, 0);
         ASSERT_TRUE(child.waitForStarted(10000));
-        // Once it saves (a sanitized build starts slowly), at a random moment.
-        ASSERT_TRUE(child.waitForReadyRead(30000)) << "the child never saved";
+        // Once it has confirmed a save (a sanitized build starts slowly; the
+        // test runner's own lines come first), at a random moment.
+        QByteArray said;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                said += child.readAllStandardOutput();
+                return said.contains("\nsaved ");
+            },
+            30000))
+            << "the child never saved";
         QTest::qWait(static_cast<int>(random.bounded(300)));
         // A child that has ended has no id: kill(0) would hit this test's own group.
         if (const qint64 pid = child.processId(); pid > 0)
             ::kill(static_cast<pid_t>(pid), SIGKILL);
         ASSERT_TRUE(child.waitForFinished(10000));
-        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split(u'\n')) {
+        said += child.readAllStandardOutput();
+        for (const QString& line : QString::fromUtf8(said).split(u'\n')) {
             const QStringList words = line.split(u' ');
             if (words.size() == 3 && words[0] == u"saved") {
                 confirmed[words[2].toInt()] = std::max(confirmed[words[2].toInt()], words[1].toLongLong());
