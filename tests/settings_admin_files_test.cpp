@@ -19,7 +19,6 @@
 #include <csignal>
 #include <cstring>
 #include <functional>
-#include <optional>
 #include <ostream>
 
 #include <sys/resource.h>

@@ -83,11 +83,10 @@ void RowsOutput::Open()
 {
     if (path_.isEmpty()) {
         auto out = std::make_unique<QFile>();
-        if (!out->open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-            device_ = std::move(out);
-            FailWriting();
-        }
+        const bool opened = out->open(stdout, QIODevice::WriteOnly, QFileDevice::DontCloseHandle);
         device_ = std::move(out);
+        if (!opened)
+            FailWriting();
         return;
     }
     if (kind_ == FileKind::Stream) {
