@@ -21,4 +21,20 @@ struct FileIdentity {
 // opening the path follows them.
 std::optional<FileIdentity> IdentityOfFileAt(const QString& path);
 
+// Whether both paths stand for one existing file, whatever their names say
+// (links, hard links, "..", another spelling).
+inline bool AreOneFile(const QString& first, const QString& second)
+{
+    const std::optional<FileIdentity> a = IdentityOfFileAt(first);
+    return a && a == IdentityOfFileAt(second);
+}
+
+// What stands at a path, links followed. A stream (a pipe or a character
+// device) is written into as it is and never replaced; Other is what is
+// neither written into nor replaced: a socket, a block device, a link that
+// goes round in a circle.
+enum class FileKind { Missing, RegularFile, Folder, Stream, Other };
+
+FileKind KindOfFile(const QString& path);
+
 } // namespace quorlan

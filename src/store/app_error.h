@@ -13,6 +13,7 @@ constexpr long InvalidArgument = 5;
 constexpr long Overflow = 6;
 constexpr long TypeMismatch = 13;
 constexpr long FileNotFound = 53;
+constexpr long DeviceIoError = 57;   // an output that cannot be written
 constexpr long InvalidUseOfNull = 94;
 constexpr long NoCurrentRecord = 3021;
 constexpr long ItemNotFound = 3265;

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QStringList>
 
+#include <iterator>
+
 namespace quorlan {
 
 namespace {
@@ -24,6 +26,21 @@ QString Row(const Variant& rowid, bool idIsRowKey)
 constexpr const char* kColumns[] = {"Id",        "Company_name",  "Server_Name",   "DataBase_Name",
                                     "DataBase_Type", "User_Name", "User_Password", "DefaultDb"};
 
+// Declared INTEGER PRIMARY KEY, the Id can hold nothing but whole numbers.
+bool IdIsRowKey(Connection& connection)
+{
+    const auto columns = connection.Execute({"ConfigColumnsQuery", "PRAGMA table_info(Config)", {}});
+    for (; !columns->Eof(); columns->MoveNext()) {
+        if (columns->Fields(u"name").Value().text().compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0)
+            return columns->Fields(u"pk").Value() == Variant(1)
+                   && columns->Fields(u"type").Value().text().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+constexpr const char* kTextColumns[] = {"Company_name", "Server_Name", "DataBase_Name",
+                                        "DataBase_Type", "User_Name",   "User_Password"};
+
 } // namespace
 
 std::vector<FileFault> FindTableFaults(Connection& connection)
@@ -37,16 +54,8 @@ std::vector<FileFault> FindTableFaults(Connection& connection)
         return faults;
     }
     QStringList names;
-    bool idIsRowKey = false;
-    for (; !columns->Eof(); columns->MoveNext()) {
-        const QString name = columns->Fields(u"name").Value().text();
-        names << name;
-        // Declared INTEGER PRIMARY KEY, the Id can hold nothing but whole numbers.
-        if (name.compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0)
-            idIsRowKey = columns->Fields(u"pk").Value() == Variant(1)
-                         && columns->Fields(u"type").Value().text().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive)
-                                == 0;
-    }
+    for (; !columns->Eof(); columns->MoveNext())
+        names << columns->Fields(u"name").Value().text();
     for (const char* wanted : kColumns) {
         if (!names.contains(QLatin1String(wanted), Qt::CaseInsensitive))
             faults.push_back({ErrorNumber::ItemNotFound,
@@ -55,6 +64,7 @@ std::vector<FileFault> FindTableFaults(Connection& connection)
     if (!faults.empty())
         return faults;
 
+    const bool idIsRowKey = IdIsRowKey(connection);
     if (!idIsRowKey) {
         const auto odd = connection.Execute(
             {"OddIdQuery", "SELECT rowid AS R, typeof(Id) AS K, Id FROM Config WHERE typeof(Id) <> 'integer' ORDER BY rowid",
@@ -109,6 +119,49 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
     faults.insert(faults.end(), table.begin(), table.end());
     if (!table.empty())
         return faults;
+
+    // A view reads like the table, but no save can write to it.
+    const auto kind = connection.Execute(
+        {"ConfigKindQuery", "SELECT type FROM sqlite_master WHERE name = 'Config' COLLATE NOCASE AND type = 'view'", {}});
+    if (!kind->Eof())
+        faults.push_back(
+            {ErrorNumber::DatabaseFailure, QStringLiteral("Config is a view, not a table: no row can be saved to it")});
+
+    // The window and the main program read an Id as 32 bits; the window
+    // stops at start-up on a larger one.
+    const auto wide = connection.Execute(
+        {"WideIdQuery",
+         "SELECT Id FROM Config WHERE typeof(Id) = 'integer' AND (Id > 2147483647 OR Id < -2147483648) ORDER BY Id", {}});
+    for (; !wide->Eof(); wide->MoveNext())
+        faults.push_back({ErrorNumber::Overflow,
+                          QStringLiteral("The Id %1 is outside -2147483648 to 2147483647, the Ids the window reads")
+                              .arg(ToText(wide->Fields(u"Id").Value()))});
+
+    // Text columns hold text or Null; the window and the main program trip
+    // over a blob or a number there, a stored password included (whose value
+    // is never part of a finding).
+    const bool idIsRowKey = IdIsRowKey(connection);
+    const auto kinds = connection.Execute(
+        {"NonTextValuesQuery",
+         "SELECT rowid AS R, typeof(Company_name), typeof(Server_Name), typeof(DataBase_Name), typeof(DataBase_Type),"
+         " typeof(User_Name), typeof(User_Password) FROM Config"
+         " WHERE typeof(Company_name) NOT IN ('text', 'null') OR typeof(Server_Name) NOT IN ('text', 'null')"
+         " OR typeof(DataBase_Name) NOT IN ('text', 'null') OR typeof(DataBase_Type) NOT IN ('text', 'null')"
+         " OR typeof(User_Name) NOT IN ('text', 'null') OR typeof(User_Password) NOT IN ('text', 'null')"
+         " ORDER BY rowid",
+         {}});
+    for (; !kinds->Eof(); kinds->MoveNext()) {
+        const std::vector<Variant> values = kinds->CurrentValues();
+        for (size_t i = 0; i < std::size(kTextColumns); ++i) {
+            const QString stored = values[i + 1].text();
+            if (stored == u"text" || stored == u"null")
+                continue;
+            faults.push_back({ErrorNumber::TypeMismatch,
+                              QStringLiteral("The %1 in %2 is %3, not text")
+                                  .arg(QLatin1String(kTextColumns[i]), Row(values[0], idIsRowKey),
+                                       stored == u"blob" ? QStringLiteral("a blob") : QStringLiteral("a number"))});
+        }
+    }
 
     const auto defaults = connection.Execute(
         {"DefaultRowsQuery", "SELECT Id FROM Config WHERE DefaultDb IS NOT NULL AND DefaultDb IS NOT 0 ORDER BY Id", {}});

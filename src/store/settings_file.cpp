@@ -1,10 +1,14 @@
 #include "store/settings_file.h"
 
+#include "platform/file_move.h"
 #include "store/app_error.h"
+#include "store/connection.h"
 #include "store/sqlite_handles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 
 namespace quorlan {
 
@@ -39,19 +43,38 @@ QString SettingsFilePath(const QString& programFolder)
     return programFolder + QStringLiteral("/Data/Vortaq.DLL");
 }
 
-void CreateSettingsDatabase(const QString& filePath, const QString& databasePassword)
+void CreateSettingsDatabase(const QString& filePath, const QString& databasePassword,
+                            const std::function<void(Connection&)>& fill)
 {
-    // Claim the name first, so that an existing file is never touched; the
-    // file holds the suite's logins, so its owner alone may read it.
-    {
-        QFile claim(filePath);
-        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            ThrowCreateFailure(claim.exists() ? QStringLiteral("The file exists already") : claim.errorString(), filePath);
+    // An existing file is never touched, nor a link that points nowhere.
+    const QFileInfo target(filePath);
+    if (target.exists() || target.isSymLink())
+        ThrowCreateFailure(QStringLiteral("The file exists already"), filePath);
+
+    // The file is made under a name of its own beside the target and takes
+    // the target's name only when whole: a run killed halfway leaves no
+    // settings file, only a temporary that no later run trips over. It holds
+    // the suite's logins, so its owner alone may read it.
+    QString temporary;
+    for (int attempt = 0;; ++attempt) {
+        temporary = QStringLiteral("%1.creating-%2")
+                        .arg(filePath)
+                        .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+        QFile claim(temporary);
+        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            break;
+        if (!claim.exists() || attempt == 9)
+            ThrowCreateFailure(claim.errorString(), filePath);
     }
+    const auto removeTemporary = [&temporary] {
+        QFile::remove(temporary);
+        QFile::remove(temporary + QStringLiteral("-journal"));
+    };
+
     QString failure;
     {
         sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        int rc = sqlite3_open_v2(QFile::encodeName(temporary).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         SqliteDatabase db(raw);
         if (rc == SQLITE_OK) {
             QByteArray key = databasePassword.toUtf8();
@@ -64,7 +87,29 @@ void CreateSettingsDatabase(const QString& filePath, const QString& databasePass
             failure = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
     }
     if (!failure.isEmpty()) {
-        QFile::remove(filePath);
+        removeTemporary();
+        ThrowCreateFailure(failure, filePath);
+    }
+    if (fill) {
+        try {
+            Connection connection;
+            connection.Open(temporary, databasePassword);
+            fill(connection);
+        } catch (...) {
+            removeTemporary();
+            throw;
+        }
+    }
+
+    switch (MoveFileNoReplace(temporary, filePath, failure)) {
+    case MoveOutcome::Moved:
+        return;
+    case MoveOutcome::TargetExists:
+        // Another program made the file meanwhile; it stays as it is.
+        removeTemporary();
+        ThrowCreateFailure(QStringLiteral("The file exists already"), filePath);
+    case MoveOutcome::Failed:
+        removeTemporary();
         ThrowCreateFailure(failure, filePath);
     }
 }

@@ -88,13 +88,15 @@ SqlStatement StoredRowsQuery()
             {}};
 }
 
-bool MakeOnlyDefault(Connection& connection, qint32 id)
+bool MakeOnlyDefault(Connection& connection, qint64 id)
 {
+    // Any Id a row can have, beyond the window's 32 bits too: this is how
+    // an administrator mends a file.
     Transaction transaction(connection);
-    if (connection.Execute(RowQuery(qint64{id}))->Eof())
+    if (connection.Execute(RowQuery(id))->Eof())
         return false;
-    ClearOtherDefaults(connection, id);
-    connection.Execute(SetDefaultStatement(qint64{id}));
+    connection.Execute(ClearDefaultsStatement(id));
+    connection.Execute(SetDefaultStatement(id));
     transaction.Commit();
     return true;
 }

@@ -48,6 +48,6 @@ void ClearOtherDefaults(Connection& connection, qint32 id);
 // Makes the row with this Id the only default, in one transaction, as a save
 // of that row with its box ticked does; false (nothing changed) when there
 // is no such row.
-bool MakeOnlyDefault(Connection& connection, qint32 id);
+bool MakeOnlyDefault(Connection& connection, qint64 id);
 
 } // namespace quorlan

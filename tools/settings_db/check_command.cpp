@@ -4,7 +4,9 @@
 #include "store/connection.h"
 #include "store/settings_check.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace quorlan {
 
@@ -25,7 +27,12 @@ int CheckCommand(const QString& path, const DeploymentSettings& settings)
         std::printf("%s\n", fault.description.toUtf8().constData());
     if (faults.empty())
         std::printf("ok\n");
-    return std::fflush(stdout) == 0 && faults.empty() ? 0 : kCommandFailed;
+    // A script that reads no findings must not take the silence for "ok".
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        PrintError(QStringLiteral("cannot write standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return kCommandFailed;
+    }
+    return faults.empty() ? 0 : kCommandFailed;
 }
 
 } // namespace quorlan

@@ -18,7 +18,7 @@ int CreateCommand(const QString& path, qint64 sampleRows, const DeploymentSettin
 int ListCommand(const QString& path, bool json, const DeploymentSettings& settings);
 int ExportCommand(const QString& path, const QString& out, const DeploymentSettings& settings);
 int CheckCommand(const QString& path, const DeploymentSettings& settings);
-int SetDefaultCommand(const QString& path, qint32 id, const DeploymentSettings& settings);
+int SetDefaultCommand(const QString& path, qint64 id, const DeploymentSettings& settings);
 int RekeyCommand(const QString& path, const DeploymentSettings& settings);
 
 struct ApplyOptions {

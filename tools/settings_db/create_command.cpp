@@ -5,8 +5,6 @@
 #include "store/sample_rows.h"
 #include "store/settings_file.h"
 
-#include <QFile>
-
 #include <cstdio>
 #include <functional>
 
@@ -34,22 +32,17 @@ std::function<void(qint64)> Progress(qint64 total)
 
 int CreateCommand(const QString& path, qint64 sampleRows, const DeploymentSettings& settings)
 {
+    // The sample rows go in before the file takes its name: a run that fails
+    // or is killed leaves no half-made settings file behind.
+    std::function<void(Connection&)> fill;
+    if (sampleRows > 0)
+        fill = [&](Connection& connection) {
+            InsertSampleRows(connection, sampleRows, settings.PasswordKey, Progress(sampleRows));
+        };
     try {
-        CreateSettingsDatabase(path, settings.DatabasePassword);
+        CreateSettingsDatabase(path, settings.DatabasePassword, fill);
     } catch (const AppError& error) {
         PrintError(QStringLiteral("not created: %1").arg(error.description()));
-        return kCommandFailed;
-    }
-    if (sampleRows == 0)
-        return 0;
-    try {
-        Connection connection;
-        connection.Open(path, settings.DatabasePassword, settings.BusyTimeoutMs);
-        InsertSampleRows(connection, sampleRows, settings.PasswordKey, Progress(sampleRows));
-    } catch (const AppError& error) {
-        // The file is this run's own: a half-made one is no use to anybody.
-        QFile::remove(path);
-        PrintError(QStringLiteral("sample rows not written, file removed: %1").arg(error.description()));
         return kCommandFailed;
     }
     return 0;

@@ -1,18 +1,19 @@
 #include "commands.h"
+#include "rows_output.h"
 
 #include "app/terminal_text.h"
 #include "store/app_error.h"
 #include "store/connection.h"
-#include "store/recordset.h"
 #include "store/statements.h"
+#include "store/variant.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSaveFile>
 #include <QStringList>
 
-#include <cstdio>
+#include <iterator>
+#include <vector>
 
 namespace quorlan {
 
@@ -51,70 +52,65 @@ QString ToTsv(const Variant& value)
 }
 
 // A JSON array with one row object per line, keys in a fixed order: a change
-// to one row is a change to one line.
-QByteArray RowsAsJson(Connection& connection)
+// to one row is a change to one line. Each row is written as the engine
+// reads it, so that a listing of any size takes the same memory.
+void WriteRowsAsJson(Connection& connection, RowsOutput& out)
 {
-    QByteArray json = "[";
+    out.Write("[");
     bool first = true;
-    for (auto rows = connection.Execute(ListedRowsQuery()); !rows->Eof(); rows->MoveNext()) {
+    connection.ForEachRow(ListedRowsQuery(), [&](const std::vector<Variant>& values) {
         QJsonObject row;
-        for (const char* column : kListedColumns)
-            row.insert(QLatin1String(column), ToJson(rows->Fields(QString::fromLatin1(column)).Value()));
-        json += first ? "\n" : ",\n";
-        json += QJsonDocument(row).toJson(QJsonDocument::Compact);
+        for (size_t i = 0; i < std::size(kListedColumns); ++i)
+            row.insert(QLatin1String(kListedColumns[i]), ToJson(values[i]));
+        out.Write((first ? "\n" : ",\n") + QJsonDocument(row).toJson(QJsonDocument::Compact));
         first = false;
-    }
-    json += first ? "]\n" : "\n]\n";
-    return json;
+    });
+    out.Write(first ? "]\n" : "\n]\n");
 }
 
-bool WriteOut(const QByteArray& bytes)
+void WriteRowsAsTsv(Connection& connection, RowsOutput& out)
 {
-    return std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout)
-               == static_cast<size_t>(bytes.size())
-           && std::fflush(stdout) == 0;
+    connection.ForEachRow(ListedRowsQuery(), [&](const std::vector<Variant>& values) {
+        QStringList fields;
+        for (const Variant& value : values)
+            fields << ToTsv(value);
+        out.Write(fields.join(u'\t').toUtf8() + '\n');
+    });
 }
 
 } // namespace
 
 int ListCommand(const QString& path, bool json, const DeploymentSettings& settings)
 {
-    QByteArray out;
     try {
         Connection connection;
         OpenSettingsFileReadOnly(connection, path, settings);
-        if (json) {
-            out = RowsAsJson(connection);
-        } else {
-            for (auto rows = connection.Execute(ListedRowsQuery()); !rows->Eof(); rows->MoveNext()) {
-                QStringList fields;
-                for (const char* column : kListedColumns)
-                    fields << ToTsv(rows->Fields(QString::fromLatin1(column)).Value());
-                out += fields.join(u'\t').toUtf8() + '\n';
-            }
-        }
+        RowsOutput out = RowsOutput::StandardOutput();
+        out.Open();
+        if (json)
+            WriteRowsAsJson(connection, out);
+        else
+            WriteRowsAsTsv(connection, out);
+        out.Finish();
     } catch (const AppError& error) {
         PrintError(error.description());
         return kCommandFailed;
     }
-    return WriteOut(out) ? 0 : kCommandFailed;
+    return 0;
 }
 
 int ExportCommand(const QString& path, const QString& out, const DeploymentSettings& settings)
 {
-    QByteArray json;
     try {
+        // Refused before the settings file is even opened.
+        RowsOutput output = RowsOutput::ForExport(out, path);
         Connection connection;
         OpenSettingsFileReadOnly(connection, path, settings);
-        json = RowsAsJson(connection);
+        output.Open();
+        WriteRowsAsJson(connection, output);
+        output.Finish();
     } catch (const AppError& error) {
         PrintError(error.description());
-        return kCommandFailed;
-    }
-    // Whole or not at all, over an earlier export.
-    QSaveFile file(out);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
-        PrintError(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
         return kCommandFailed;
     }
     return 0;

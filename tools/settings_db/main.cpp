@@ -11,8 +11,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -26,7 +28,8 @@ const char* const kDescription =
     "                                    with --sample, appends N sample rows (at most 1000000).\n"
     "  list PATH [--format tsv|json]     Prints every row: Id, company, server, database, login,\n"
     "                                    connection type, default. Never a password.\n"
-    "  export PATH OUT                   Writes the rows as JSON to OUT, one row a line, without passwords.\n"
+    "  export PATH OUT                   Writes the rows as JSON to OUT (- for standard output), one row a\n"
+    "                                    line, without passwords; never over the settings file itself.\n"
     "  check PATH                        Checks the file; each finding on a line, status 0 when all hold.\n"
     "  set-default PATH ID               Makes row ID the only default row.\n"
     "  rekey PATH                        Changes the file's password; the new one is read from standard\n"
@@ -52,6 +55,30 @@ const Command kCommands[] = {
     {"check", {"PATH"}},      {"set-default", {"PATH", "ID"}}, {"rekey", {"PATH"}},
     {"apply", {"PATH", "IN.json"}},
 };
+
+// A row's Id may be negative, and the parser would take "-1" for an option
+// (there is no such option): trailing operands from the first negative
+// number on are passed after "--", unless an option follows them or the
+// number is an option's value.
+QStringList NegativeNumbersAsOperands(QStringList arguments)
+{
+    static const QRegularExpression negative(QStringLiteral("^-[0-9]+$"));
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == u"--")
+            break;
+        if (!negative.match(arguments[i]).hasMatch())
+            continue;
+        if (arguments[i - 1] == u"--sample" || arguments[i - 1] == u"--format" || arguments[i - 1] == u"--passwords")
+            continue;
+        const bool operandsOnly = std::all_of(arguments.begin() + i, arguments.end(), [](const QString& argument) {
+            return !argument.startsWith(u'-') || negative.match(argument).hasMatch();
+        });
+        if (operandsOnly)
+            arguments.insert(i, QStringLiteral("--"));
+        break;
+    }
+    return arguments;
+}
 
 } // namespace
 
@@ -81,7 +108,7 @@ int main(int argc, char** argv)
     parser.addOption(passwords);
     parser.addOption(dryRun);
     parser.addOption(prune);
-    if (const auto status = ParseCommandLine(parser, QCoreApplication::arguments()))
+    if (const auto status = ParseCommandLine(parser, NegativeNumbersAsOperands(QCoreApplication::arguments())))
         return *status;
 
     const QStringList positional = parser.positionalArguments();
@@ -124,10 +151,10 @@ int main(int argc, char** argv)
     const QString formatName = parser.value(format);
     if (parser.isSet(format) && formatName != u"tsv" && formatName != u"json")
         return RefuseInvocation(QStringLiteral("--format takes tsv or json, not '%1'").arg(formatName));
-    qint32 id = 0;
+    qint64 id = 0;
     if (name == u"set-default") {
         bool ok = false;
-        id = operands[1].toInt(&ok);
+        id = operands[1].toLongLong(&ok);
         if (!ok)
             return RefuseInvocation(QStringLiteral("set-default takes a row's Id, not '%1'").arg(operands[1]));
     }

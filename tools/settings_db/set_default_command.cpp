@@ -6,7 +6,7 @@
 
 namespace quorlan {
 
-int SetDefaultCommand(const QString& path, qint32 id, const DeploymentSettings& settings)
+int SetDefaultCommand(const QString& path, qint64 id, const DeploymentSettings& settings)
 {
     try {
         Connection connection;
