@@ -35,6 +35,12 @@ QString Cause(int resultCode)
         return QStringLiteral("The settings file or its folder cannot be written; ask for write access to both");
     case SQLITE_IOERR:
         return QStringLiteral("The settings file could not be read or written; check the disk and its folder");
+    // Once the file has opened with its password, a page that does not
+    // decrypt or does not hold what it should is damage.
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("The settings file is damaged; restore it from its copy in a development folder "
+                              "(see QUORLAN_DEVELOPMENT_FOLDERS) or from a backup");
     default:
         return QString();
     }
