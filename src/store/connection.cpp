@@ -175,8 +175,13 @@ void Connection::Fail(int resultCode) const
 {
     const int code = db_ ? sqlite3_extended_errcode(db_.get()) : resultCode;
     const QString engine = db_ ? QString::fromUtf8(sqlite3_errmsg(db_.get())) : QString::fromUtf8(sqlite3_errstr(resultCode));
-    const QString cause = Cause(code);
-    const QString message = cause.isEmpty() ? engine : QStringLiteral("%1 [%2]").arg(cause, engine);
+    Fail(code, engine);
+}
+
+void Connection::Fail(int resultCode, const QString& words) const
+{
+    const QString cause = Cause(resultCode);
+    const QString message = cause.isEmpty() ? words : QStringLiteral("%1 [%2]").arg(cause, words);
     throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath_));
 }
 
@@ -206,17 +211,6 @@ void Connection::ForEachRow(const SqlStatement& statement,
             values[static_cast<size_t>(i)] = ColumnValue(prepared, i);
         row(values);
     }
-}
-
-void Connection::Rekey(const QString& newPassword)
-{
-    QByteArray key = newPassword.toUtf8();
-    const int rc = sqlite3_rekey(Handle(), key.constData(), static_cast<int>(key.size()));
-    key.fill('\0');
-    if (rc != SQLITE_OK)
-        Fail(rc);
-    // Statements prepared under the old key are of no further use.
-    prepared_.clear();
 }
 
 std::unique_ptr<Recordset> Connection::Execute(const SqlStatement& statement)

@@ -30,7 +30,9 @@ const char* const kDescription =
     "  check PATH                        Checks the file; each finding on a line, status 0 when all hold.\n"
     "  set-default PATH ID               Makes row ID the only default row.\n"
     "  rekey PATH                        Changes the file's password; the new one is read from standard\n"
-    "                                    input (asked twice, without echo, on a terminal).\n\n"
+    "                                    input (asked twice, without echo, on a terminal): UTF-8, not\n"
+    "                                    empty, at most 1024 bytes, no NUL. Status 0 only once the file\n"
+    "                                    opens with the new password and no longer with the current one.\n\n"
     "The current database password and the password key come from QUORLAN_DB_PASSWORD and\n"
     "QUORLAN_PASSWORD_KEY. Status: 0 done, 1 failed, 2 a wrong command line.";
 
