@@ -594,7 +594,7 @@ TEST_F(SettingsAdminRekey, AStopAtTheHiddenPromptShowsTheTypingOnlyWhileStopped)
     state = terminal.NextState();
     ASSERT_TRUE(state.has_value()) << "the tool never ended";
     ASSERT_TRUE(WIFEXITED(*state)) << "status " << *state;
-    EXPECT_EQ(WEXITSTATUS(*state), 0) << terminal.Output().toStdString();
+    EXPECT_EQ(WEXITSTATUS(*state), 0);   // the output is not printed: it might show the password
     EXPECT_EQ(terminal.LocalModes(), shown);
     EXPECT_FALSE(terminal.Output().contains(kNewPassword.toUtf8())) << "the password was shown";
     EXPECT_TRUE(WholeWith(kNewPassword));

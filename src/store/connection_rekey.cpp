@@ -10,6 +10,8 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <optional>
 
 // The engine's sqlite3_rekey answers SQLITE_OK whatever stops it and leaves
@@ -111,10 +113,13 @@ void Connection::Rekey(const QString& currentPassword, const QString& newPasswor
     if (rc != SQLITE_OK)
         Fail(rc);
 
+    // Each read spends most of its time on the engine's deliberately slow
+    // key derivation, so the two run side by side.
     QByteArray fresh = newPassword.toUtf8();
     QByteArray current = currentPassword.toUtf8();
+    auto readWithCurrent = std::async(std::launch::async, SchemaReadWith, filePath_, std::cref(current), busyTimeoutMs_);
     const int withNew = SchemaReadWith(filePath_, fresh, busyTimeoutMs_);
-    const int withCurrent = SchemaReadWith(filePath_, current, busyTimeoutMs_);
+    const int withCurrent = readWithCurrent.get();
     fresh.fill('\0');
     current.fill('\0');
     if (withNew == SQLITE_OK && withCurrent == SQLITE_NOTADB)
