@@ -141,7 +141,7 @@ public:
     QStringList prefix;   // arguments before the tool's own
     std::optional<qint64> fileSizeLimit;
     std::optional<OtherProgram> other;
-    bool damaged = false;
+    bool damaged = false;   // then the file is not whole before the rekey either
 };
 
 TEST_F(SettingsAdminRekey, SucceedsOnlyOnceTheNewPasswordOpensTheFile)
@@ -218,6 +218,22 @@ const RefusalCase kRefusals[] = {
      },
      "The settings file is damaged; restore it from its copy in a development folder (see QUORLAN_DEVELOPMENT_FOLDERS) "
      "or from a backup [database disk image is malformed]"},
+    // The rows of the second half deleted, their pages are free: no check
+    // reads those, but sqlite3_rekey does, and stops at a damaged one while
+    // answering SQLITE_OK. Only the proof afterwards finds the file unchanged.
+    {"damaged_free_page",
+     [](SettingsAdminRekey& t) {
+         ASSERT_TRUE(OtherProgram(t.path, kOldPassword).Run("DELETE FROM Config WHERE Id > 1500"));
+         QFile file(t.path);
+         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+         constexpr qint64 kPageSize = 1024;
+         ASSERT_TRUE(file.seek(file.size() - 2 * kPageSize + kPageSize / 2));
+         ASSERT_EQ(file.write(QByteArray(16, '\x5A')), 16);
+         t.damaged = true;
+     },
+     "The settings file's password was not changed: the engine stopped and left the file as it was, on the current "
+     "password; try again, and if it fails again, a page that holds no rows is damaged or the disk is failing: restore "
+     "the file from its copy in a development folder (see QUORLAN_DEVELOPMENT_FOLDERS) or from a backup"},
 };
 
 class SettingsAdminRekeyRefusal : public SettingsAdminRekey, public ::testing::WithParamInterface<RefusalCase> {};

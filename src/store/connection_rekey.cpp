@@ -124,10 +124,14 @@ void Connection::Rekey(const QString& currentPassword, const QString& newPasswor
     current.fill('\0');
     if (withNew == SQLITE_OK && withCurrent == SQLITE_NOTADB)
         return;
+    // With the file held, checked and given room, what is left to stop the
+    // engine is a page it reads that no check reads (one free of rows) or
+    // the disk itself.
     if (withCurrent == SQLITE_OK)
-        Refuse(QStringLiteral("The settings file's password was not changed: the engine left the file as it was, and it "
-                              "still opens with the current password; try again, and check the disk and the file's "
-                              "folder if it fails again"),
+        Refuse(QStringLiteral("The settings file's password was not changed: the engine stopped and left the file as "
+                              "it was, on the current password; try again, and if it fails again, a page that holds no "
+                              "rows is damaged or the disk is failing: restore the file from its copy in a development "
+                              "folder (see QUORLAN_DEVELOPMENT_FOLDERS) or from a backup"),
                filePath_);
     if (withNew == SQLITE_NOTADB && withCurrent == SQLITE_NOTADB)
         Fail(SQLITE_CORRUPT, QStringLiteral("after the change it opens with neither password"));
