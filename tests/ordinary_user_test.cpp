@@ -306,7 +306,7 @@ TEST_P(OrdinaryUserRefused, SaysWhyOnOneLineAndChangesNothing)
         EXPECT_EQ(outcome.err, QStringLiteral("quorlan-settings: Run-time error '-2147467259': ") + described);
         break;
     case Command::HarnwickList:
-        EXPECT_EQ(outcome.exitCode, 2);
+        EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(outcome.err, QStringLiteral("Harnwick: ") + described);
         break;
     default:
@@ -439,7 +439,7 @@ const WithoutDisplay kWithoutDisplay[] = {
     {"window_start", "quorlan-settings", {}, 1, "",
      "quorlan-settings: the window needs a desktop session (a display), and there is none (DISPLAY and "
      "WAYLAND_DISPLAY are not set); quorlan-settings-db lists and changes the settings file without one\n"},
-    {"harnwick_window_start", "Harnwick.exe", {}, 2, "",
+    {"harnwick_window_start", "Harnwick.exe", {}, 1, "",
      "Harnwick.exe: the window needs a desktop session (a display), and there is none (DISPLAY and "
      "WAYLAND_DISPLAY are not set); --list prints the rows without one\n"},
     {"harnwick_wrong_option", "Harnwick.exe", {"--bogus"}, 2, "",

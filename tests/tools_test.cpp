@@ -5,6 +5,7 @@
 #include "store/recordset.h"
 #include "store/sample_rows.h"
 #include "store/settings_file.h"
+#include "store/sqlite_handles.h"
 #include "store/statements.h"
 
 #include <QDir>
@@ -139,7 +140,7 @@ TEST_F(ToolsTest, CheckPasswordTellsRightFromWrong)
 TEST_F(ToolsTest, MissingFileFailsWithoutShowingThePassword)
 {
     const Outcome listed = Run(Harnwick(), {QStringLiteral("--list")});
-    EXPECT_EQ(listed.exitCode, 2);
+    EXPECT_EQ(listed.exitCode, 1);
     EXPECT_FALSE(listed.err.isEmpty());
     EXPECT_TRUE(listed.out.isEmpty());
     EXPECT_FALSE((listed.out + listed.err).contains(kDatabasePassword));
@@ -152,11 +153,65 @@ TEST_F(ToolsTest, WrongDatabasePasswordFailsWithoutShowingEither)
     const QString wrong = QStringLiteral("not-the-Db-pass-3Kd");
     environment_.insert(QStringLiteral("QUORLAN_DB_PASSWORD"), wrong);
     const Outcome listed = Run(Harnwick(), {QStringLiteral("--list")});
-    EXPECT_EQ(listed.exitCode, 2);
+    EXPECT_EQ(listed.exitCode, 1);
     EXPECT_FALSE(listed.err.isEmpty());
     const QString all = listed.out + listed.err;
     EXPECT_FALSE(all.contains(wrong));
     EXPECT_FALSE(all.contains(kDatabasePassword));
+}
+
+// A file the stand-in cannot read ends it with status 1 (2 is a wrong
+// command line's) and a message in words, for every way it starts.
+TEST_F(ToolsTest, HarnwickNamesAFileWithoutConfigAndADamagedFile)
+{
+    const QString report = folder_.filePath(QStringLiteral("report.txt"));
+    // The listing streams: rows before a damaged page may come out first.
+    const auto expectRefused = [&](const QString& says, const QString& id) {
+        const Outcome listed = Run(Harnwick(), {QStringLiteral("--list")});
+        EXPECT_EQ(listed.exitCode, 1);
+        EXPECT_TRUE(listed.err.startsWith(QStringLiteral("Harnwick: ") + says)) << listed.err.toStdString();
+        const Outcome checked = Run(Harnwick(), {QStringLiteral("--check-password"), id}, "x\n");
+        EXPECT_EQ(checked.exitCode, 1);
+        EXPECT_TRUE(checked.err.startsWith(QStringLiteral("Harnwick: ") + says)) << checked.err.toStdString();
+        QProcessEnvironment reporting = environment_;
+        reporting.insert(QStringLiteral("HARNWICK_REPORT_FILE"), report);
+        EXPECT_EQ(RunChild(Harnwick(), {}, reporting).exitCode, 1);
+        QFile file(report);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the report never came";
+        EXPECT_TRUE(file.readAll().contains("\nerror\t" + says.toUtf8()));
+    };
+
+    {
+        SCOPED_TRACE("no table Config");
+        CreateSettingsDatabase(SettingsFile(), kDatabasePassword);
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(SettingsFile()).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        const SqliteDatabase db(raw);
+        const QByteArray key = kDatabasePassword.toUtf8();
+        ASSERT_EQ(sqlite3_key(raw, key.constData(), static_cast<int>(key.size())), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "CREATE TABLE Other (x INTEGER); DROP TABLE Config", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        expectRefused(QStringLiteral("The file has no table Config: it is not a settings file (%1)")
+                          .arg(QDir::toNativeSeparators(SettingsFile())),
+                      QStringLiteral("1"));
+    }
+    {
+        SCOPED_TRACE("a damaged page");
+        QFile::remove(SettingsFile());
+        ASSERT_EQ(Create(2000).exitCode, 0);
+        // Bytes in the middle of the last page, which holds the last rows.
+        QFile file(SettingsFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 8 * 1024);
+        ASSERT_TRUE(file.seek(file.size() - 512));
+        ASSERT_EQ(file.write(QByteArray(32, 'X')), 32);
+        file.close();
+        expectRefused(QStringLiteral("The settings file is damaged; restore it from its copy in a development folder "
+                                     "(see QUORLAN_DEVELOPMENT_FOLDERS) or from a backup [database disk image is "
+                                     "malformed]"),
+                      QStringLiteral("2000"));
+    }
 }
 
 TEST_F(ToolsTest, MalformedSettingIsReportedAndNothingIsCreated)

@@ -36,6 +36,12 @@ QString Cause(int resultCode)
         return QStringLiteral("The settings file or its folder cannot be written; ask for write access to both");
     case SQLITE_IOERR:
         return QStringLiteral("The settings file could not be read or written; check the disk and its folder");
+    // Once the file has opened with its password, a page that does not
+    // decrypt or does not hold what it should is damage.
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("The settings file is damaged; restore it from its copy in a development folder "
+                              "(see QUORLAN_DEVELOPMENT_FOLDERS) or from a backup");
     default:
         return QString();
     }
@@ -244,9 +250,14 @@ void Connection::Fail(int resultCode) const
     if (code == SQLITE_READONLY_DBMOVED)
         RequireFileAtPath();
     const QString engine = db_ ? QString::fromUtf8(sqlite3_errmsg(db_.get())) : QString::fromUtf8(sqlite3_errstr(resultCode));
-    const QString cause = Cause(code);
-    const QString message = cause.isEmpty() ? engine : QStringLiteral("%1 [%2]").arg(cause, engine);
-    throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath_), FileFailureOf(code));
+    Fail(code, engine);
+}
+
+void Connection::Fail(int resultCode, const QString& words) const
+{
+    const QString cause = Cause(resultCode);
+    const QString message = cause.isEmpty() ? words : QStringLiteral("%1 [%2]").arg(cause, words);
+    throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath_), FileFailureOf(resultCode));
 }
 
 void Connection::Run(const char* sql)
@@ -275,17 +286,6 @@ void Connection::ForEachRow(const SqlStatement& statement,
             values[static_cast<size_t>(i)] = ColumnValue(prepared, i);
         row(values);
     }
-}
-
-void Connection::Rekey(const QString& newPassword)
-{
-    QByteArray key = newPassword.toUtf8();
-    const int rc = sqlite3_rekey(Handle(), key.constData(), static_cast<int>(key.size()));
-    key.fill('\0');
-    if (rc != SQLITE_OK)
-        Fail(rc);
-    // Statements prepared under the old key are of no further use.
-    prepared_.clear();
 }
 
 std::unique_ptr<Recordset> Connection::Execute(const SqlStatement& statement)

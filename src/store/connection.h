@@ -71,7 +71,12 @@ public:
 
     // Changes the file's password in one transaction of the engine: killed
     // at any moment, the file opens with exactly one of the two passwords.
-    void Rekey(const QString& newPassword);
+    // Returns only once a fresh connection has read the file with the new
+    // password and the current one no longer opens it; a file in use, a
+    // folder that cannot take the engine's journal, a full disk or a damaged
+    // file is an AppError that says so, and the file is left as it was. The
+    // connection is closed afterwards, whatever the outcome.
+    void Rekey(const QString& currentPassword, const QString& newPassword);
 
 private:
     // The engine's own calls, for the store's classes alone.
@@ -85,6 +90,8 @@ private:
     // The engine's failure as an AppError, with the failures of the file
     // itself told apart.
     [[noreturn]] void Fail(int resultCode) const;
+    // As Fail, for a fault of this kind found without the engine's words.
+    [[noreturn]] void Fail(int resultCode, const QString& words) const;
     void Run(const char* sql);
     static int OnBusy(void* self, int retries);
 

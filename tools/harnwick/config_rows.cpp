@@ -48,6 +48,14 @@ ListedRow ToListedRow(const std::vector<Variant>& values)
 
 } // namespace
 
+bool HasConfigTable(Connection& connection)
+{
+    const auto tables = connection.Execute(
+        {"ConfigTableQuery", "SELECT count(*) AS N FROM sqlite_master WHERE type = 'table' AND name = 'Config' COLLATE NOCASE",
+         {}});
+    return tables->Fields(u"N").Value() != Variant(0);
+}
+
 void ForEachListedRow(Connection& connection, const std::function<void(const ListedRow&)>& listed)
 {
     connection.ForEachRow(ListedRowsQuery(), [&](const std::vector<Variant>& values) { listed(ToListedRow(values)); });

@@ -22,6 +22,9 @@ struct ListedRow {
     bool IsDefault = false;
 };
 
+// Whether the file holds a table Config at all.
+bool HasConfigTable(Connection& connection);
+
 // Every row of Config, in the order of Id, whatever its Id holds: handed on
 // one at a time as the file is read, or all at once.
 void ForEachListedRow(Connection& connection, const std::function<void(const ListedRow&)>& listed);

@@ -4,6 +4,8 @@
 //   Harnwick.exe --list               one tab-separated line per row
 //   Harnwick.exe --check-password ID  the password on standard input: 0 right, 1 wrong
 //   --help, --version                 on standard output; a wrong argument: status 2
+// A settings file it cannot read (missing, a wrong password, damaged, without
+// the table Config) is said on standard error, with status 1.
 // With HARNWICK_REPORT_FILE set, the plain start shows no window: it writes
 // its working folder (first line) and the rows it read (as --list prints
 // them, or one "error<TAB>description" line) to that file and ends, so that
@@ -39,7 +41,7 @@ namespace quorlan {
 namespace {
 
 constexpr int kMismatch = 1;
-constexpr int kFailed = 2;
+constexpr int kFailed = 1;   // 2 is a wrong command line's alone
 constexpr char kReportFileVariable[] = "HARNWICK_REPORT_FILE";
 
 void PrintError(const QString& text)
@@ -88,8 +90,13 @@ int CheckPassword(Connection& connection, const DeploymentSettings& settings, qi
 // It only reads: a file its user may not write serves it as well.
 void OpenSettings(Connection& connection, const DeploymentSettings& settings)
 {
-    connection.Open(SettingsFilePath(QCoreApplication::applicationDirPath()), settings.DatabasePassword,
-                    settings.BusyTimeoutMs, Connection::Access::ReadOnly);
+    const QString path = SettingsFilePath(QCoreApplication::applicationDirPath());
+    connection.Open(path, settings.DatabasePassword, settings.BusyTimeoutMs, Connection::Access::ReadOnly);
+    // Said in words rather than as the engine's "no such table".
+    if (!HasConfigTable(connection))
+        throw AppError(ErrorNumber::DatabaseFailure,
+                       QStringLiteral("The file has no table Config: it is not a settings file (%1)")
+                           .arg(QDir::toNativeSeparators(path)));
 }
 
 // --list and --check-password run without a window; the status to end with,

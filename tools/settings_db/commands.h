@@ -14,6 +14,11 @@ class Connection;
 // a file it refuses.
 constexpr int kCommandFailed = 1;
 
+// The longest new password rekey takes, in bytes of UTF-8: far more than a
+// person types, far less than the 128 KiB that Linux allows one environment
+// string, through which the deployments hand it on.
+constexpr int kLongestDatabasePassword = 1024;
+
 int CreateCommand(const QString& path, qint64 sampleRows, const DeploymentSettings& settings);
 int ListCommand(const QString& path, bool json, const DeploymentSettings& settings);
 int ExportCommand(const QString& path, const QString& out, const DeploymentSettings& settings);

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "platform/terminal.h"
 #include "store/app_error.h"
 #include "store/connection.h"
 #include "store/sample_rows.h"
@@ -8,8 +9,6 @@
 #include <cstdio>
 #include <functional>
 
-#include <unistd.h>
-
 namespace quorlan {
 
 namespace {
@@ -17,7 +16,7 @@ namespace {
 // Large counts take a while: a terminal sees how far the rows are.
 std::function<void(qint64)> Progress(qint64 total)
 {
-    if (total < 100'000 || !::isatty(::fileno(stderr)))
+    if (total < 100'000 || !IsTerminal(StandardStream::Error))
         return {};
     return [total](qint64 written) {
         std::fprintf(stderr, "\r%lld of %lld sample rows written", static_cast<long long>(written),

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "platform/terminal.h"
 #include "store/app_error.h"
 #include "store/connection.h"
 
@@ -10,63 +11,92 @@
 #include <optional>
 #include <string>
 
-#include <termios.h>
-#include <unistd.h>
-
 namespace quorlan {
 
 namespace {
 
-// One line of standard input; on a terminal asked for on standard error and
-// read without echo.
-std::optional<std::string> ReadSecretLine(const char* prompt)
+// One line of standard input without its end; nothing at the end of the
+// input. A line of any length is read to its end, but only as much of it is
+// kept as tells a password that is too long.
+std::optional<std::string> ReadLine()
 {
-    const bool terminal = ::isatty(STDIN_FILENO) != 0;
-    termios saved{};
-    if (terminal) {
-        std::fputs(prompt, stderr);
-        std::fflush(stderr);
-        ::tcgetattr(STDIN_FILENO, &saved);
-        termios quiet = saved;
-        quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
-    }
     std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
-    if (terminal) {
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
-        std::fputc('\n', stderr);
+    bool any = false;
+    char ch = 0;
+    while (std::cin.get(ch)) {
+        any = true;
+        if (ch == '\n')
+            break;
+        if (line.size() <= static_cast<size_t>(kLongestDatabasePassword) + 1)
+            line.push_back(ch);
     }
-    if (!read)
+    if (!any)
         return std::nullopt;
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
     return line;
 }
 
-// The new password from standard input, never from the command line; on a
-// terminal asked twice.
-std::optional<QString> NewPassword()
+// A line asked for on standard error when standard input is a terminal.
+std::optional<std::string> Ask(const char* prompt, bool terminal)
 {
-    const auto first = ReadSecretLine("New password of the settings file: ");
-    if (!first) {
-        PrintError(QStringLiteral("no new password on standard input; nothing was changed"));
+    if (terminal) {
+        std::fputs(prompt, stderr);
+        std::fflush(stderr);
+    }
+    const auto line = ReadLine();
+    // The Enter that ended the line was not shown either.
+    if (terminal)
+        std::fputc('\n', stderr);
+    return line;
+}
+
+// What a deployment can carry as QUORLAN_DB_PASSWORD: no NUL (an environment
+// string ends there), not empty, UTF-8, at most kLongestDatabasePassword bytes.
+std::optional<QString> Checked(const std::string& line)
+{
+    if (line.find('\0') != std::string::npos) {
+        PrintError(QStringLiteral("the new password holds a NUL byte, which no deployment setting can carry; "
+                                  "nothing was changed"));
         return std::nullopt;
     }
-    if (::isatty(STDIN_FILENO)) {
-        const auto again = ReadSecretLine("The same password again: ");
-        if (!again || *again != *first) {
-            PrintError(QStringLiteral("the two passwords differ; nothing was changed"));
-            return std::nullopt;
-        }
+    if (line.size() > static_cast<size_t>(kLongestDatabasePassword)) {
+        PrintError(QStringLiteral("the new password is longer than %1 bytes; nothing was changed")
+                       .arg(kLongestDatabasePassword));
+        return std::nullopt;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString password = utf8(QByteArray::fromStdString(*first));
+    const QString password = utf8(QByteArray::fromStdString(line));
     if (utf8.hasError() || password.isEmpty()) {
         PrintError(QStringLiteral("the new password must be UTF-8 and not empty; nothing was changed"));
         return std::nullopt;
     }
     return password;
+}
+
+// The new password from standard input, never from the command line; on a
+// terminal asked twice, with the typing hidden from the first prompt to the
+// end of the second line, whatever ends the program meanwhile.
+std::optional<QString> NewPassword()
+{
+    const bool terminal = IsTerminal(StandardStream::Input);
+    std::optional<HiddenTyping> hidden;
+    if (terminal)
+        hidden.emplace();
+    const auto first = Ask("New password of the settings file: ", terminal);
+    if (!first) {
+        PrintError(QStringLiteral("no new password on standard input; nothing was changed"));
+        return std::nullopt;
+    }
+    if (terminal) {
+        const auto again = Ask("The same password again: ", terminal);
+        if (!again || *again != *first) {
+            PrintError(QStringLiteral("the two passwords differ; nothing was changed"));
+            return std::nullopt;
+        }
+    }
+    hidden.reset();
+    return Checked(*first);
 }
 
 } // namespace
@@ -80,7 +110,11 @@ int RekeyCommand(const QString& path, const DeploymentSettings& settings)
         const auto password = NewPassword();
         if (!password)
             return kCommandFailed;
-        connection.Rekey(*password);
+        if (*password == settings.DatabasePassword) {
+            PrintError(QStringLiteral("the new password is the current one; nothing was changed"));
+            return kCommandFailed;
+        }
+        connection.Rekey(settings.DatabasePassword, *password);
     } catch (const AppError& error) {
         PrintError(error.description());
         return kCommandFailed;

@@ -1,0 +1,27 @@
+#pragma once
+
+namespace quorlan {
+
+enum class StandardStream { Input, Output, Error };
+
+// Whether the standard stream is a terminal (a console on Windows) rather
+// than a file or a pipe.
+bool IsTerminal(StandardStream stream);
+
+// While one lives, what is typed on standard input's terminal is not shown.
+// The terminal comes back as it was however the scope ends, and also when
+// the program is interrupted, quit, terminated or hung up (the signal then
+// takes its usual course) or stopped (hidden again when it goes on). Does
+// nothing when standard input is not a terminal. One at a time.
+class HiddenTyping {
+public:
+    HiddenTyping();
+    ~HiddenTyping();
+    HiddenTyping(const HiddenTyping&) = delete;
+    HiddenTyping& operator=(const HiddenTyping&) = delete;
+
+private:
+    bool active_ = false;
+};
+
+} // namespace quorlan
