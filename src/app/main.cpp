@@ -8,12 +8,16 @@
 #include "platform/message_box.h"
 #include "platform/process_control.h"
 #include "platform/process_hardening.h"
+#include "platform/program_folder.h"
 #include "store/app_error.h"
+#include "store/open_ahead.h"
+#include "store/settings_file.h"
 
 #include <QApplication>
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -83,6 +87,19 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // Read before the toolkit starts, so that the settings file's open can
+    // start too; a malformed setting is reported once a box can show it.
+    DeploymentSettings settings;
+    std::optional<AppError> settingsError;
+    try {
+        settings = DeploymentSettings::FromEnvironment();
+    } catch (const AppError& error) {
+        settingsError = error;
+    }
+    std::unique_ptr<OpenAhead> ahead;
+    if (const QString folder = RunningProgramFolder(); !settingsError && !folder.isEmpty())
+        ahead = std::make_unique<OpenAhead>(SettingsFilePath(folder), settings.DatabasePassword, settings.BusyTimeoutMs);
+
     QApplication app(argc, argv);
     NameTheProgram();
     if (const auto status = AnswerCommandLine())
@@ -92,17 +109,14 @@ int main(int argc, char** argv)
     const auto boxes = MakeQtMessageBoxes();
     const auto process = MakeSystemProcessControl();
     const auto layouts = MakeSystemKeyboardLayouts();
-
-    DeploymentSettings settings;
-    try {
-        settings = DeploymentSettings::FromEnvironment();
-    } catch (const AppError& error) {
-        ReportFatalError(*boxes, *process, nullptr, error.number(), error.description());
+    if (settingsError) {
+        ReportFatalError(*boxes, *process, nullptr, settingsError->number(), settingsError->description());
         return 1;
     }
 
     GlobalState state;
     FrmApplication window(state, settings, QApplication::applicationDirPath(), {*boxes, *layouts, *process});
+    window.UseFileOpenedAhead(std::move(ahead));
     window.Form_Load();
     window.show();
     return app.exec();

@@ -6,6 +6,7 @@
 #include "forms/global_state.h"
 #include "platform/message_box.h"
 #include "store/app_error.h"
+#include "store/open_ahead.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -25,6 +26,7 @@ class ImageList;
 class IpAddressControl;
 class KeyboardLayouts;
 class MessageBoxService;
+class OpenAhead;
 class ProcessControl;
 class Toolbar;
 class ToolbarButton;
@@ -63,6 +65,9 @@ public:
     // Connects to the settings file and shows the newest row; runs once,
     // before the window is first shown (frm_application_lifecycle.cpp).
     void Form_Load();
+    // The settings file's open begun before the window was built: Form_Load
+    // connects through it when it is the file the window reads.
+    void UseFileOpenedAhead(std::unique_ptr<OpenAhead> ahead);
     // Every toolbar command, clicked or run by its key (frm_application_commands.cpp).
     void Toolbar1_ButtonClick(ToolbarButton* button);
     // The check before a save (frm_application_validation.cpp).
@@ -161,6 +166,7 @@ private:
     std::vector<Variant> shownRow_;
     KeyPreview keyPreview_;
     QPointer<QLineEdit> boxLeftWithWindow_;
+    std::unique_ptr<OpenAhead> openAhead_;
     bool centred_ = false;
     bool unloaded_ = false;
     // Open once the load has run through; before that every error ends the program.

@@ -5,6 +5,7 @@
 #include "forms/global_state.h"
 #include "forms/ip_address_control.h"
 #include "platform/file_replace.h"
+#include "store/open_ahead.h"
 #include "store/settings_check.h"
 #include "store/settings_file.h"
 
@@ -47,7 +48,11 @@ void FrmApplication::Form_Load()
         GlobalState& s = state_;
         if (s.DbConnection.State() == 1)
             s.DbConnection.Close();
-        s.DbConnection.Open(SettingsFilePath(programFolder_), settings_.DatabasePassword, settings_.BusyTimeoutMs);
+        const QString settingsFile = SettingsFilePath(programFolder_);
+        if (std::unique_ptr<OpenAhead> ahead = std::move(openAhead_); ahead && ahead->FilePath() == settingsFile)
+            ahead->HandTo(s.DbConnection);
+        else
+            s.DbConnection.Open(settingsFile, settings_.DatabasePassword, settings_.BusyTimeoutMs);
         CheckSettingsTable(s.DbConnection);
         s.MsgTitle = QString();
 
@@ -78,6 +83,11 @@ void FrmApplication::Form_Load()
             s.DbRecordset->Close();
         loaded_ = true;
     });
+}
+
+void FrmApplication::UseFileOpenedAhead(std::unique_ptr<OpenAhead> ahead)
+{
+    openAhead_ = std::move(ahead);
 }
 
 void FrmApplication::showEvent(QShowEvent* event)

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorlan {
 
@@ -185,6 +186,21 @@ int Connection::OnBusy(void* self, int retries)
         return 0;
     sqlite3_sleep(delay);
     return 1;
+}
+
+void Connection::Adopt(Connection& other)
+{
+    if (db_)
+        throw AppError(ErrorNumber::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
+    db_ = std::move(other.db_);
+    filePath_ = std::move(other.filePath_);
+    fileIdentity_ = std::exchange(other.fileIdentity_, std::nullopt);
+    prepared_ = std::move(other.prepared_);
+    other.prepared_.clear();
+    busyTimeoutMs_ = other.busyTimeoutMs_;
+    // The engine's busy wait reports to this connection from now on.
+    if (db_)
+        sqlite3_busy_handler(db_.get(), &Connection::OnBusy, this);
 }
 
 void Connection::Close()

@@ -41,6 +41,9 @@ public:
     void Open(const QString& filePath, const QString& databasePassword,
               int busyTimeoutMs = kDefaultBusyTimeoutMs, Access access = Access::ReadWrite);
     void Close();
+    // Takes over other's open file, other being left closed; this one must be
+    // closed. What a connection opened on another thread is handed over by.
+    void Adopt(Connection& other);
 
     // Runs a statement; a query's rows come back in a static, read-only recordset.
     std::unique_ptr<Recordset> Execute(const SqlStatement& statement);

@@ -1,0 +1,115 @@
+#include "window_fixture.h"
+
+#include "forms/frm_application_texts.h"
+#include "store/app_error.h"
+#include "store/open_ahead.h"
+#include "store/statements.h"
+
+#include <QLineEdit>
+
+#include <optional>
+
+namespace quorlan::testing {
+namespace {
+
+std::optional<AppError> ErrorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const AppError& error) {
+        return error;
+    }
+    return std::nullopt;
+}
+
+// The start-up's open on a thread of its own: handed over whole, or failing
+// as the open on the window's own thread fails.
+class FileOpenedAhead : public WindowFixture {
+protected:
+    FrmApplication& StartWith(std::unique_ptr<OpenAhead> ahead)
+    {
+        window = std::make_unique<FrmApplication>(state, settings, programFolder, FrmServices{boxes, layouts, process});
+        window->UseFileOpenedAhead(std::move(ahead));
+        window->Form_Load();
+        return *window;
+    }
+};
+
+TEST_F(FileOpenedAhead, IsHandedOverWholeAndWaitsForABusyFileAsItsOwn)
+{
+    InsertRows({{.id = 4}});
+    OpenAhead ahead(databasePath, settings.DatabasePassword, 200);
+    Connection connection;
+    int waits = 0;
+    connection.SetBusyObserver([&] { ++waits; });
+    ahead.HandTo(connection);
+    ASSERT_EQ(connection.State(), 1);
+    EXPECT_EQ(connection.FilePath(), databasePath);
+    EXPECT_EQ(connection.Execute(MaxIdQuery())->Fields(u"T").Value(), Variant(4));
+
+    OtherProgram holder(databasePath, settings.DatabasePassword);
+    ASSERT_TRUE(holder.Run("BEGIN EXCLUSIVE"));
+    const std::optional<AppError> busy = ErrorOf([&] { connection.Execute(MaxIdQuery()); });
+    ASSERT_TRUE(busy.has_value());
+    EXPECT_TRUE(busy->description().startsWith(QStringLiteral("The settings file is in use"))) << busy->description().toStdString();
+    // The busy wait reports to the connection that took the file over.
+    EXPECT_EQ(waits, 1);
+}
+
+TEST_F(FileOpenedAhead, FailsWithTheDirectOpensError)
+{
+    const QString missing = databasePath + QStringLiteral(".gone");
+    struct {
+        QString path;
+        QString password;
+    } cases[] = {{databasePath, QStringLiteral("not the password")}, {missing, settings.DatabasePassword}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        Connection direct;
+        const std::optional<AppError> expected = ErrorOf([&] { direct.Open(c.path, c.password, 200); });
+        ASSERT_TRUE(expected.has_value());
+
+        OpenAhead ahead(c.path, c.password, 200);
+        Connection connection;
+        const std::optional<AppError> error = ErrorOf([&] { ahead.HandTo(connection); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->number(), expected->number());
+        EXPECT_TRUE(error->description() == expected->description());
+        EXPECT_EQ(connection.State(), 0);
+    }
+}
+
+TEST_F(FileOpenedAhead, TheWindowLoadsThroughItOnlyForItsOwnFile)
+{
+    InsertRows({{.id = 4, .company = QStringLiteral("through the open ahead")}});
+    FrmApplication& w = StartWith(std::make_unique<OpenAhead>(databasePath, settings.DatabasePassword, 200));
+    EXPECT_TRUE(boxes.shown.empty()) << ShownTexts().join(u'|').toStdString();
+    EXPECT_EQ(state.CurrentId, 4);
+    EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("through the open ahead"));
+    EXPECT_EQ(state.DbConnection.FilePath(), databasePath);
+}
+
+TEST_F(FileOpenedAhead, AnotherFilesOpenIsSetAsideAndItsErrorUnseen)
+{
+    InsertRows({{.id = 4}});
+    StartWith(std::make_unique<OpenAhead>(databasePath + QStringLiteral(".other"), settings.DatabasePassword, 200));
+    EXPECT_TRUE(boxes.shown.empty()) << ShownTexts().join(u'|').toStdString();
+    EXPECT_EQ(state.CurrentId, 4);
+    EXPECT_EQ(state.DbConnection.FilePath(), databasePath);
+}
+
+// The open ahead is given a password the window's own open would not use:
+// its failure shows that the load went through it.
+TEST_F(FileOpenedAhead, AFailedOpenIsTheStandardReportAtLoad)
+{
+    InsertRows({{.id = 4}});
+    StartWith(std::make_unique<OpenAhead>(databasePath, QStringLiteral("not the password"), 200));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown[0].text.startsWith(
+        QStringLiteral("Run-time error '-2147467259':\n\nThe settings file's password does not match")))
+        << boxes.shown[0].text.toStdString();
+    EXPECT_EQ(process.exitCodes, std::vector<int>{1});
+}
+
+} // namespace
+} // namespace quorlan::testing
