@@ -6,7 +6,7 @@
 #include "store/deployment_settings.h"
 #include "store/settings_store.h"
 #include "store/password_scrambling.h"
-#include "store/sample_rows.h"
+#include "settings_db/sample_rows.h"
 #include "store/settings_file.h"
 #include "store/sqlite_handles.h"
 #include "store/statements.h"

@@ -6,7 +6,7 @@
 #include "forms/frm_application.h"
 #include "forms/global_state.h"
 #include "store/deployment_settings.h"
-#include "store/sample_rows.h"
+#include "settings_db/sample_rows.h"
 #include "store/settings_file.h"
 #include "store/sqlite_handles.h"
 #include "support/fake_keyboard_layouts.h"

@@ -60,28 +60,28 @@ install(CODE "
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
 set(QUORLAN_MAN_PAGES)
 foreach(program quorlan-settings quorlan-settings-db)
-  configure_file(data/man/${program}.1.in ${CMAKE_BINARY_DIR}/man/${program}.1 @ONLY)
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/man/${program}.1.gz
+  configure_file(data/man/${program}.1.in ${PROJECT_BINARY_DIR}/man/${program}.1 @ONLY)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/${program}.1.gz
     COMMAND ${GZIP_EXECUTABLE} -9nc ${program}.1 > ${program}.1.gz
-    DEPENDS ${CMAKE_BINARY_DIR}/man/${program}.1
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/man
+    DEPENDS ${PROJECT_BINARY_DIR}/man/${program}.1
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/man
     VERBATIM)
-  list(APPEND QUORLAN_MAN_PAGES ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+  list(APPEND QUORLAN_MAN_PAGES ${PROJECT_BINARY_DIR}/man/${program}.1.gz)
 endforeach()
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
-  COMMAND ${GZIP_EXECUTABLE} -9nc ${CMAKE_SOURCE_DIR}/data/debian/changelog > ${CMAKE_BINARY_DIR}/doc/changelog.gz
-  DEPENDS ${CMAKE_SOURCE_DIR}/data/debian/changelog
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/doc
+  COMMAND ${GZIP_EXECUTABLE} -9nc ${PROJECT_SOURCE_DIR}/data/debian/changelog > ${PROJECT_BINARY_DIR}/doc/changelog.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/changelog
   VERBATIM)
-add_custom_target(manual_pages ALL DEPENDS ${QUORLAN_MAN_PAGES} ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+add_custom_target(manual_pages ALL DEPENDS ${QUORLAN_MAN_PAGES} ${PROJECT_BINARY_DIR}/doc/changelog.gz)
 install(FILES ${QUORLAN_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES data/debian/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+install(FILES data/debian/copyright ${PROJECT_BINARY_DIR}/doc/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/quorlan-settings)
 
 # The desktop's view of the window: its entry, its icon in the theme's
 # sizes (drawn by the program's own code) and its AppStream description.
 set(QUORLAN_APP_ID com.quorlan.Settings)
 install(FILES data/${QUORLAN_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-configure_file(data/${QUORLAN_APP_ID}.metainfo.xml.in ${CMAKE_BINARY_DIR}/data/${QUORLAN_APP_ID}.metainfo.xml @ONLY)
-install(FILES ${CMAKE_BINARY_DIR}/data/${QUORLAN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(DIRECTORY ${CMAKE_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+configure_file(data/${QUORLAN_APP_ID}.metainfo.xml.in ${PROJECT_BINARY_DIR}/data/${QUORLAN_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/data/${QUORLAN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${PROJECT_BINARY_DIR}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)

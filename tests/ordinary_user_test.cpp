@@ -5,7 +5,7 @@
 #include "child_process.h"
 #include "qt_print.h"
 #include "store/connection.h"
-#include "store/sample_rows.h"
+#include "settings_db/sample_rows.h"
 #include "store/settings_file.h"
 #include "support/ordinary_user.h"
 #include "support/other_program.h"

@@ -3,7 +3,7 @@
 #include "store/connection.h"
 #include "store/password_scrambling.h"
 #include "store/recordset.h"
-#include "store/sample_rows.h"
+#include "settings_db/sample_rows.h"
 #include "store/settings_file.h"
 #include "store/sqlite_handles.h"
 #include "store/statements.h"

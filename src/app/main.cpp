@@ -1,5 +1,5 @@
 #include "app/application_setup.h"
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 #include "forms/fatal_error_report.h"
 #include "forms/frm_application.h"
 #include "forms/global_state.h"

@@ -283,6 +283,31 @@ void Connection::Run(const char* sql)
         Fail(rc);
 }
 
+void Connection::RunWithValues(const char* sql, const std::vector<Variant>& values)
+{
+    sqlite3_stmt* prepared = Prepared(sql);
+    StatementUse use(prepared);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        const Variant& value = values[i];
+        int rc = SQLITE_OK;
+        switch (value.kind()) {
+        case Variant::Kind::Integer: rc = sqlite3_bind_int64(prepared, index, value.integer()); break;
+        case Variant::Kind::Boolean: rc = sqlite3_bind_int(prepared, index, value.boolean() ? 1 : 0); break;
+        // The values outlive the step: the engine need not copy them.
+        case Variant::Kind::Text:
+            rc = sqlite3_bind_text16(prepared, index, value.text().utf16(), static_cast<int>(value.text().size() * 2),
+                                     SQLITE_STATIC);
+            break;
+        default: rc = sqlite3_bind_null(prepared, index); break;
+        }
+        if (rc != SQLITE_OK)
+            Fail(rc);
+    }
+    if (const int rc = sqlite3_step(prepared); rc != SQLITE_DONE)
+        Fail(rc);
+}
+
 void Connection::ForEachRow(const SqlStatement& statement,
                             const std::function<void(const std::vector<Variant>&)>& row)
 {

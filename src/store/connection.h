@@ -47,6 +47,9 @@ public:
 
     // Runs a statement; a query's rows come back in a static, read-only recordset.
     std::unique_ptr<Recordset> Execute(const SqlStatement& statement);
+    // Runs a statement that returns no rows, with values bound to ?1, ?2 ...
+    // in order: one of the program's fixed texts, never text built from values.
+    void RunWithValues(const char* sql, const std::vector<Variant>& values);
     // Runs a query and hands each row's values to row as the engine reads
     // it, holding none: a listing of any size in the same memory.
     void ForEachRow(const SqlStatement& statement, const std::function<void(const std::vector<Variant>&)>& row);
@@ -85,8 +88,6 @@ private:
     // The engine's own calls, for the store's classes alone.
     friend class Recordset;
     friend class Transaction;
-    friend void InsertSampleRows(Connection& connection, qint64 count, quint8 passwordKey,
-                                 const std::function<void(qint64 written)>& progress);
 
     sqlite3* Handle() const;
     sqlite3_stmt* Prepared(const std::string& sql);

@@ -14,8 +14,8 @@
 #include "config_rows.h"
 #include "listing_window.h"
 
-#include "app/command_line.h"
-#include "app/terminal_text.h"
+#include "command_line/command_line.h"
+#include "command_line/terminal_text.h"
 #include "platform/desktop_session.h"
 #include "platform/message_box.h"
 #include "platform/process_hardening.h"

@@ -3,7 +3,7 @@
 #include "apply_input.h"
 #include "apply_plan.h"
 
-#include "app/terminal_text.h"
+#include "command_line/terminal_text.h"
 #include "store/app_error.h"
 #include "store/connection.h"
 #include "store/recordset.h"

@@ -1,6 +1,6 @@
 #include "apply_input.h"
 
-#include "app/terminal_text.h"
+#include "command_line/terminal_text.h"
 #include "binding/blank_trimming.h"
 #include "platform/file_privacy.h"
 #include "store/app_error.h"

@@ -3,7 +3,7 @@
 #include "platform/terminal.h"
 #include "store/app_error.h"
 #include "store/connection.h"
-#include "store/sample_rows.h"
+#include "settings_db/sample_rows.h"
 #include "store/settings_file.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 #include "commands.h"
 #include "rows_output.h"
 
-#include "app/terminal_text.h"
+#include "command_line/terminal_text.h"
 #include "store/app_error.h"
 #include "store/connection.h"
 #include "store/statements.h"

@@ -4,10 +4,10 @@
 
 #include "commands.h"
 
-#include "app/command_line.h"
+#include "command_line/command_line.h"
 #include "platform/process_hardening.h"
 #include "store/app_error.h"
-#include "store/sample_rows.h"
+#include "settings_db/sample_rows.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/terminal_text.h"
+#include "command_line/terminal_text.h"
 
 namespace quorlan {
 

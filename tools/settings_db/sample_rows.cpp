@@ -1,4 +1,4 @@
-#include "store/sample_rows.h"
+#include "settings_db/sample_rows.h"
 
 #include "store/app_error.h"
 #include "store/connection.h"
@@ -82,12 +82,6 @@ QString Password(SampleRandom& random)
     return password;
 }
 
-int BindText(sqlite3_stmt* statement, int index, const QString& text)
-{
-    // The text outlives the step, so SQLite need not copy it.
-    return sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
-}
-
 bool HasDefaultRow(Connection& connection)
 {
     // The first term matches the partial index Config_DefaultRows; Null is no default.
@@ -128,21 +122,12 @@ void InsertSampleRows(Connection& connection, qint64 count, quint8 passwordKey,
 
     Transaction transaction(connection);
     const bool markFirst = !HasDefaultRow(connection);
-    sqlite3_stmt* insert = connection.Prepared(kInsert);
     for (qint64 index = 0; index < count; ++index) {
         const SampleRow row = MakeSampleRow(index);
-        const QString stored = EncodePassword(row.Password, passwordKey);
-        StatementUse use(insert);
-        const QString* texts[] = {&row.CompanyName, &row.ServerName, &row.DatabaseName,
-                                  &databaseType,    &row.UserName,   &stored};
-        for (int i = 0; i < 6; ++i) {
-            if (const int rc = BindText(insert, i + 1, *texts[i]); rc != SQLITE_OK)
-                connection.Fail(rc);
-        }
-        if (const int rc = sqlite3_bind_int(insert, 7, markFirst && index == 0 ? 1 : 0); rc != SQLITE_OK)
-            connection.Fail(rc);
-        if (const int rc = sqlite3_step(insert); rc != SQLITE_DONE)
-            connection.Fail(rc);
+        connection.RunWithValues(kInsert, {Variant(row.CompanyName), Variant(row.ServerName), Variant(row.DatabaseName),
+                                           Variant(databaseType), Variant(row.UserName),
+                                           Variant(EncodePassword(row.Password, passwordKey)),
+                                           Variant(markFirst && index == 0 ? 1 : 0)});
         if (progress && (index + 1) % 10'000 == 0)
             progress(index + 1);
     }
