@@ -29,6 +29,8 @@ fi
 
 [ "${1:-}" = "--packages-only" ] && exit 0
 # Tests and benchmarks on, whatever an earlier configure left in build/'s
-# cache: test.sh and bench.sh run what this builds.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORLAN_BUILD_BENCHMARKS=ON
+# cache: test.sh and bench.sh run what this builds. test.sh asks for every
+# warning to be an error (QUORLAN_WARNINGS_AS_ERRORS=ON), as CI builds.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORLAN_BUILD_BENCHMARKS=ON \
+  -DQUORLAN_WARNINGS_AS_ERRORS="${QUORLAN_WARNINGS_AS_ERRORS:-OFF}"
 cmake --build build -j"$(nproc)"
