@@ -10,7 +10,7 @@ packages=(
   libsqlcipher-dev sqlcipher
   libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb x11-xkb-utils xkb-data
+  xvfb x11-xkb-utils x11-utils xkb-data
   dpkg-dev file desktop-file-utils appstream jq lintian man-db
   fonts-farsiweb fonts-noto-core
 )

@@ -45,15 +45,26 @@ grep -q "Could not find the settings file $programs/Data/Vortaq.DLL; make one wi
 quorlan-settings-db create "$data/Vortaq.DLL" --sample 3 || fail "create"
 [ "$(stat -c %a "$data/Vortaq.DLL")" = 600 ] || fail "the new file is readable by others"
 
-# The window started from the search path finds its file: it stays up and
-# reports nothing.
-quorlan-settings >"$work/window.out" 2>"$work/window.err" &
-window=$!
-sleep 3
-kill -0 "$window" 2>/dev/null || { cat "$work/window.err" >&2; fail "the window ended at start-up"; }
-kill "$window"
-wait "$window" 2>/dev/null || true
-window=
+# The window started from the search path finds its file: on a private X
+# server it maps its window once it has loaded, is still up then, and has
+# reported nothing.
+shown=0
+QT_QPA_PLATFORM=xcb sh "$(dirname "$0")/../x11/run_with_xvfb.sh" sh -c '
+    quorlan-settings >"$1/window.out" 2>"$1/window.err" &
+    window=$!
+    waited=0
+    while :; do
+        for id in $(xwininfo -root -tree | sed -n "s/^ *\(0x[0-9a-f]*\) .*(\"quorlan-settings\" .*/\1/p"); do
+            xwininfo -id "$id" | grep -q "Map State: IsViewable" && { kill "$window"; exit 0; }
+        done
+        kill -0 "$window" 2>/dev/null || exit 3
+        [ "$waited" -lt 600 ] || { kill "$window"; exit 4; }
+        sleep 0.1
+        waited=$((waited + 1))
+    done' sh "$work" || shown=$?
+[ "$shown" -ne 3 ] || { cat "$work/window.err" >&2; fail "the window ended at start-up"; }
+[ "$shown" -ne 4 ] || fail "the window did not show within 60 s"
+[ "$shown" -eq 0 ] || fail "no private X server for the window ($shown)"
 if grep -q "Run-time error" "$work/window.err"; then cat "$work/window.err" >&2; fail "start-up error"; fi
 
 lines=$("$programs/Harnwick.exe" --list | wc -l)
