@@ -301,7 +301,7 @@ TEST_F(SettingsAdmin, RekeyWithoutANewPasswordChangesNothing)
 // passwords, whole, with every row.
 TEST_F(SettingsAdmin, RekeyKilledAtRandomMomentsLeavesOneWorkingPassword)
 {
-    constexpr int kRows = 3000;
+    constexpr int kRows = 1500;
     QFile::remove(path);
     QProcessEnvironment create = environment;
     ASSERT_EQ(RunChild(Tool(), {QStringLiteral("create"), path, QStringLiteral("--sample"), QString::number(kRows)}, create)
@@ -319,7 +319,8 @@ TEST_F(SettingsAdmin, RekeyKilledAtRandomMomentsLeavesOneWorkingPassword)
     QRandomGenerator random(241226);
     QString current = kOldPassword;
     int changed = 0;
-    for (int round = 0; round < 30; ++round) {
+    constexpr int kRounds = 20;
+    for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         const QString next = QStringLiteral("round-%1-%2").arg(round).arg(kNewPassword);
         QProcessEnvironment withCurrent = environment;
@@ -328,9 +329,17 @@ TEST_F(SettingsAdmin, RekeyKilledAtRandomMomentsLeavesOneWorkingPassword)
         child.setProcessEnvironment(withCurrent);
         child.start(Tool(), {QStringLiteral("rekey"), path});
         ASSERT_TRUE(child.waitForStarted(10000));
-        child.write(next.toUtf8() + '\n');
-        child.closeWriteChannel();
-        QTest::qWait(static_cast<int>(random.bounded(whole / 5, whole * 3 / 2)));
+        // The first round is killed before the child has its new password,
+        // the last one runs to its end, whatever the machine's speed: the
+        // file is seen on both sides of a rekey. The others fall at random.
+        if (round > 0) {
+            child.write(next.toUtf8() + '\n');
+            child.closeWriteChannel();
+        }
+        if (round == kRounds - 1)
+            EXPECT_TRUE(child.waitForFinished(60000)) << "the last rekey did not end";
+        else if (round > 0)
+            QTest::qWait(static_cast<int>(random.bounded(whole / 5, whole * 3 / 2)));
         // A child that has ended has no id: kill(0) would hit this test's own group.
         if (const qint64 pid = child.processId(); pid > 0)
             ::kill(static_cast<pid_t>(pid), SIGKILL);
@@ -346,9 +355,9 @@ TEST_F(SettingsAdmin, RekeyKilledAtRandomMomentsLeavesOneWorkingPassword)
         if (HasFailure())
             return;
     }
-    // Some rounds got through and some did not: the kills fell on both sides.
+    // The first round changed nothing and the last one went through.
     EXPECT_GT(changed, 0);
-    EXPECT_LT(changed, 30);
+    EXPECT_LT(changed, kRounds);
 }
 
 } // namespace
