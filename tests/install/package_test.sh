@@ -97,4 +97,35 @@ done
 mkdir "$work/copy" && cp "$programs/Harnwick.exe" "$work/copy/" && mkdir "$work/copy/Data" \
     && mv "$work/Vortaq.DLL" "$work/copy/Data/"
 [ "$("$work/copy/Harnwick.exe" --list | wc -l)" -eq 2 ] || fail "Harnwick.exe --list"
+# The unpacked tree's shared settings folder, set up as the postinst and the
+# README set it up, with the group users standing in for the package's own
+# (the test makes no group of its own): an ordinary member lists and saves, a
+# user outside the group is told why not. The users have no account: numeric
+# ids, nothing to clean up.
+if [ "$(id -u)" -eq 0 ]; then
+    tool=$work/root/usr/bin/quorlan-settings-db
+    shared=$work/root/var/lib/quorlan-settings
+    gid=$(getent group users | cut -d: -f3)
+    [ -n "$gid" ] || fail "no group users to stand in for the settings group"
+    uid=$((50000 + $$ % 10000))
+    while getent passwd "$uid" >/dev/null || getent group "$uid" >/dev/null; do uid=$((uid + 1)); done
+    for folder in "$work" "$work/root" "$work/root/var" "$work/root/var/lib"; do chmod o+x "$folder"; done
+    chgrp users "$shared" && chmod 2770 "$shared"
+    "$tool" create "$shared/Vortaq.DLL" --sample 2 || fail "create in the settings folder"
+    chgrp users "$shared/Vortaq.DLL" && chmod 660 "$shared/Vortaq.DLL"
+    as_member() { setpriv --reuid="$uid" --regid="$uid" --groups="$gid" env HOME=/ "$@"; }
+    as_outsider() { setpriv --reuid="$uid" --regid="$uid" --clear-groups env HOME=/ "$@"; }
+    [ "$(as_member "$tool" list "$shared/Vortaq.DLL" | wc -l)" -eq 2 ] || fail "a member of the group cannot list"
+    as_member "$tool" set-default "$shared/Vortaq.DLL" 2 || fail "a member of the group cannot save"
+    as_member "$tool" list "$shared/Vortaq.DLL" | grep -q "^2	.*	1$" || fail "the member's save is not in the file"
+    status=0
+    as_outsider "$tool" list "$shared/Vortaq.DLL" >"$work/outsider.out" 2>"$work/outsider.err" || status=$?
+    [ "$status" -eq 1 ] || fail "a user outside the group: status $status, not 1"
+    grep -q "Permission denied: the settings file's folder .* belongs to the group users" "$work/outsider.err" \
+        && grep -q "adduser" "$work/outsider.err" && grep -q "next login" "$work/outsider.err" \
+        || { cat "$work/outsider.err" >&2; fail "a user outside the group is not told about the group"; }
+else
+    echo "package test: the settings group's members and outsiders need root to be set up; not tried"
+fi
+
 echo "package test: passed"
