@@ -146,7 +146,7 @@ private:
     void LaunchMainProgram();
 
     // Focus and keyboard layouts (frm_application_focus.cpp).
-    bool PreviewFocusIn(QObject* watched, QFocusEvent* event);
+    void PreviewFocusIn(QObject* watched, QFocusEvent* event);
     void PreviewFocusOut(QObject* watched, QFocusEvent* event);
     void SelectAllAndSwitchLayout(QLineEdit* box, qint32 layoutTarget);
     void SwitchKeyboardLayout(qint32 layoutTarget);
