@@ -2,7 +2,6 @@
 
 #include "binding/controls.h"
 #include "binding/form_binding.h"
-#include "forms/key_preview.h"
 #include "store/deployment_settings.h"
 
 #include <QPointer>
@@ -16,6 +15,7 @@ class QCheckBox;
 class QFocusEvent;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
@@ -142,7 +142,7 @@ private:
     void RememberStoredRow();
 
     // Keys (frm_application_keys.cpp).
-    bool PreviewKeyPress(QObject* receiver, QKeyEvent* key);
+    bool PreviewKeyPress(QObject* watched, QKeyEvent* key);
     void LaunchMainProgram();
 
     // Focus and keyboard layouts (frm_application_focus.cpp).
@@ -159,7 +159,6 @@ private:
     // The stored row as the window last showed or wrote it: a save that finds
     // it otherwise was overtaken by another program.
     std::vector<Variant> shownRow_;
-    KeyPreview keyPreview_;
     QPointer<QLineEdit> boxLeftWithWindow_;
     bool centred_ = false;
     bool unloaded_ = false;
