@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFocusEvent>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -68,6 +69,21 @@ void PrintTo(FocusBy how, std::ostream* out)
     *out << Name(how);
 }
 
+// The pixels of the box's text colour where the box puts its cursor: in an
+// empty box only the caret draws there; in one with text, more than without
+// the caret.
+int CaretInk(QLineEdit& box)
+{
+    const QImage image = box.grab().toImage();
+    const QRect cursor = box.inputMethodQuery(Qt::ImCursorRectangle).toRect() & image.rect();
+    const QRgb ink = box.palette().color(QPalette::Text).rgb();
+    int pixels = 0;
+    for (int y = cursor.top(); y <= cursor.bottom(); ++y)
+        for (int x = cursor.left(); x <= cursor.right(); ++x)
+            pixels += image.pixel(x, y) == ink ? 1 : 0;
+    return pixels;
+}
+
 // A control of a window that a case table names before the window exists.
 using ControlOf = QWidget* (*)(const FrmApplication&);
 
@@ -82,11 +98,19 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
+        // A blinking caret would come and go with the clock.
+        QApplication::setCursorFlashTime(0);
         InsertRows({{.id = 5,
                      .company = QStringLiteral("شرکت پخش البرز"),
                      .server = QStringLiteral("sql01.example.local"),
                      .database = QStringLiteral("Accounts2024"),
                      .user = QStringLiteral("report_user")}});
+    }
+
+    void TearDown() override
+    {
+        WindowFixture::TearDown();
+        QApplication::setCursorFlashTime(flashTime_);
     }
 
     // A shown, active window whose focus rests on the check box, which has no
@@ -120,6 +144,9 @@ protected:
         case FocusBy::Backtab: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier); break;
         }
     }
+
+private:
+    int flashTime_ = QApplication::cursorFlashTime();
 };
 
 // Each data box with the control before it in the tab order, and the one after.
@@ -172,6 +199,35 @@ TEST_P(WindowFocusSelect, EveryDataBoxSelectsItsWholeTextHoweverItGetsTheFocus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowFocusSelect,
+                         ::testing::Combine(::testing::ValuesIn(kEveryWayIn), ::testing::ValuesIn(kSelectCases)),
+                         [](const auto& info) {
+                             return std::string(Name(std::get<0>(info.param))) + "_into_"
+                                    + std::get<1>(info.param).name;
+                         });
+
+class WindowFocusCaret : public WindowFocus,
+                         public ::testing::WithParamInterface<std::tuple<FocusBy, SelectCase>> {};
+
+// The box itself is told that it has the focus: it shows its caret, so the
+// user sees where typing goes.
+TEST_P(WindowFocusCaret, AnEmptyBoxShowsItsCaretHoweverItGetsTheFocus)
+{
+    const auto& [how, c] = GetParam();
+    FrmApplication& w = StartShown();
+    QLineEdit* box = w.*c.box;
+    box->clear();
+    QWidget* from = how == FocusBy::Tab ? c.before(w) : how == FocusBy::Backtab ? c.after(w) : w.chkDefaultDb;
+    from->setFocus(Qt::OtherFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), from);
+    ASSERT_EQ(CaretInk(*box), 0) << "a box without the focus drew a caret";
+
+    GiveFocus(box, how);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), box);
+    EXPECT_GT(CaretInk(*box), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, WindowFocusCaret,
                          ::testing::Combine(::testing::ValuesIn(kEveryWayIn), ::testing::ValuesIn(kSelectCases)),
                          [](const auto& info) {
                              return std::string(Name(std::get<0>(info.param))) + "_into_"
@@ -354,12 +410,15 @@ TEST_F(WindowFocus, ReturningFromAnotherWindowKeepsTheTextAndMendsTheLayout)
     other.show();
     QApplication::setActiveWindow(&other);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    const int inkAway = CaretInk(*w.txtServer_Name);
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
 
     ASSERT_EQ(QApplication::focusWidget(), w.txtServer_Name);
     EXPECT_FALSE(w.txtServer_Name->hasSelectedText());
     EXPECT_EQ(w.txtServer_Name->cursorPosition(), 3);
+    // The caret is back where the user left off.
+    EXPECT_GT(CaretInk(*w.txtServer_Name), inkAway);
     EXPECT_EQ(layouts.ActiveId(), kUsEnglish);
     EXPECT_EQ(layouts.ActivationCount(), 1);
 

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
+
 namespace quorlan::testing {
 namespace {
 
@@ -27,12 +29,17 @@ class KeySpy : public QObject {
 public:
     explicit KeySpy(QObject* watched) { watched->installEventFilter(this); }
     std::vector<int> pressed;
+    // Runs as the control is about to get each press.
+    std::function<void()> onPress;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress)
+        if (event->type() == QEvent::KeyPress) {
             pressed.push_back(static_cast<QKeyEvent*>(event)->key());
+            if (onPress)
+                onPress();
+        }
         return false;
     }
 };
@@ -206,6 +213,7 @@ TEST_P(WindowKeysOther, OtherKeysRunNothing)
 {
     const KeyCase& c = GetParam();
     FrmApplication& w = StartShown();
+    w.txtServer_Name->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.txtServer_Name, c.key, c.modifiers);
     EXPECT_EQ(state.CurrentId, 12);
     EXPECT_TRUE(w.isVisible());
@@ -231,6 +239,18 @@ TEST_F(WindowKeys, KeysStillReachTheFocusedBox)
     w.txtServer_Name->setCursorPosition(2);
     QTest::keyClick(w.txtServer_Name, Qt::Key_X);
     EXPECT_EQ(w.txtServer_Name->text(), QStringLiteral("abx"));
+}
+
+// The window previews the key: its command has run when the box gets it.
+TEST_F(WindowKeys, TheCommandRunsBeforeTheFocusedBoxSeesTheKey)
+{
+    FrmApplication& w = StartShown();
+    w.txtServer_Name->setFocus(Qt::TabFocusReason);
+    KeySpy spy(w.txtServer_Name);
+    std::vector<qint32> idWhenSeen;
+    spy.onPress = [&] { idWhenSeen.push_back(state.CurrentId); };
+    QTest::keyClick(w.windowHandle(), Qt::Key_F4);
+    EXPECT_EQ(idWhenSeen, std::vector<qint32>{7});
 }
 
 // focusNextChild() is queued: the focus moves once the key has been handled.
@@ -432,6 +452,22 @@ TEST_P(WindowKeysLetterHeld, KeyPressedWhileALetterIsHeldStillActs)
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowKeysLetterHeld, ::testing::ValuesIn(kKeysWhileALetterIsHeld),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// As the platform delivers them, keys reach the window itself while none of
+// its controls has the focus; they run their commands there, once.
+TEST_F(WindowKeys, KeysActWhileNoControlHasTheFocus)
+{
+    FrmApplication& w = StartShown();
+    QApplication::focusWidget()->clearFocus();
+    ASSERT_EQ(w.focusWidget(), nullptr);
+    QWindow* platformWindow = w.windowHandle();
+    ASSERT_NE(platformWindow, nullptr);
+
+    QTest::keyClick(platformWindow, Qt::Key_F4);
+    EXPECT_EQ(state.CurrentId, 7);
+    QTest::keyClick(platformWindow, Qt::Key_F3);
+    EXPECT_EQ(ShownTexts(), QStringList{texts::kSavedExisting});
+}
 
 TEST_F(WindowKeys, KeysOfOtherWindowsAreLeftAlone)
 {

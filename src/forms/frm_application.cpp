@@ -89,7 +89,10 @@ bool FrmApplication::eventFilter(QObject* watched, QEvent* event)
         PreviewFocusOut(watched, static_cast<QFocusEvent*>(event));
         return false;
     case QEvent::FocusIn:
-        return PreviewFocusIn(watched, static_cast<QFocusEvent*>(event));
+        // The box goes on to take the focus itself (its caret, its frame);
+        // that keeps the selection made here.
+        PreviewFocusIn(watched, static_cast<QFocusEvent*>(event));
+        return false;
     default:
         return false;
     }

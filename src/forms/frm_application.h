@@ -2,7 +2,6 @@
 
 #include "binding/controls.h"
 #include "binding/form_binding.h"
-#include "forms/key_preview.h"
 #include "store/deployment_settings.h"
 
 #include <QPointer>
@@ -17,6 +16,7 @@ class QCheckBox;
 class QFocusEvent;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 
@@ -147,11 +147,11 @@ private:
     void RememberStoredRow();
 
     // Keys (frm_application_keys.cpp).
-    bool PreviewKeyPress(QObject* receiver, QKeyEvent* key);
+    bool PreviewKeyPress(QObject* watched, QKeyEvent* key);
     void LaunchMainProgram();
 
     // Focus and keyboard layouts (frm_application_focus.cpp).
-    bool PreviewFocusIn(QObject* watched, QFocusEvent* event);
+    void PreviewFocusIn(QObject* watched, QFocusEvent* event);
     void PreviewFocusOut(QObject* watched, QFocusEvent* event);
     void SelectAllAndSwitchLayout(QLineEdit* box, qint32 layoutTarget);
     void SwitchKeyboardLayout(qint32 layoutTarget);
@@ -164,7 +164,6 @@ private:
     // The stored row as the window last showed or wrote it: a save that finds
     // it otherwise was overtaken by another program.
     std::vector<Variant> shownRow_;
-    KeyPreview keyPreview_;
     QPointer<QLineEdit> boxLeftWithWindow_;
     std::unique_ptr<OpenAhead> openAhead_;
     bool centred_ = false;

@@ -25,7 +25,7 @@ void FrmApplication::PreviewFocusOut(QObject* watched, QFocusEvent* event)
         boxLeftWithWindow_ = qobject_cast<QLineEdit*>(watched);
 }
 
-bool FrmApplication::PreviewFocusIn(QObject* watched, QFocusEvent* event)
+void FrmApplication::PreviewFocusIn(QObject* watched, QFocusEvent* event)
 {
     const Qt::FocusReason reason = event->reason();
     struct FocusRule {
@@ -39,25 +39,21 @@ bool FrmApplication::PreviewFocusIn(QObject* watched, QFocusEvent* event)
     for (const FocusRule& rule : rules) {
         if (watched != rule.box || reason == Qt::PopupFocusReason)
             continue;
-        // The box takes the focus first, so that its own handling does not
-        // undo the selection made here.
-        rule.box->event(event);
         const bool returning = reason == Qt::ActiveWindowFocusReason && rule.box == boxLeftWithWindow_;
         boxLeftWithWindow_ = nullptr;
         if (returning) {
             // Half-typed text stays as it was; only the layout, which other
             // windows may have changed, is put right.
             Guarded([&] { SwitchKeyboardLayout(rule.layoutTarget); });
-            return true;
+            return;
         }
         SelectAllAndSwitchLayout(rule.box, rule.layoutTarget);
         // A click gives the focus before the box sees the press, which then
         // puts the caret under the mouse: select again after it.
         if (reason == Qt::MouseFocusReason)
             QMetaObject::invokeMethod(rule.box, &QLineEdit::selectAll, Qt::QueuedConnection);
-        return true;
+        return;
     }
-    return false;
 }
 
 void FrmApplication::SelectAllAndSwitchLayout(QLineEdit* box, qint32 layoutTarget)

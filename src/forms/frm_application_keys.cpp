@@ -11,16 +11,14 @@ namespace quorlan {
 
 bool FrmApplication::PreviewKeyPress(QObject* watched, QKeyEvent* key)
 {
-    if (!watched->isWidgetType())
+    // A press is acted on where this window delivers it: to its control that
+    // has the focus, or to the window itself while none has. Every other
+    // receiver is passed by: the parents Qt offers the same press to after the
+    // control ignored it (the commands give the focus to boxes only, never to
+    // a parent), and the widgets of other windows, message boxes among them.
+    QWidget* const deliveredTo = focusWidget() ? focusWidget() : this;
+    if (watched != deliveredTo)
         return false;
-    auto* receiver = static_cast<QWidget*>(watched);
-    // Other windows, message boxes among them, keep their keys.
-    if (receiver->window() != this)
-        return false;
-    // Each press runs its command once, however often Qt offers it on.
-    if (!keyPreview_.IsNewPress(*key, receiver))
-        return false;
-    const KeyPreview::Hold hold(keyPreview_);
 
     const int button = [&] {
         switch (key->key()) {

@@ -76,8 +76,9 @@ void FrmApplication::Form_Load()
         if (!server.isEmpty())
             txtIPAddress->SetText(server);
 
-        // Lets what the load queued (the boxes' change notices, layout)
-        // happen before the working recordset is closed, once.
+        // One pass over the events waiting now: the polish and layout
+        // requests the controls posted (the window is shown after the load).
+        // The boxes' change signals are direct and ran as the load wrote them.
         QCoreApplication::processEvents();
         if (s.DbRecordset->State() == 1)
             s.DbRecordset->Close();
