@@ -1,8 +1,6 @@
 // The bare reference of the frame benchmarks: a plain Qt window of six line
 // edits and a check box, with nothing of the settings window's own (no
-// fonts, translation, database or right-to-left layout). It stands at the
-// screen's top left corner, clear of the settings window, which centres
-// itself, so that both can be on the screen at once.
+// fonts, translation, database or right-to-left layout).
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,8 +17,6 @@ int main(int argc, char** argv)
         layout->addWidget(new QLineEdit(QStringLiteral("text"), &window));
     layout->addWidget(new QCheckBox(QStringLiteral("check"), &window));
     window.setWindowTitle(QStringLiteral("bare window"));
-    window.setFixedWidth(200);
-    window.move(0, 0);
     window.show();
     return app.exec();
 }

@@ -1,12 +1,16 @@
-// Figures of what the user waits for, seen on the real X server ($DISPLAY;
-// scripts/bench.sh starts a private Xvfb): the window's start-up to its
-// first frame, keys to their frame, the window's peak memory and the
-// administrator's tool, each against its bare reference in the same run,
-// medians of runs taken in turn. The table goes to standard output, what
-// the bench is doing to standard error.
+// Figures of what the user waits for, seen on the real X server: the
+// window's start-up to its first frame, keys to their frame, the window's
+// peak memory and the administrator's tool, each against its bare reference
+// in the same run, medians of runs taken in turn. The settings window runs
+// on $DISPLAY, the bare window on a server of its own; scripts/bench.sh
+// starts both, private. The table goes to standard output, what the bench
+// is doing to standard error.
 //
-// Usage: quorlan_frame_bench [--runs N] [--slow-runs N] [--figures LIST]
+// Usage: quorlan_frame_bench --bare-display NAME [--runs N] [--key-runs N] [--slow-runs N] [--figures LIST]
+//   --bare-display the bare window's X server (":2")
 //   --runs N       runs of each figure (15)
+//   --key-runs N   runs of each key (25): a key takes a few milliseconds, which
+//                  a busy machine's scheduling shifts more than a start-up
 //   --slow-runs N  runs of the tool's figures on 1,000,000 rows (5)
 //   --figures      a comma-separated choice of startup, keys, tools, null, cold (all)
 
@@ -43,7 +47,9 @@ constexpr long kSlowRows = 1'000'000;
 constexpr long kColdRows = 1'000'000;
 
 struct Options {
+    std::string bareDisplay;
     int runs = 15;
+    int keyRuns = 25;
     int slowRuns = 5;
     std::set<std::string> figures = {"startup", "keys", "tools", "null", "cold"};
 };
@@ -65,8 +71,12 @@ Options ReadOptions(int argc, char** argv)
         if (i + 1 >= argc)
             throw std::invalid_argument("unknown or incomplete option " + option);
         const char* value = argv[++i];
-        if (option == "--runs") {
+        if (option == "--bare-display") {
+            options.bareDisplay = value;
+        } else if (option == "--runs") {
             options.runs = Count(value);
+        } else if (option == "--key-runs") {
+            options.keyRuns = Count(value);
         } else if (option == "--slow-runs") {
             options.slowRuns = Count(value);
         } else if (option == "--figures") {
@@ -82,6 +92,8 @@ Options ReadOptions(int argc, char** argv)
             throw std::invalid_argument("unknown option " + option);
         }
     }
+    if (options.bareDisplay.empty())
+        throw std::invalid_argument("the bare window's X server is missing (--bare-display NAME)");
     return options;
 }
 
@@ -114,22 +126,22 @@ void Say(const std::string& text)
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-void Measure(const Options& options, FrameWatch& watch, const Places& places, Results& results,
+void Measure(const Options& options, const Displays& displays, const Places& places, Results& results,
              std::vector<std::string>& notes)
 {
     ProgramFolders folders(places);
     // One untimed start of each program: the first after a build fills the
     // font and library caches, which a user's every start finds filled.
     Results untimed;
-    MeasureStartUp(watch, places, folders.WithRows(kSizes[0]), kSizes[0], 1, untimed);
+    MeasureStartUp(displays, places, folders.WithRows(kSizes[0]), kSizes[0], 1, untimed);
     for (const long rows : kSizes) {
         if (options.figures.count("startup")) {
             Say("Start-up on " + std::to_string(rows) + " rows");
-            MeasureStartUp(watch, places, folders.WithRows(rows), rows, options.runs, results);
+            MeasureStartUp(displays, places, folders.WithRows(rows), rows, options.runs, results);
         }
         if (options.figures.count("keys")) {
             Say("Keys on " + std::to_string(rows) + " rows");
-            MeasureKeys(watch, places, folders.WithRows(rows), rows, options.runs, results);
+            MeasureKeys(displays, places, folders.WithRows(rows), rows, options.keyRuns, results);
         }
         if (options.figures.count("tools")) {
             Say("The tool on " + std::to_string(rows) + " rows");
@@ -140,13 +152,13 @@ void Measure(const Options& options, FrameWatch& watch, const Places& places, Re
     if (options.figures.count("null")) {
         for (const long rows : kNullSizes) {
             Say("Start-up on " + std::to_string(rows) + " rows, DefaultDb Null and 0");
-            MeasureNullStartUp(watch, places, folders.WithRows(rows, DefaultFlags::Null), folders.WithRows(rows),
-                               rows, options.runs, results);
+            MeasureNullStartUp(displays.window, places, folders.WithRows(rows, DefaultFlags::Null),
+                               folders.WithRows(rows), rows, options.runs, results);
         }
     }
     if (options.figures.count("cold")) {
         Say("Start-up after the file cache is dropped");
-        if (const auto why = MeasureColdStartUp(watch, places, folders.WithRows(kColdRows), kColdRows, results))
+        if (const auto why = MeasureColdStartUp(displays, places, folders.WithRows(kColdRows), kColdRows, results))
             notes.push_back("the start after the file cache is dropped: " + *why);
     }
 }
@@ -161,10 +173,15 @@ int main(int argc, char** argv)
         const Options options = ReadOptions(argc, argv);
         const ScratchFolder scratch;
         const Places places{std::filesystem::canonical("/proc/self/exe").parent_path().string(), scratch.Path()};
-        FrameWatch watch;
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            throw std::invalid_argument("DISPLAY, the settings window's X server, is not set");
+        FrameWatch window(display);
+        FrameWatch bare(options.bareDisplay);
+        const Displays displays{window, bare};
         Results results;
         std::vector<std::string> notes;
-        Measure(options, watch, places, results, notes);
+        Measure(options, displays, places, results, notes);
         PrintReport(results, notes, stdout);
 
         // A child's ru_maxrss counts from its spawning, when it still shares

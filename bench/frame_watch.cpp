@@ -1,6 +1,5 @@
 #include "frame_watch.h"
 
-#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -11,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <utility>
 
 namespace quorlan::bench {
 
@@ -25,16 +25,17 @@ int IgnoreError(Display*, XErrorEvent*)
 
 } // namespace
 
-FrameWatch::FrameWatch() : display_(XOpenDisplay(nullptr))
+FrameWatch::FrameWatch(std::string displayName)
+    : displayName_(std::move(displayName)), display_(XOpenDisplay(displayName_.c_str()))
 {
     if (!display_)
-        throw std::runtime_error("cannot open the X display (DISPLAY is not set or not answering)");
+        throw std::runtime_error("cannot open the X display '" + displayName_ + "'");
     int damageErrorBase = 0;
     int xtestEvent = 0, xtestError = 0, xtestMajor = 0, xtestMinor = 0;
     if (!XDamageQueryExtension(display_, &damageEventBase_, &damageErrorBase)
         || !XTestQueryExtension(display_, &xtestEvent, &xtestError, &xtestMajor, &xtestMinor)) {
         XCloseDisplay(display_);
-        throw std::runtime_error("the X server has no DAMAGE or no XTEST extension");
+        throw std::runtime_error("the X server " + displayName_ + " has no DAMAGE or no XTEST extension");
     }
     XSetErrorHandler(IgnoreError);
     XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
@@ -158,12 +159,6 @@ bool FrameWatch::WaitUntilQuiet(XWindow window, Clock::duration quiet, Clock::ti
 void FrameWatch::Focus(XWindow window)
 {
     XSetInputFocus(display_, window, RevertToParent, CurrentTime);
-    XSync(display_, False);
-}
-
-void FrameWatch::UseFirstLayout()
-{
-    XkbLockGroup(display_, XkbUseCoreKbd, 0);
     XSync(display_, False);
 }
 

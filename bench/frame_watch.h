@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <optional>
+#include <string>
 #include <vector>
 
 using Display = struct _XDisplay;
@@ -35,13 +36,15 @@ struct Frame {
 
 class FrameWatch {
 public:
-    // On $DISPLAY; throws when the server lacks DAMAGE or XTEST. The
-    // server's key repeat is off while the watch lives: a key is held until
-    // its frame comes, which may be longer than the repeat's delay.
-    FrameWatch();
+    // On the display named (":1"); throws when the server lacks DAMAGE or
+    // XTEST. The server's key repeat is off while the watch lives: a key is
+    // held until its frame comes, which may be longer than the repeat's delay.
+    explicit FrameWatch(std::string displayName);
     ~FrameWatch();
     FrameWatch(const FrameWatch&) = delete;
     FrameWatch& operator=(const FrameWatch&) = delete;
+
+    const std::string& DisplayName() const { return displayName_; }
 
     // The top-level window the process maps (by its _NET_WM_PID), or
     // nothing by the deadline.
@@ -57,9 +60,6 @@ public:
 
     // Gives the window the keyboard, as a window manager does.
     void Focus(XWindow window);
-    // Back to the first keyboard layout (XKB group), which the settings
-    // window leaves at the user's own in the company box.
-    void UseFirstLayout();
     // Key names as X has them ("F4", "a"); Press returns the moment just
     // before the press went to the server.
     Clock::time_point Press(const char* keyName);
@@ -74,10 +74,19 @@ private:
     std::optional<pid_t> PidOf(XWindow window);
     unsigned KeyCodeOf(const char* keyName);
 
+    std::string displayName_;
     Display* display_ = nullptr;
     int damageEventBase_ = 0;
     std::deque<Frame> frames_;
     std::vector<XWindow> mapped_;
+};
+
+// The settings window's X server and the bare window's, each private: a
+// window keeps its server's keyboard and keyboard layout between presses,
+// as a user's window does, though the bench presses keys in both in turn.
+struct Displays {
+    FrameWatch& window;
+    FrameWatch& bare;
 };
 
 } // namespace quorlan::bench

@@ -10,12 +10,11 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The window given the keyboard, the key pressed just after its caret's
-// blink (a focused box blinks about every half second, so that none falls
-// inside the timing) and held until the window's next frame.
+// The key pressed, held until the window's next frame. A focused box blinks
+// its caret about every half second: the key goes just after a blink, so
+// that the next one is far beyond the timing.
 Clock::duration PressToFrame(FrameWatch& watch, XWindow window, const char* key)
 {
-    watch.Focus(window);
     watch.WaitUntilQuiet(window, 30ms, Clock::now() + 5s);
     if (watch.NextFrame(window, Clock::now(), Clock::now() + 700ms))
         watch.WaitUntilQuiet(window, 20ms, Clock::now() + 5s);
@@ -27,38 +26,36 @@ Clock::duration PressToFrame(FrameWatch& watch, XWindow window, const char* key)
     return frame->at - pressed;
 }
 
-// The same letter every time, whichever layout the settings window left.
-Clock::duration BareLetter(FrameWatch& watch, XWindow bare)
-{
-    watch.UseFirstLayout();
-    return PressToFrame(watch, bare, "a");
-}
-
 } // namespace
 
-void MeasureKeys(FrameWatch& watch, const Places& places, const std::string& programFolder, long rows, int runs,
+void MeasureKeys(const Displays& displays, const Places& places, const std::string& programFolder, long rows, int runs,
                  Results& results)
 {
-    ShownWindow window(watch, WindowStart(places, programFolder));
-    ShownWindow bare(watch, BareWindowStart(places));
+    FrameWatch& windowServer = displays.window;
+    FrameWatch& bareServer = displays.bare;
+    ShownWindow window(windowServer, WindowStart(places, programFolder, windowServer.DisplayName()));
+    ShownWindow bare(bareServer, BareWindowStart(places, bareServer.DisplayName()));
     const XWindow settings = window.Window();
+    windowServer.Focus(settings);
+    bareServer.Focus(bare.Window());
+    const auto Bare = [&] { return Milliseconds(PressToFrame(bareServer, bare.Window(), "a")); };
 
     // The first press of each key runs code and reads pages that nothing
     // has touched yet; a user's first press is a start-up matter.
     for (const char* key : {"F4", "F5", "F2", "F4"})
-        PressToFrame(watch, settings, key);
-    BareLetter(watch, bare.Window());
+        PressToFrame(windowServer, settings, key);
+    Bare();
 
     for (int run = 0; run < runs; ++run) {
-        results.Add(series::kPreviousKey, rows, Milliseconds(PressToFrame(watch, settings, "F4")));
-        results.Add(series::kBareKey, rows, Milliseconds(BareLetter(watch, bare.Window())));
-        results.Add(series::kNextKey, rows, Milliseconds(PressToFrame(watch, settings, "F5")));
-        results.Add(series::kBareKey, rows, Milliseconds(BareLetter(watch, bare.Window())));
+        results.Add(series::kPreviousKey, rows, Milliseconds(PressToFrame(windowServer, settings, "F4")));
+        results.Add(series::kBareKey, rows, Bare());
+        results.Add(series::kNextKey, rows, Milliseconds(PressToFrame(windowServer, settings, "F5")));
+        results.Add(series::kBareKey, rows, Bare());
     }
     for (int run = 0; run < runs; ++run) {
-        results.Add(series::kNewKey, rows, Milliseconds(PressToFrame(watch, settings, "F2")));
-        PressToFrame(watch, settings, "F4");
-        results.Add(series::kBareKey, rows, Milliseconds(BareLetter(watch, bare.Window())));
+        results.Add(series::kNewKey, rows, Milliseconds(PressToFrame(windowServer, settings, "F2")));
+        PressToFrame(windowServer, settings, "F4");
+        results.Add(series::kBareKey, rows, Bare());
     }
     window.Close();
     bare.Close();

@@ -3,7 +3,7 @@
 // Keys as a user waits for them: from the press that the X server gets
 // (XTest) to the next frame the server draws into the window, the settings
 // window's Previous, Next and New against a bare window's text box typing a
-// letter, both windows on the screen, pressed in turn.
+// letter, both windows shown, each on its own server, pressed in turn.
 
 #include "frame_watch.h"
 #include "programs.h"
@@ -22,7 +22,7 @@ inline const std::string kBareKey = "bare QLineEdit key to frame";
 
 // Previous and Next step between the two newest rows; after each New an
 // untimed Previous shows the newest row again.
-void MeasureKeys(FrameWatch& watch, const Places& places, const std::string& programFolder, long rows, int runs,
+void MeasureKeys(const Displays& displays, const Places& places, const std::string& programFolder, long rows, int runs,
                  Results& results);
 
 } // namespace quorlan::bench

@@ -14,9 +14,10 @@ std::vector<std::string> Deployment()
     return {std::string("QUORLAN_DB_PASSWORD=") + kPassword};
 }
 
-ChildStart OnDisplay(ChildStart start, const Places& places, const char* logName)
+ChildStart OnDisplay(ChildStart start, const Places& places, const std::string& display, const char* logName)
 {
     // The platform a desktop gives, whatever the bench was started with.
+    start.environment.push_back("DISPLAY=" + display);
     start.environment.push_back("QT_QPA_PLATFORM=xcb");
     start.removedVariables = {"QT_LOGGING_RULES", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"};
     start.errorPath = places.scratch + "/" + logName;
@@ -25,19 +26,19 @@ ChildStart OnDisplay(ChildStart start, const Places& places, const char* logName
 
 } // namespace
 
-ChildStart WindowStart(const Places& places, const std::string& programFolder)
+ChildStart WindowStart(const Places& places, const std::string& programFolder, const std::string& display)
 {
     ChildStart start;
     start.arguments = {programFolder + "/quorlan-settings"};
     start.environment = Deployment();
-    return OnDisplay(start, places, "window.log");
+    return OnDisplay(start, places, display, "window.log");
 }
 
-ChildStart BareWindowStart(const Places& places)
+ChildStart BareWindowStart(const Places& places, const std::string& display)
 {
     ChildStart start;
     start.arguments = {places.programs + "/quorlan_bare_window"};
-    return OnDisplay(start, places, "bare-window.log");
+    return OnDisplay(start, places, display, "bare-window.log");
 }
 
 ChildStart ToolStart(const Places& places, const std::vector<std::string>& arguments)

@@ -18,9 +18,10 @@ struct Places {
 };
 
 // The window of a program folder (a copy of quorlan-settings with its
-// Data/Vortaq.DLL); its messages land in the scratch folder.
-ChildStart WindowStart(const Places& places, const std::string& programFolder);
-ChildStart BareWindowStart(const Places& places);
+// Data/Vortaq.DLL) on the X display named; its messages land in the scratch
+// folder.
+ChildStart WindowStart(const Places& places, const std::string& programFolder, const std::string& display);
+ChildStart BareWindowStart(const Places& places, const std::string& display);
 ChildStart ToolStart(const Places& places, const std::vector<std::string>& arguments);
 // The stock tool on a file, keyed, running the statements and dot-commands
 // given, stopping at the first error.

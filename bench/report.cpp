@@ -43,6 +43,7 @@ std::vector<Figure> Figures()
 
 constexpr double kFlatGoal = 1.2;
 
+// Peaks are in megabytes, every other series in milliseconds.
 std::string UnitOf(const std::string& series)
 {
     return series.find("memory") != std::string::npos ? "MB" : "ms";
@@ -52,8 +53,8 @@ std::string UnitOf(const std::string& series)
 std::vector<long> SizesOf(const Figure& figure, const Results& results)
 {
     std::vector<long> sizes;
-    for (const auto& [series, rows] : results.Keys()) {
-        if (series != figure.program || std::find(sizes.begin(), sizes.end(), rows) != sizes.end())
+    for (const auto& [name, rows] : results.Keys()) {
+        if (name != figure.program || std::find(sizes.begin(), sizes.end(), rows) != sizes.end())
             continue;
         const bool referenced = std::all_of(figure.references.begin(), figure.references.end(),
                                             [&](const std::string& reference) { return results.Has(reference, rows); });

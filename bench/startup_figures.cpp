@@ -51,13 +51,16 @@ std::optional<std::string> DropFileCache()
 
 } // namespace
 
-void MeasureStartUp(FrameWatch& watch, const Places& places, const std::string& programFolder, long rows, int runs,
-                    Results& results)
+void MeasureStartUp(const Displays& displays, const Places& places, const std::string& programFolder, long rows,
+                    int runs, Results& results)
 {
+    FrameWatch& window = displays.window;
+    FrameWatch& bare = displays.bare;
     for (int run = 0; run < runs; ++run) {
-        StartWindow(watch, WindowStart(places, programFolder), series::kWindowStartUp, series::kWindowMemory, rows,
+        StartWindow(window, WindowStart(places, programFolder, window.DisplayName()), series::kWindowStartUp,
+                    series::kWindowMemory, rows, results);
+        StartWindow(bare, BareWindowStart(places, bare.DisplayName()), series::kBareStartUp, series::kBareMemory, rows,
                     results);
-        StartWindow(watch, BareWindowStart(places), series::kBareStartUp, series::kBareMemory, rows, results);
         OpenWithSqlcipher(places, programFolder, series::kSqlcipherOpen, rows, results);
     }
 }
@@ -66,20 +69,23 @@ void MeasureNullStartUp(FrameWatch& watch, const Places& places, const std::stri
                         const std::string& zeroFolder, long rows, int runs, Results& results)
 {
     for (int run = 0; run < runs; ++run) {
-        StartWindow(watch, WindowStart(places, nullFolder), series::kNullStartUp, {}, rows, results);
-        StartWindow(watch, WindowStart(places, zeroFolder), series::kZeroStartUp, {}, rows, results);
+        StartWindow(watch, WindowStart(places, nullFolder, watch.DisplayName()), series::kNullStartUp, {}, rows, results);
+        StartWindow(watch, WindowStart(places, zeroFolder, watch.DisplayName()), series::kZeroStartUp, {}, rows, results);
     }
 }
 
-std::optional<std::string> MeasureColdStartUp(FrameWatch& watch, const Places& places,
+std::optional<std::string> MeasureColdStartUp(const Displays& displays, const Places& places,
                                               const std::string& programFolder, long rows, Results& results)
 {
+    FrameWatch& window = displays.window;
+    FrameWatch& bare = displays.bare;
     if (const auto why = DropFileCache())
         return why;
-    StartWindow(watch, WindowStart(places, programFolder), series::kColdWindowStartUp, {}, rows, results);
+    StartWindow(window, WindowStart(places, programFolder, window.DisplayName()), series::kColdWindowStartUp, {}, rows,
+                results);
     if (const auto why = DropFileCache())
         return why;
-    StartWindow(watch, BareWindowStart(places), series::kColdBareStartUp, {}, rows, results);
+    StartWindow(bare, BareWindowStart(places, bare.DisplayName()), series::kColdBareStartUp, {}, rows, results);
     if (const auto why = DropFileCache())
         return why;
     OpenWithSqlcipher(places, programFolder, series::kColdSqlcipherOpen, rows, results);

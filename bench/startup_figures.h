@@ -29,8 +29,8 @@ inline const std::string kColdSqlcipherOpen = "sqlcipher open and read, file cac
 
 // The window, the bare window and the stock tool's keyed open and read of
 // the row the window shows first, in turn, the given number of times.
-void MeasureStartUp(FrameWatch& watch, const Places& places, const std::string& programFolder, long rows, int runs,
-                    Results& results);
+void MeasureStartUp(const Displays& displays, const Places& places, const std::string& programFolder, long rows,
+                    int runs, Results& results);
 
 // The window on the same rows with DefaultDb Null and with 0, in turn.
 void MeasureNullStartUp(FrameWatch& watch, const Places& places, const std::string& nullFolder,
@@ -39,7 +39,7 @@ void MeasureNullStartUp(FrameWatch& watch, const Places& places, const std::stri
 // One start of the window, one of the bare window and one open by the stock
 // tool, each after the system's file cache is dropped (as a user's first
 // start of the day); nothing, or why they could not be measured.
-std::optional<std::string> MeasureColdStartUp(FrameWatch& watch, const Places& places,
+std::optional<std::string> MeasureColdStartUp(const Displays& displays, const Places& places,
                                               const std::string& programFolder, long rows, Results& results);
 
 } // namespace quorlan::bench
