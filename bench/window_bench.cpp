@@ -4,6 +4,7 @@
 // window's; bare_ns and ratio (window / bare) are the counters.
 
 #include "forms/frm_application.h"
+#include "forms/frm_application_texts.h"
 #include "forms/global_state.h"
 #include "store/deployment_settings.h"
 #include "settings_db/sample_rows.h"
@@ -26,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -149,26 +151,36 @@ void BM_KeyNew(benchmark::State& state)
     Press(Qt::Key_F4);
 }
 
-// Saves the shown row with a new company name each time.
+// Saves the shown row with a new company name each time. The bare write
+// goes to the row before it: written to the shown row, it would make every
+// other save find its row changed elsewhere and write nothing.
 void BM_KeySave(benchmark::State& state)
 {
     Scene& scene = ActiveScene(state.range(0));
     const qint64 id = scene.rows / 2 + 1;
+    const qint64 other = id - 1;
     scene.window->txtId->setText(QString::number(id + 1));
     Press(Qt::Key_F4);
     scene.window->chkDefaultDb->setChecked(false);
-    const SqliteStatement write = Prepare(scene.bare.get(), "UPDATE Config SET Company_name = 'bare' || ?1 WHERE Id = ?1");
+    const SqliteStatement write = Prepare(scene.bare.get(), "UPDATE Config SET Company_name = 'bare ' || ?2 WHERE Id = ?1");
     TimeAgainstBare(
         state,
         [&](int turn) {
             scene.window->txtCompany_name->setText(QStringLiteral("company %1").arg(turn));
             Press(Qt::Key_F3);
         },
-        [&](int) {
+        [&](int turn) {
             StatementUse use(write.get());
-            sqlite3_bind_int64(write.get(), 1, id);
-            sqlite3_step(write.get());
+            sqlite3_bind_int64(write.get(), 1, other);
+            sqlite3_bind_int(write.get(), 2, turn);
+            if (sqlite3_step(write.get()) != SQLITE_DONE || sqlite3_changes(scene.bare.get()) != 1)
+                throw std::runtime_error("the bare write changed no row");
         });
+    const bool everySaveWrote = std::all_of(scene.boxes.shown.begin(), scene.boxes.shown.end(),
+                                            [](const ShownMessageBox& box) { return box.text == texts::kSavedExisting; });
+    scene.boxes.shown.clear();
+    if (!everySaveWrote)
+        throw std::runtime_error("a save did not write");
 }
 
 // Deletes the shown row (the question answered Yes) and shows its neighbour;

@@ -1,0 +1,30 @@
+#pragma once
+
+// How the frame benchmarks start each program they time: the settings
+// window and the bare window on the bench's X display, the program's own
+// tool, and the stock sqlcipher tool on the same files.
+
+#include "child_process.h"
+
+#include <string>
+#include <vector>
+
+namespace quorlan::bench {
+
+// The built programs' folder (build/bin) and a folder for the bench's files.
+struct Places {
+    std::string programs;
+    std::string scratch;
+};
+
+// The window of a program folder (a copy of quorlan-settings with its
+// Data/Vortaq.DLL) on the X display named; its messages land in the scratch
+// folder.
+ChildStart WindowStart(const Places& places, const std::string& programFolder, const std::string& display);
+ChildStart BareWindowStart(const Places& places, const std::string& display);
+ChildStart ToolStart(const Places& places, const std::vector<std::string>& arguments);
+// The stock tool on a file, keyed, running the statements and dot-commands
+// given, stopping at the first error.
+ChildStart SqlcipherStart(const Places& places, const std::string& file, const std::string& script);
+
+} // namespace quorlan::bench
