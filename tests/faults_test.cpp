@@ -350,23 +350,21 @@ private:
 
 // The child side: a window on the folder it is given, its boxes answered Yes,
 // each box's text on a line of standard output as soon as it shows.
-class WindowInAnotherProcess : public ::testing::Test {
+class WindowInAnotherProcess : public ::testing::Test, public WindowHarness {
 protected:
     void SetUp() override
     {
-        folder = qEnvironmentVariable("QUORLAN_CHILD_FOLDER");
+        programFolder = qEnvironmentVariable("QUORLAN_CHILD_FOLDER");
         row = qEnvironmentVariable("QUORLAN_CHILD_ROW").toLongLong();
-        if (folder.isEmpty())
+        if (programFolder.isEmpty())
             GTEST_SKIP() << "started by another test only";
         boxes.yesNoDefault = MsgAnswer::Yes;
         boxes.onShow = [](const ShownMessageBox& box) { Say("box " + box.text.toUtf8()); };
         // The parent watches for this line to know the child is waiting for the file.
         state.DbConnection.SetBusyObserver([] { Say("waiting for the file"); });
-        DeploymentSettings settings = DeploymentSettings::Defaults();
         // Longer than any machine takes to bring the other children this far.
         settings.BusyTimeoutMs = 60000;
-        window = std::make_unique<FrmApplication>(state, settings, folder, FrmServices{boxes, layouts, process});
-        window->Form_Load();
+        Start();
     }
 
     static void Say(const QByteArray& line)
@@ -382,13 +380,7 @@ protected:
         ASSERT_EQ(state.CurrentId, id);
     }
 
-    QString folder;
     qint64 row = 0;
-    GlobalState state;
-    FakeMessageBoxes boxes;
-    FakeKeyboardLayouts layouts{{0x04090409, 0x04290429}, 0};
-    FakeProcessControl process;
-    std::unique_ptr<FrmApplication> window;
 };
 
 TEST_F(WindowInAnotherProcess, DeleteTheRow)
