@@ -6,6 +6,7 @@
 #include "platform/process_hardening.h"
 #include "store/app_error.h"
 #include "store/password_scrambling.h"
+#include "support/named_case.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -178,8 +179,7 @@ TEST_F(SharedFile, ALockedFileDuringDeleteDeletesNothingAndSaysWhy)
 // ---- Damaged and foreign files at start-up: what is wrong with the file,
 // in the standard report with its usual number.
 
-struct BadFileCase {
-    const char* name;
+struct BadFileCase : NamedCase {
     void (*prepare)(const QString& path, const QString& password);
     long number;
     const char* says;
@@ -271,11 +271,6 @@ const BadFileCase kBadFiles[] = {
      ErrorNumber::TypeMismatch, "The DefaultDb in the row with Id 2 is neither true nor false: yes"},
 };
 
-void PrintTo(const BadFileCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class BadFileAtStart : public WindowFixture, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(BadFileAtStart, SaysWhatIsWrongWithTheFile)
@@ -291,8 +286,7 @@ TEST_P(BadFileAtStart, SaysWhatIsWrongWithTheFile)
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
 }
 
-INSTANTIATE_TEST_SUITE_P(Start, BadFileAtStart, ::testing::ValuesIn(kBadFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Start, BadFileAtStart, ::testing::ValuesIn(kBadFiles), CaseName());
 
 // ---- Other processes: the window's commands run in children of this test
 // program, started on a filter of their own.

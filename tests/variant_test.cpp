@@ -2,6 +2,7 @@
 
 #include "qt_print.h"
 #include "store/app_error.h"
+#include "support/named_case.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,9 @@
 
 namespace quorlan {
 namespace {
+
+using testing::CaseName;
+using testing::NamedCase;
 
 template <class Action>
 std::optional<long> ErrorNumberOf(Action&& action)
@@ -23,15 +27,7 @@ std::optional<long> ErrorNumberOf(Action&& action)
     return std::nullopt;
 }
 
-// Gives each case its own name in the test's name.
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
-
-struct LeadingNumberCase {
-    const char* name;
+struct LeadingNumberCase : NamedCase {
     const char* text;
     double expected;
 };
@@ -66,14 +62,12 @@ TEST_P(VariantLeadingNumber, IsReadFromTheStartOfTheText)
     EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromLatin1(GetParam().text)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variant, VariantLeadingNumber, ::testing::ValuesIn(kLeadingNumbers),
-                         CaseName<LeadingNumberCase>);
+INSTANTIATE_TEST_SUITE_P(Variant, VariantLeadingNumber, ::testing::ValuesIn(kLeadingNumbers), CaseName());
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-struct RoundCase {
-    const char* name;
+struct RoundCase : NamedCase {
     double value;
     std::optional<qint32> expected;   // nothing: overflow
 };
@@ -112,19 +106,13 @@ TEST_P(VariantRoundToInt32, RoundsHalvesToEvenOrOverflows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variant, VariantRoundToInt32, ::testing::ValuesIn(kRoundings), CaseName<RoundCase>);
+INSTANTIATE_TEST_SUITE_P(Variant, VariantRoundToInt32, ::testing::ValuesIn(kRoundings), CaseName());
 
-struct BooleanCase {
-    const char* name;
+struct BooleanCase : NamedCase {
     Variant value;
     std::optional<bool> expected;   // nothing: an error
     long error = 0;
 };
-
-void PrintTo(const BooleanCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const BooleanCase kBooleans[] = {
     {"integer_5", Variant(5), true},
@@ -155,7 +143,7 @@ TEST_P(VariantToBoolean, IsTrueForNonZeroOrRaises)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variant, VariantToBoolean, ::testing::ValuesIn(kBooleans), CaseName<BooleanCase>);
+INSTANTIATE_TEST_SUITE_P(Variant, VariantToBoolean, ::testing::ValuesIn(kBooleans), CaseName());
 
 } // namespace
 } // namespace quorlan
