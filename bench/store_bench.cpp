@@ -154,12 +154,12 @@ void StoreWrite(SettingsStore& state, qint64 id, const RowValues& values, int de
 {
     state.ReopenRecordset(RowQuery(id), adOpenDynamic, adLockBatchOptimistic, adCmdUnspecified);
     Recordset& recordset = *state.DbRecordset;
-    recordset.Fields(u"Company_name").SetValue(values.company);
-    recordset.Fields(u"Server_Name").SetValue(values.server);
-    recordset.Fields(u"DataBase_Name").SetValue(values.database);
-    recordset.Fields(u"DataBase_Type").SetValue(values.type);
-    recordset.Fields(u"User_Name").SetValue(values.user);
-    recordset.Fields(u"User_Password").SetValue(values.storedPassword);
+    recordset.Fields(u"Company_name").SetValue(Variant(values.company));
+    recordset.Fields(u"Server_Name").SetValue(Variant(values.server));
+    recordset.Fields(u"DataBase_Name").SetValue(Variant(values.database));
+    recordset.Fields(u"DataBase_Type").SetValue(Variant(values.type));
+    recordset.Fields(u"User_Name").SetValue(Variant(values.user));
+    recordset.Fields(u"User_Password").SetValue(Variant(values.storedPassword));
     recordset.Fields(u"DefaultDb").SetValue(Variant(defaultDb));
     recordset.Update();
     recordset.UpdateBatch();

@@ -9,12 +9,19 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 namespace quorlan {
 namespace {
 
 using testing::CaseName;
 using testing::NamedCase;
+
+// A value becomes a Variant only where the code says which kind; true never
+// becomes the Integer 1.
+static_assert(!std::is_convertible_v<qint64, Variant> && !std::is_convertible_v<int, Variant>);
+static_assert(!std::is_convertible_v<QString, Variant>);
+static_assert(!std::is_constructible_v<Variant, bool>);
 
 template <class Action>
 std::optional<long> ErrorNumberOf(Action&& action)
