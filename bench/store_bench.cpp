@@ -125,7 +125,7 @@ void Step(benchmark::State& state, bool backwards)
             id = walk.Next();
             table.state.ReopenRecordset(backwards ? PreviousRowQuery(id) : NextRowQuery(id), adOpenStatic,
                                         adLockBatchOptimistic, adCmdText);
-            ReadFields(*table.state.DbRecordset);
+            ReadFields(table.state.DbRecordset);
         },
         [&](int) { BareRead(bare, id); });
 }
@@ -153,7 +153,7 @@ std::array<RowValues, 2> SaveValues()
 void StoreWrite(SettingsStore& state, qint64 id, const RowValues& values, int defaultDb)
 {
     state.ReopenRecordset(RowQuery(id), adOpenDynamic, adLockBatchOptimistic, adCmdUnspecified);
-    Recordset& recordset = *state.DbRecordset;
+    Recordset& recordset = state.DbRecordset;
     recordset.Fields(u"Company_name").SetValue(Variant(values.company));
     recordset.Fields(u"Server_Name").SetValue(Variant(values.server));
     recordset.Fields(u"DataBase_Name").SetValue(Variant(values.database));

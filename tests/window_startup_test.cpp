@@ -50,7 +50,7 @@ TEST_F(WindowStartup, ShowsHighestRow)
     EXPECT_TRUE(w.StoredPassword == QStringLiteral("pw-twelve"));
     EXPECT_TRUE(w.txtUser_Password->text() == settings.PasswordPlaceholder);
     EXPECT_EQ(w.PasswordChanged, VbFalse);
-    EXPECT_EQ(state.DbRecordset->State(), 0);
+    EXPECT_EQ(state.DbRecordset.State(), 0);
     EXPECT_EQ(state.DbConnection.State(), 1);
     EXPECT_EQ(state.MsgTitle, QString());
 }
@@ -73,7 +73,7 @@ TEST_F(WindowStartup, EmptyTableKeepsDesignContents)
     EXPECT_TRUE(w.StoredPassword.isEmpty());
     EXPECT_TRUE(w.txtUser_Password->text() == settings.PasswordPlaceholder);
     EXPECT_EQ(w.PasswordChanged, VbFalse);
-    EXPECT_EQ(state.DbRecordset->State(), 0);
+    EXPECT_EQ(state.DbRecordset.State(), 0);
     EXPECT_EQ(w.txtIPAddress->Text(), QString());
 }
 
@@ -198,10 +198,10 @@ TEST_F(WindowShutdown, ClosesStoreAndCopiesIntoExistingFolders)
     FrmApplication& w = StartShown();
     // Leaves the working recordset open, as browsing does.
     w.Toolbar1_ButtonClick(&w.Buttons(kPreviousButton));
-    ASSERT_EQ(state.DbRecordset->State(), 1);
+    ASSERT_EQ(state.DbRecordset.State(), 1);
 
     w.close();
-    EXPECT_EQ(state.DbRecordset->State(), 0);
+    EXPECT_EQ(state.DbRecordset.State(), 0);
     EXPECT_EQ(state.DbConnection.State(), 0);
     const QByteArray source = Bytes(databasePath);
     ASSERT_FALSE(source.isEmpty());
