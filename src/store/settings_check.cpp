@@ -29,7 +29,7 @@ constexpr const char* kColumns[] = {"Id",        "Company_name",  "Server_Name",
 // Declared INTEGER PRIMARY KEY, the Id can hold nothing but whole numbers.
 bool IdIsRowKey(Connection& connection)
 {
-    const auto columns = connection.Execute({"ConfigColumnsQuery", "PRAGMA table_info(Config)", {}});
+    const auto columns = connection.Execute({"PRAGMA table_info(Config)", {}});
     for (; !columns->Eof(); columns->MoveNext()) {
         if (columns->Fields(u"name").Value().text().compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0)
             return columns->Fields(u"pk").Value() == Variant(1)
@@ -46,7 +46,7 @@ constexpr const char* kTextColumns[] = {"Company_name", "Server_Name", "DataBase
 std::vector<FileFault> FindTableFaults(Connection& connection)
 {
     std::vector<FileFault> faults;
-    const auto columns = connection.Execute({"ConfigColumnsQuery", "PRAGMA table_info(Config)", {}});
+    const auto columns = connection.Execute({"PRAGMA table_info(Config)", {}});
     if (columns->Eof()) {
         faults.push_back({ErrorNumber::DatabaseFailure,
                           QStringLiteral("The file has no table Config: it is not a settings file (%1)")
@@ -67,7 +67,7 @@ std::vector<FileFault> FindTableFaults(Connection& connection)
     const bool idIsRowKey = IdIsRowKey(connection);
     if (!idIsRowKey) {
         const auto odd = connection.Execute(
-            {"OddIdQuery", "SELECT rowid AS R, typeof(Id) AS K, Id FROM Config WHERE typeof(Id) <> 'integer' ORDER BY rowid",
+            {"SELECT rowid AS R, typeof(Id) AS K, Id FROM Config WHERE typeof(Id) <> 'integer' ORDER BY rowid",
              {}});
         for (; !odd->Eof(); odd->MoveNext()) {
             const QString where = Row(odd->Fields(u"R").Value(), false);
@@ -85,8 +85,7 @@ std::vector<FileFault> FindTableFaults(Connection& connection)
         // that a large table is not read whole at every start; ordered by
         // rowid the engine would read the table instead, so the few rows
         // found come in the index's order.
-        {"TextDefaultQuery",
-         "SELECT rowid AS R, DefaultDb FROM Config WHERE DefaultDb IS NOT 0 AND typeof(DefaultDb) = 'text'", {}});
+        {"SELECT rowid AS R, DefaultDb FROM Config WHERE DefaultDb IS NOT 0 AND typeof(DefaultDb) = 'text'", {}});
     for (; !flags->Eof(); flags->MoveNext()) {
         const Variant flag = flags->Fields(u"DefaultDb").Value();
         try {
@@ -109,7 +108,7 @@ void CheckSettingsTable(Connection& connection)
 std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey)
 {
     std::vector<FileFault> faults;
-    const auto integrity = connection.Execute({"IntegrityQuery", "PRAGMA integrity_check", {}});
+    const auto integrity = connection.Execute({"PRAGMA integrity_check", {}});
     for (; !integrity->Eof(); integrity->MoveNext()) {
         const QString finding = ToText(integrity->CurrentValues().front());
         if (finding != u"ok")
@@ -122,7 +121,7 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
 
     // A view reads like the table, but no save can write to it.
     const auto kind = connection.Execute(
-        {"ConfigKindQuery", "SELECT type FROM sqlite_master WHERE name = 'Config' COLLATE NOCASE AND type = 'view'", {}});
+        {"SELECT type FROM sqlite_master WHERE name = 'Config' COLLATE NOCASE AND type = 'view'", {}});
     if (!kind->Eof())
         faults.push_back(
             {ErrorNumber::DatabaseFailure, QStringLiteral("Config is a view, not a table: no row can be saved to it")});
@@ -130,8 +129,7 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
     // The window and the main program read an Id as 32 bits; the window
     // stops at start-up on a larger one.
     const auto wide = connection.Execute(
-        {"WideIdQuery",
-         "SELECT Id FROM Config WHERE typeof(Id) = 'integer' AND (Id > 2147483647 OR Id < -2147483648) ORDER BY Id", {}});
+        {"SELECT Id FROM Config WHERE typeof(Id) = 'integer' AND (Id > 2147483647 OR Id < -2147483648) ORDER BY Id", {}});
     for (; !wide->Eof(); wide->MoveNext())
         faults.push_back({ErrorNumber::Overflow,
                           QStringLiteral("The Id %1 is outside -2147483648 to 2147483647, the Ids the window reads")
@@ -142,8 +140,7 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
     // is never part of a finding).
     const bool idIsRowKey = IdIsRowKey(connection);
     const auto kinds = connection.Execute(
-        {"NonTextValuesQuery",
-         "SELECT rowid AS R, typeof(Company_name), typeof(Server_Name), typeof(DataBase_Name), typeof(DataBase_Type),"
+        {"SELECT rowid AS R, typeof(Company_name), typeof(Server_Name), typeof(DataBase_Name), typeof(DataBase_Type),"
          " typeof(User_Name), typeof(User_Password) FROM Config"
          " WHERE typeof(Company_name) NOT IN ('text', 'null') OR typeof(Server_Name) NOT IN ('text', 'null')"
          " OR typeof(DataBase_Name) NOT IN ('text', 'null') OR typeof(DataBase_Type) NOT IN ('text', 'null')"
@@ -164,7 +161,7 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
     }
 
     const auto defaults = connection.Execute(
-        {"DefaultRowsQuery", "SELECT Id FROM Config WHERE DefaultDb IS NOT NULL AND DefaultDb IS NOT 0 ORDER BY Id", {}});
+        {"SELECT Id FROM Config WHERE DefaultDb IS NOT NULL AND DefaultDb IS NOT 0 ORDER BY Id", {}});
     QStringList marked;
     for (; !defaults->Eof(); defaults->MoveNext())
         marked << ToText(defaults->Fields(u"Id").Value());
@@ -175,7 +172,7 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
     // A stored password must come back from its scrambled form unchanged;
     // the password itself is never part of a finding.
     const auto passwords = connection.Execute(
-        {"StoredPasswordsQuery", "SELECT Id, User_Password FROM Config WHERE typeof(User_Password) = 'text' ORDER BY Id",
+        {"SELECT Id, User_Password FROM Config WHERE typeof(User_Password) = 'text' ORDER BY Id",
          {}});
     for (; !passwords->Eof(); passwords->MoveNext()) {
         const QString stored = passwords->Fields(u"User_Password").Value().text();

@@ -14,7 +14,6 @@ using SqlParameter = std::variant<std::monostate, qint64, double>;
 // One of the program's fixed statements. The parameter is always bound,
 // never written into the text.
 struct SqlStatement {
-    const char* name;
     const char* sql;
     SqlParameter parameter;
     // The table whose rows the statement selects, for writing changes back;
