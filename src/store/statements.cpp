@@ -87,6 +87,62 @@ SqlStatement StoredRowsQuery()
             {}};
 }
 
+SqlStatement ConfigColumnsQuery()
+{
+    return {"PRAGMA table_info(Config)", {}};
+}
+
+SqlStatement OddIdsQuery()
+{
+    return {"SELECT rowid AS R, typeof(Id) AS K, Id FROM Config WHERE typeof(Id) <> 'integer' ORDER BY rowid", {}};
+}
+
+SqlStatement TextDefaultsQuery()
+{
+    // The first term lets the partial index of flagged rows answer, so that
+    // a large table is not read whole at every start; ordered by rowid the
+    // engine would read the table instead, so the few rows found come in
+    // the index's order.
+    return {"SELECT rowid AS R, DefaultDb FROM Config WHERE DefaultDb IS NOT 0 AND typeof(DefaultDb) = 'text'", {}};
+}
+
+SqlStatement IntegrityCheckQuery()
+{
+    return {"PRAGMA integrity_check", {}};
+}
+
+SqlStatement ConfigViewQuery()
+{
+    return {"SELECT type FROM sqlite_master WHERE name = 'Config' COLLATE NOCASE AND type = 'view'", {}};
+}
+
+SqlStatement WideIdsQuery()
+{
+    return {"SELECT Id FROM Config WHERE typeof(Id) = 'integer' AND (Id > 2147483647 OR Id < -2147483648) ORDER BY Id",
+            {}};
+}
+
+SqlStatement NonTextValuesQuery()
+{
+    return {"SELECT rowid AS R, typeof(Company_name), typeof(Server_Name), typeof(DataBase_Name),"
+            " typeof(DataBase_Type), typeof(User_Name), typeof(User_Password) FROM Config"
+            " WHERE typeof(Company_name) NOT IN ('text', 'null') OR typeof(Server_Name) NOT IN ('text', 'null')"
+            " OR typeof(DataBase_Name) NOT IN ('text', 'null') OR typeof(DataBase_Type) NOT IN ('text', 'null')"
+            " OR typeof(User_Name) NOT IN ('text', 'null') OR typeof(User_Password) NOT IN ('text', 'null')"
+            " ORDER BY rowid",
+            {}};
+}
+
+SqlStatement DefaultRowsQuery()
+{
+    return {"SELECT Id FROM Config WHERE DefaultDb IS NOT NULL AND DefaultDb IS NOT 0 ORDER BY Id", {}};
+}
+
+SqlStatement TextPasswordsQuery()
+{
+    return {"SELECT Id, User_Password FROM Config WHERE typeof(User_Password) = 'text' ORDER BY Id", {}};
+}
+
 bool MakeOnlyDefault(Connection& connection, qint64 id)
 {
     // Any Id a row can have, beyond the window's 32 bits too: this is how
