@@ -125,7 +125,7 @@ void Step(benchmark::State& state, bool backwards)
             id = walk.Next();
             table.state.ReopenRecordset(backwards ? PreviousRowQuery(id) : NextRowQuery(id), adOpenStatic,
                                         adLockBatchOptimistic, adCmdText);
-            ReadFields(*table.state.DbRecordset);
+            ReadFields(table.state.DbRecordset);
         },
         [&](int) { BareRead(bare, id); });
 }
@@ -153,13 +153,13 @@ std::array<RowValues, 2> SaveValues()
 void StoreWrite(SettingsStore& state, qint64 id, const RowValues& values, int defaultDb)
 {
     state.ReopenRecordset(RowQuery(id), adOpenDynamic, adLockBatchOptimistic, adCmdUnspecified);
-    Recordset& recordset = *state.DbRecordset;
-    recordset.Fields(u"Company_name").SetValue(values.company);
-    recordset.Fields(u"Server_Name").SetValue(values.server);
-    recordset.Fields(u"DataBase_Name").SetValue(values.database);
-    recordset.Fields(u"DataBase_Type").SetValue(values.type);
-    recordset.Fields(u"User_Name").SetValue(values.user);
-    recordset.Fields(u"User_Password").SetValue(values.storedPassword);
+    Recordset& recordset = state.DbRecordset;
+    recordset.Fields(u"Company_name").SetValue(Variant(values.company));
+    recordset.Fields(u"Server_Name").SetValue(Variant(values.server));
+    recordset.Fields(u"DataBase_Name").SetValue(Variant(values.database));
+    recordset.Fields(u"DataBase_Type").SetValue(Variant(values.type));
+    recordset.Fields(u"User_Name").SetValue(Variant(values.user));
+    recordset.Fields(u"User_Password").SetValue(Variant(values.storedPassword));
     recordset.Fields(u"DefaultDb").SetValue(Variant(defaultDb));
     recordset.Update();
     recordset.UpdateBatch();

@@ -6,22 +6,20 @@
 #include "forms/frm_application.h"
 #include "forms/frm_application_texts.h"
 #include "forms/global_state.h"
+#include "store/connection.h"
 #include "store/deployment_settings.h"
 #include "settings_db/sample_rows.h"
 #include "store/settings_file.h"
 #include "store/sqlite_handles.h"
-#include "support/fake_keyboard_layouts.h"
 #include "support/fake_message_boxes.h"
-#include "support/fake_process_control.h"
+#include "support/window_harness.h"
 
 #include "bench_support.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -61,18 +59,10 @@ void BareRun(sqlite3* db, const char* sql)
 
 // A program folder with a settings file of a given size, made once per
 // process, and the window on it, shown, with fakes answering its boxes.
-struct Scene {
-    QTemporaryDir folder;
-    QString path;
+struct Scene : testing::WindowHarness {
     qint64 rows = 0;
-    GlobalState state;
-    FakeMessageBoxes boxes;
-    FakeKeyboardLayouts layouts{{0x04090409, 0x04290429}, 0};
-    FakeProcessControl process;
-    std::unique_ptr<FrmApplication> window;
     SqliteDatabase bare;
 };
-
 
 // Emptied before the application goes: the windows need it to close.
 std::map<qint64, std::unique_ptr<Scene>> scenes;
@@ -83,21 +73,17 @@ Scene& SceneOf(qint64 rows)
     if (scene)
         return *scene;
     scene = std::make_unique<Scene>();
-    const DeploymentSettings settings = DeploymentSettings::Defaults();
-    QDir(scene->folder.path()).mkpath(QStringLiteral("Data"));
-    scene->path = SettingsFilePath(scene->folder.path());
+    if (!scene->MakeProgramFolder())
+        throw std::runtime_error("cannot make the program folder");
     scene->rows = rows;
-    CreateSettingsDatabase(scene->path, settings.DatabasePassword);
     {
         Connection connection;
-        connection.Open(scene->path, settings.DatabasePassword);
-        InsertSampleRows(connection, rows, settings.PasswordKey);
+        connection.Open(scene->databasePath, scene->settings.DatabasePassword);
+        InsertSampleRows(connection, rows, scene->settings.PasswordKey);
     }
     scene->boxes.yesNoDefault = MsgAnswer::Yes;
-    scene->window = std::make_unique<FrmApplication>(scene->state, settings, scene->folder.path(),
-                                                     FrmServices{scene->boxes, scene->layouts, scene->process});
-    scene->window->Form_Load();
-    scene->bare = OpenBare(scene->path, settings.DatabasePassword);
+    scene->Start();
+    scene->bare = OpenBare(scene->databasePath, scene->settings.DatabasePassword);
     return *scene;
 }
 
@@ -105,10 +91,7 @@ Scene& SceneOf(qint64 rows)
 Scene& ActiveScene(qint64 rows)
 {
     Scene& scene = SceneOf(rows);
-    scene.window->show();
-    QApplication::setActiveWindow(scene.window.get());
-    scene.window->activateWindow();
-    if (!QTest::qWaitForWindowActive(scene.window.get()))
+    if (!scene.Activate())
         throw std::runtime_error("the window is not active");
     scene.window->txtServer_Name->setFocus(Qt::TabFocusReason);
     return scene;
@@ -235,7 +218,7 @@ void BM_StartUp(benchmark::State& state)
         [&](int) {
             GlobalState fresh;
             FakeMessageBoxes boxes;
-            FrmApplication window(fresh, settings, scene.folder.path(), {boxes, scene.layouts, scene.process});
+            FrmApplication window(fresh, settings, scene.programFolder, {boxes, scene.layouts, scene.process});
             window.Form_Load();
             window.show();
             if (!QTest::qWaitForWindowExposed(&window))
@@ -244,7 +227,7 @@ void BM_StartUp(benchmark::State& state)
         },
         [&](int) {
             const auto window = BareWindow();
-            const SqliteDatabase db = OpenBare(scene.path, settings.DatabasePassword);
+            const SqliteDatabase db = OpenBare(scene.databasePath, settings.DatabasePassword);
             window->show();
             if (!QTest::qWaitForWindowExposed(window.get()))
                 throw std::runtime_error("not exposed");

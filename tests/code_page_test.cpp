@@ -1,5 +1,6 @@
 #include "platform/code_page.h"
 #include "qt_print.h"
+#include "support/named_case.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,9 @@
 
 namespace quorlan {
 namespace {
+
+using testing::CaseName;
+using testing::NamedCase;
 
 // glibc's own Windows-1256 converter is the independent reference.
 class Iconv {
@@ -108,8 +112,7 @@ TEST(CodePage, EveryCodeRoundTrips)
     }
 }
 
-struct CharacterCase {
-    const char* name;
+struct CharacterCase : NamedCase {
     char16_t ch;
     std::optional<int> code;   // nothing: not in the code page
 };
@@ -147,8 +150,7 @@ TEST_P(CodePageCharacters, PersianLettersAndDigits)
     EXPECT_EQ(codePage.ToCode(c.ch), c.code.value_or('?'));
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePage, CodePageCharacters, ::testing::ValuesIn(kCharacters),
-                         [](const ::testing::TestParamInfo<CharacterCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CodePage, CodePageCharacters, ::testing::ValuesIn(kCharacters), CaseName());
 
 TEST(CodePage, FromCodeUsesTheLowByte)
 {

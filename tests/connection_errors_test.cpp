@@ -1,4 +1,5 @@
 #include "store_fixture.h"
+#include "support/named_case.h"
 #include "support/ordinary_user.h"
 
 #include <QDirIterator>
@@ -7,6 +8,9 @@
 
 namespace quorlan::testing_support {
 namespace {
+
+using testing::CaseName;
+using testing::NamedCase;
 
 constexpr int kShortBusyTimeoutMs = 200;
 
@@ -90,19 +94,13 @@ constexpr auto kOwnerAlone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | 
 
 enum class Lock { None, BeforeOpen, AfterOpen };
 
-struct ErrorCase {
-    const char* name;
+struct ErrorCase : NamedCase {
     void (*prepare)(Scene&);
     Lock lock = Lock::None;
     // Opened by an ordinary user, whoever runs the tests; the description
     // then begins with says, the folder (Data's full path) put for %1.
     const char* says = nullptr;
 };
-
-void PrintTo(const ErrorCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const ErrorCase kCases[] = {
     {"missing_file", MakeDataFolder},
@@ -212,8 +210,7 @@ TEST_P(ConnectionErrors, RaiseAnErrorAndLeaveTheFolderAsItWas)
     EXPECT_TRUE(before == after) << Differences(before, after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, ConnectionErrors, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ErrorCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Store, ConnectionErrors, ::testing::ValuesIn(kCases), CaseName());
 
 TEST(StoreConnection, AFailedOpenLeavesItClosedAndReusable)
 {
@@ -251,15 +248,9 @@ TEST(StoreSettingsFile, IsEncrypted)
     EXPECT_FALSE(bytes.contains(QByteArray(reinterpret_cast<const char*>(marker.utf16()), marker.size() * 2)));
 }
 
-struct OverwriteCase {
-    const char* name;
+struct OverwriteCase : NamedCase {
     void (*prepare)(Scene&);
 };
-
-void PrintTo(const OverwriteCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const OverwriteCase kOverwriteCases[] = {
     {"settings_file", MakeSettingsFile},
@@ -289,8 +280,7 @@ TEST_P(CreateSettingsFile, NeverOverwrites)
     EXPECT_TRUE(before == after) << Differences(before, after);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreSettingsFile, CreateSettingsFile, ::testing::ValuesIn(kOverwriteCases),
-                         [](const ::testing::TestParamInfo<OverwriteCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(StoreSettingsFile, CreateSettingsFile, ::testing::ValuesIn(kOverwriteCases), CaseName());
 
 } // namespace
 } // namespace quorlan::testing_support

@@ -2,6 +2,7 @@
 
 #include "qt_print.h"
 #include "store/app_error.h"
+#include "support/named_case.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 
 namespace quorlan {
 namespace {
+
+using testing::CaseName;
+using testing::NamedCase;
 
 constexpr const char* kVariables[] = {"QUORLAN_DB_PASSWORD", "QUORLAN_PASSWORD_KEY", "QUORLAN_PASSWORD_PLACEHOLDER",
                                       "QUORLAN_DEVELOPMENT_FOLDERS", "QUORLAN_BUSY_TIMEOUT_MS"};
@@ -84,8 +88,7 @@ TEST_F(DeploymentSettingsTest, BusyTimeoutIsWholeMillisecondsWithinBounds)
     }
 }
 
-struct EnvironmentCase {
-    const char* name;
+struct EnvironmentCase : NamedCase {
     std::optional<QByteArray> databasePassword, key, placeholder;
     const char* rejected;   // the variable named in the error; null when accepted
     std::optional<quint8> expectedKey = std::nullopt;   // nothing: the default
@@ -94,12 +97,6 @@ struct EnvironmentCase {
 const QByteArray kSecret = QByteArrayLiteral("Zq9-secret-\xD8\xB1\xD9\x85\xD8\xB2");   // with Arabic letters
 // Twelve characters, 23 bytes of UTF-8.
 const QByteArray kPersianPlaceholder = QStringLiteral("\u06A9\u0644\u0645\u0647 \u0639\u0628\u0648\u0631\u06CC\u06CC\u06CC").toUtf8();
-
-// Only the name: the values may be secrets.
-void PrintTo(const EnvironmentCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 // The variable left unset.
 constexpr std::nullopt_t kUnset = std::nullopt;
@@ -170,19 +167,12 @@ TEST_P(DeploymentEnvironment, IsTakenOrRefusedByName)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DeploymentSettings, DeploymentEnvironment, ::testing::ValuesIn(kEnvironmentCases),
-                         [](const ::testing::TestParamInfo<EnvironmentCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DeploymentSettings, DeploymentEnvironment, ::testing::ValuesIn(kEnvironmentCases), CaseName());
 
-struct FoldersCase {
-    const char* name;
+struct FoldersCase : NamedCase {
     std::optional<QString> value;
     std::optional<QStringList> folders;   // nothing: refused
 };
-
-void PrintTo(const FoldersCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 // Built when the tests are listed: the folders are under the temporary folder.
 std::vector<FoldersCase> DevelopmentFolderCases()
@@ -218,7 +208,7 @@ TEST_P(DevelopmentFolders, AreAbsoluteFoldersOrNone)
 }
 
 INSTANTIATE_TEST_SUITE_P(DeploymentSettings, DevelopmentFolders, ::testing::ValuesIn(DevelopmentFolderCases()),
-                         [](const ::testing::TestParamInfo<FoldersCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Drive letters name folders on Windows alone; elsewhere "D:/..." would be a
 // folder under wherever the program was started.

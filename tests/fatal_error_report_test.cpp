@@ -3,6 +3,7 @@
 #include "forms/fatal_error_report.h"
 #include "platform/process_control.h"
 #include "qt_print.h"
+#include "support/named_case.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -13,6 +14,9 @@
 
 namespace quorlan {
 namespace {
+
+using testing::CaseName;
+using testing::NamedCase;
 
 TEST(FatalErrorReport, ShowsTheErrorThenEndsTheProcess)
 {
@@ -38,17 +42,11 @@ TEST(FatalErrorReport, ShowsTheErrorThenEndsTheProcess)
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
 }
 
-struct DescriptionCase {
-    const char* name;
+struct DescriptionCase : NamedCase {
     long number;
     QString description;
     QString text;
 };
-
-void PrintTo(const DescriptionCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const DescriptionCase kDescriptions[] = {
     {"engine_error_with_percent_signs", -2147467259, QStringLiteral("100% of %1 failed"),
@@ -70,8 +68,7 @@ TEST_P(FatalErrorReportText, KeepsTheDescriptionAsWritten)
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
 }
 
-INSTANTIATE_TEST_SUITE_P(FatalErrorReport, FatalErrorReportText, ::testing::ValuesIn(kDescriptions),
-                         [](const ::testing::TestParamInfo<DescriptionCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(FatalErrorReport, FatalErrorReportText, ::testing::ValuesIn(kDescriptions), CaseName());
 
 // With the platform's own process control, as main() and the window use it:
 // the box is shown, then the process ends there with status 1.

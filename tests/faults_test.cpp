@@ -6,6 +6,7 @@
 #include "platform/process_hardening.h"
 #include "store/app_error.h"
 #include "store/password_scrambling.h"
+#include "support/named_case.h"
 
 #include <QCheckBox>
 #include <QDeadlineTimer>
@@ -178,8 +179,7 @@ TEST_F(SharedFile, ALockedFileDuringDeleteDeletesNothingAndSaysWhy)
 // ---- Damaged and foreign files at start-up: what is wrong with the file,
 // in the standard report with its usual number.
 
-struct BadFileCase {
-    const char* name;
+struct BadFileCase : NamedCase {
     void (*prepare)(const QString& path, const QString& password);
     long number;
     const char* says;
@@ -271,11 +271,6 @@ const BadFileCase kBadFiles[] = {
      ErrorNumber::TypeMismatch, "The DefaultDb in the row with Id 2 is neither true nor false: yes"},
 };
 
-void PrintTo(const BadFileCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
 class BadFileAtStart : public WindowFixture, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(BadFileAtStart, SaysWhatIsWrongWithTheFile)
@@ -291,8 +286,7 @@ TEST_P(BadFileAtStart, SaysWhatIsWrongWithTheFile)
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
 }
 
-INSTANTIATE_TEST_SUITE_P(Start, BadFileAtStart, ::testing::ValuesIn(kBadFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Start, BadFileAtStart, ::testing::ValuesIn(kBadFiles), CaseName());
 
 // ---- Other processes: the window's commands run in children of this test
 // program, started on a filter of their own.
@@ -350,23 +344,21 @@ private:
 
 // The child side: a window on the folder it is given, its boxes answered Yes,
 // each box's text on a line of standard output as soon as it shows.
-class WindowInAnotherProcess : public ::testing::Test {
+class WindowInAnotherProcess : public ::testing::Test, public WindowHarness {
 protected:
     void SetUp() override
     {
-        folder = qEnvironmentVariable("QUORLAN_CHILD_FOLDER");
+        programFolder = qEnvironmentVariable("QUORLAN_CHILD_FOLDER");
         row = qEnvironmentVariable("QUORLAN_CHILD_ROW").toLongLong();
-        if (folder.isEmpty())
+        if (programFolder.isEmpty())
             GTEST_SKIP() << "started by another test only";
         boxes.yesNoDefault = MsgAnswer::Yes;
         boxes.onShow = [](const ShownMessageBox& box) { Say("box " + box.text.toUtf8()); };
         // The parent watches for this line to know the child is waiting for the file.
         state.DbConnection.SetBusyObserver([] { Say("waiting for the file"); });
-        DeploymentSettings settings = DeploymentSettings::Defaults();
         // Longer than any machine takes to bring the other children this far.
         settings.BusyTimeoutMs = 60000;
-        window = std::make_unique<FrmApplication>(state, settings, folder, FrmServices{boxes, layouts, process});
-        window->Form_Load();
+        Start();
     }
 
     static void Say(const QByteArray& line)
@@ -382,13 +374,7 @@ protected:
         ASSERT_EQ(state.CurrentId, id);
     }
 
-    QString folder;
     qint64 row = 0;
-    GlobalState state;
-    FakeMessageBoxes boxes;
-    FakeKeyboardLayouts layouts{{0x04090409, 0x04290429}, 0};
-    FakeProcessControl process;
-    std::unique_ptr<FrmApplication> window;
 };
 
 TEST_F(WindowInAnotherProcess, DeleteTheRow)

@@ -6,6 +6,7 @@
 #include "store/password_scrambling.h"
 #include "store_fixture.h"
 #include "window_fixture.h"
+#include "support/named_case.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,9 @@
 
 namespace quorlan {
 namespace {
+
+using testing::CaseName;
+using testing::NamedCase;
 
 using testing_support::CatchAppError;
 using testing_support::RawDatabase;
@@ -65,26 +69,13 @@ struct SmallForm {
     ControlCollection controls;
 };
 
-// Gives each case its own name in the test's name.
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
-
 // ---- NullToDefault ----
 
-struct NullCase {
-    const char* name;
+struct NullCase : NamedCase {
     Variant value;
     quint8 kind;
     Variant expected;
 };
-
-void PrintTo(const NullCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const NullCase kNullCases[] = {
     {"null_kind_1_is_empty_text", Variant::Null(), 1, Variant(QString())},
@@ -107,7 +98,7 @@ TEST_P(NullToDefaultOf, ReplacesOnlyNull)
     EXPECT_EQ(result, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(NullToDefault, NullToDefaultOf, ::testing::ValuesIn(kNullCases), CaseName<NullCase>);
+INSTANTIATE_TEST_SUITE_P(NullToDefault, NullToDefaultOf, ::testing::ValuesIn(kNullCases), CaseName());
 
 // ---- Load and save over a small form ----
 
@@ -143,16 +134,10 @@ TEST_F(FormBinding, NullFieldsShowEmptyBoxesAndClearFlag)
     EXPECT_EQ(form.combo->currentText(), QStringLiteral("combo"));
 }
 
-struct FlagCase {
-    const char* name;
+struct FlagCase : NamedCase {
     Variant stored;
     qint16 shown;
 };
-
-void PrintTo(const FlagCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const FlagCase kFlagCases[] = {
     {"null", Variant::Null(), 0}, {"zero", Variant(0), 0},        {"one", Variant(1), 1},
@@ -172,7 +157,7 @@ TEST_P(FormBindingFlag, ShowsOneForAnyNonZeroNumber)
     EXPECT_EQ(CheckBoxValue(form.flag), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingFlag, ::testing::ValuesIn(kFlagCases), CaseName<FlagCase>);
+INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingFlag, ::testing::ValuesIn(kFlagCases), CaseName());
 
 TEST_F(FormBinding, FlagOfWordsIsTypeMismatch)
 {
@@ -217,16 +202,10 @@ TEST_F(FormBinding, LimitDoesNotCutLoadedText)
     EXPECT_EQ(form.company->text(), longName);
 }
 
-struct SaveModeCase {
-    const char* name;
+struct SaveModeCase : NamedCase {
     qint32 mode;
     std::vector<qint64> ids;   // in the file after the save
 };
-
-void PrintTo(const SaveModeCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const SaveModeCase kSaveModes[] = {
     {"appending", kSaveModeAppend, {5, 6}},
@@ -249,18 +228,12 @@ TEST_P(FormBindingKeyBox, IsNeverWritten)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingKeyBox, ::testing::ValuesIn(kSaveModes), CaseName<SaveModeCase>);
+INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingKeyBox, ::testing::ValuesIn(kSaveModes), CaseName());
 
-struct TrimCase {
-    const char* name;
+struct TrimCase : NamedCase {
     QString typed;
     QString stored;
 };
-
-void PrintTo(const TrimCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const TrimCase kTrimCases[] = {
     {"spaces_only_are_empty_text", QStringLiteral("    "), QString()},
@@ -286,7 +259,7 @@ TEST_P(FormBindingTrim, SavesTextTrimmedOfSpacesOnly)
     EXPECT_EQ(*value, Variant(c.stored));
 }
 
-INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingTrim, ::testing::ValuesIn(kTrimCases), CaseName<TrimCase>);
+INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingTrim, ::testing::ValuesIn(kTrimCases), CaseName());
 
 TEST_F(FormBinding, PasswordSavedScrambledAndTrimmed)
 {
@@ -340,17 +313,11 @@ struct Spoilable {
 // Each failure: how the form or recordset is spoilt before the save, and the
 // whole text of the one box: the error's description, the step and the lock
 // type shown.
-struct SaveFailureCase {
-    const char* name;
+struct SaveFailureCase : NamedCase {
     qint32 mode;
     void (*spoil)(Spoilable&);
     QString text;
 };
-
-void PrintTo(const SaveFailureCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const SaveFailureCase kSaveFailures[] = {
     {"text_box_tag_of_no_field", 1, [](Spoilable& s) { SetTag(s.form.server, QStringLiteral("Nope")); },
@@ -414,8 +381,7 @@ TEST_P(FormBindingFailure, ShowsOneBoxAndWritesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingFailure, ::testing::ValuesIn(kSaveFailures),
-                         CaseName<SaveFailureCase>);
+INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingFailure, ::testing::ValuesIn(kSaveFailures), CaseName());
 
 TEST(ClearTextBoxes, EmptiesBoxesAndEditableComboOnly)
 {

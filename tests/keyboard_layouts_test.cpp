@@ -1,5 +1,6 @@
 #include "platform/keyboard_layouts.h"
 #include "qt_print.h"
+#include "support/named_case.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -16,15 +17,12 @@
 namespace quorlan {
 namespace {
 
+using testing::CaseName;
+using testing::NamedCase;
+
 constexpr std::uint32_t kUsEnglish = 0x04090409;
 constexpr std::uint32_t kPersian = 0x04290429;
 constexpr std::uint32_t kGerman = 0x04070407;
-
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
 
 // The window on the desktop's own layouts, as main() makes them.
 class WindowOnSystemLayouts : public testing::WindowFixture {
@@ -70,8 +68,7 @@ TEST(SystemKeyboardLayouts, OffscreenHasAFixedUsEnglishLayout)
     EXPECT_EQ(layouts->ActiveLayout(), kUsEnglish);
 }
 
-struct SymbolsCase {
-    const char* name;
+struct SymbolsCase : NamedCase {
     const char* symbols;
     std::vector<XkbGroupLayout> groups;
 };
@@ -108,11 +105,9 @@ TEST_P(XkbGroupsFromSymbols, AreTheLayoutsNamed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbGroupsFromSymbols, ::testing::ValuesIn(kSymbols),
-                         CaseName<SymbolsCase>);
+INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbGroupsFromSymbols, ::testing::ValuesIn(kSymbols), CaseName());
 
-struct IdentifierCase {
-    const char* name;
+struct IdentifierCase : NamedCase {
     const char* layout;
     const char* variant;
     std::uint32_t identifier;
@@ -136,11 +131,9 @@ TEST_P(XkbLayoutIdentifiers, AreTheWindowsOnes)
     EXPECT_EQ(LayoutIdentifier({QString::fromLatin1(c.layout), QString::fromLatin1(c.variant)}), c.identifier);
 }
 
-INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbLayoutIdentifiers, ::testing::ValuesIn(kIdentifiers),
-                         CaseName<IdentifierCase>);
+INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbLayoutIdentifiers, ::testing::ValuesIn(kIdentifiers), CaseName());
 
-struct OtherLayoutCase {
-    const char* name;
+struct OtherLayoutCase : NamedCase {
     XkbGroupLayout layout;
 };
 
@@ -163,8 +156,7 @@ TEST_P(XkbOtherLayouts, AreNeitherUsEnglishNorPersian)
     EXPECT_NE(identifier, kPersian);
 }
 
-INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbOtherLayouts, ::testing::ValuesIn(kOtherLayouts),
-                         CaseName<OtherLayoutCase>);
+INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbOtherLayouts, ::testing::ValuesIn(kOtherLayouts), CaseName());
 
 TEST(XkbKeyboardLayouts, AVariantKeepsItsLanguageInTheLowWord)
 {

@@ -5,6 +5,7 @@
 #include "platform/message_box.h"
 #include "app/persian_translation.h"
 #include "qt_print.h"
+#include "support/named_case.h"
 
 #include <QApplication>
 #include <QImage>
@@ -24,6 +25,9 @@
 
 namespace quorlan {
 namespace {
+
+using testing::CaseName;
+using testing::NamedCase;
 
 // Runs check on the real box once the next one is open, then answers it
 // with answer.
@@ -47,23 +51,10 @@ MsgAnswer ShowAndAnswer(MsgIcon icon, MsgButtons buttons, const std::function<vo
     return MakeQtMessageBoxes()->Show(nullptr, QStringLiteral("عنوان"), text, icon, buttons);
 }
 
-// Gives each case its own name in the test's name.
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
-
-struct IconCase {
-    const char* name;
+struct IconCase : NamedCase {
     MsgIcon icon;
     QMessageBox::Icon qtIcon;
 };
-
-void PrintTo(const IconCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const IconCase kIcons[] = {
     {"none", MsgIcon::None, QMessageBox::NoIcon},
@@ -90,19 +81,13 @@ TEST_P(QtMessageBoxIcons, ShowsARightToLeftBoxWithTheGivenTexts)
     EXPECT_EQ(answer, MsgAnswer::Ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxIcons, ::testing::ValuesIn(kIcons), CaseName<IconCase>);
+INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxIcons, ::testing::ValuesIn(kIcons), CaseName());
 
 // The standard error report as a user meets it: a real box, and the process
 // ends only once the box is gone, however it was closed.
-struct CloseCase {
-    const char* name;
+struct CloseCase : NamedCase {
     void (*close)(QMessageBox&);
 };
-
-void PrintTo(const CloseCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const CloseCase kCloses[] = {
     {"ok_button", [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }},
@@ -135,7 +120,7 @@ TEST_P(StandardErrorReport, ShowsACriticalBoxThenEndsTheProcess)
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
 }
 
-INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, StandardErrorReport, ::testing::ValuesIn(kCloses), CaseName<CloseCase>);
+INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, StandardErrorReport, ::testing::ValuesIn(kCloses), CaseName());
 
 // The runs of inked columns of a picture of text, left to right, with the
 // height of the ink in each.
@@ -170,15 +155,9 @@ std::vector<InkRun> InkRuns(const QImage& picture)
     return runs;
 }
 
-struct MessageCase {
-    const char* name;
+struct MessageCase : NamedCase {
     const QString* message;
 };
-
-void PrintTo(const MessageCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const MessageCase kMessages[] = {
     {"enter_company", &texts::kEnterCompany},
@@ -212,19 +191,12 @@ TEST_P(QtMessageBoxFullStop, ShowsAtTheLeftEndOfThePersianSentence)
         [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }, message);
 }
 
-INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxFullStop, ::testing::ValuesIn(kMessages),
-                         CaseName<MessageCase>);
+INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxFullStop, ::testing::ValuesIn(kMessages), CaseName());
 
-struct YesNoCase {
-    const char* name;
+struct YesNoCase : NamedCase {
     void (*answer)(QMessageBox&);
     MsgAnswer expected;
 };
-
-void PrintTo(const YesNoCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const YesNoCase kYesNoAnswers[] = {
     {"enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, MsgAnswer::Yes},
@@ -246,7 +218,7 @@ TEST_P(QtMessageBoxYesNo, DefaultsToYesAndEscapesToNo)
     EXPECT_EQ(ShowAndAnswer(MsgIcon::Exclamation, MsgButtons::YesNo, checkButtons, c.answer), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxYesNo, ::testing::ValuesIn(kYesNoAnswers), CaseName<YesNoCase>);
+INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxYesNo, ::testing::ValuesIn(kYesNoAnswers), CaseName());
 
 TEST(QtMessageBoxes, HavePersianButtonsOnceTheTranslationIsInstalled)
 {

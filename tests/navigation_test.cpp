@@ -3,6 +3,7 @@
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
 #include "forms/global_state.h"
+#include "support/named_case.h"
 
 #include <QLineEdit>
 
@@ -10,14 +11,6 @@
 
 namespace quorlan::testing {
 namespace {
-
-// A failing case prints as its name, not as raw bytes.
-template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 // Rows with gaps between their Ids, as deletions leave them.
 class WindowNavigation : public WindowFixture {
@@ -146,8 +139,7 @@ TEST_F(WindowNavigation, MovesFromTheIdThatNewShows)
     EXPECT_EQ(ReadRows().size(), 3u);
 }
 
-struct BlankIdCase {
-    const char* name;
+struct BlankIdCase : NamedCase {
     bool rows;
     QString idText;
     int button;
@@ -194,11 +186,9 @@ TEST_P(WindowNavigationBlankId, BlankIdStartsFromTheFarEnd)
     ExpectButtons(c.previousEnabled, c.nextEnabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationBlankId, ::testing::ValuesIn(kBlankIdCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationBlankId, ::testing::ValuesIn(kBlankIdCases), CaseName());
 
-struct DisabledButtonCase {
-    const char* name;
+struct DisabledButtonCase : NamedCase {
     int disabled;
     int button;
     qint64 shownId;
@@ -229,13 +219,11 @@ TEST_P(WindowNavigationDisabledButton, DisabledButtonStillRunsItsCommand)
     ExpectButtons(c.previousEnabled, c.nextEnabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationDisabledButton, ::testing::ValuesIn(kDisabledButtonCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationDisabledButton, ::testing::ValuesIn(kDisabledButtonCases), CaseName());
 
 constexpr qint64 kLargest = std::numeric_limits<qint32>::max();
 
-struct LargestIdCase {
-    const char* name;
+struct LargestIdCase : NamedCase {
     int button;
     qint64 shownId;
     bool previousEnabled;
@@ -266,13 +254,11 @@ TEST_P(WindowNavigationLargestId, LargestIdDoesNotOverflow)
     EXPECT_EQ(ReadRows().size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationLargestId, ::testing::ValuesIn(kLargestIdCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationLargestId, ::testing::ValuesIn(kLargestIdCases), CaseName());
 
 const QString kLoadedType = QStringLiteral("Windows Authentication");
 
-struct KeyCase {
-    const char* name;
+struct KeyCase : NamedCase {
     QString key;
     qint64 fromId;
     qint64 shownId;
@@ -307,8 +293,7 @@ TEST_P(WindowNavigationKey, PrologueAndKeyInAnyCase)
     EXPECT_EQ(window->txtDataBase_Type->text(), c.typeAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationKey, ::testing::ValuesIn(kKeyCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationKey, ::testing::ValuesIn(kKeyCases), CaseName());
 
 } // namespace
 } // namespace quorlan::testing

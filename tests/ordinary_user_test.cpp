@@ -7,6 +7,7 @@
 #include "store/connection.h"
 #include "settings_db/sample_rows.h"
 #include "store/settings_file.h"
+#include "support/named_case.h"
 #include "support/ordinary_user.h"
 #include "support/other_program.h"
 
@@ -228,8 +229,7 @@ protected:
 
 // ---- Refused: one line that says why and what to do, the file as it was.
 
-struct Refusal {
-    const char* name;
+struct Refusal : NamedCase {
     Scene scene;
     Command command;
     // The settings folder's full path for %1, the group for %2; the file's
@@ -238,11 +238,6 @@ struct Refusal {
     // Run as this account instead, where the user is named.
     const char* account = nullptr;
 };
-
-void PrintTo(const Refusal& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 constexpr const char* kReadOnly =
     "The settings file is read-only; to change it, ask for write access to the file and its folder";
@@ -318,8 +313,7 @@ TEST_P(OrdinaryUserRefused, SaysWhyOnOneLineAndChangesNothing)
     EXPECT_TRUE(FileBytes() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Users, OrdinaryUserRefused, ::testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Users, OrdinaryUserRefused, ::testing::ValuesIn(kRefusals), CaseName());
 
 // The advice a missing file gets would not help: making the file in a
 // folder of the group is refused as well.
@@ -342,17 +336,11 @@ TEST_F(OrdinaryUserTest, OutsideTheGroupCannotMakeTheFileEither)
 // ---- Read: what writes nothing works on a file the user may only read,
 // and a member of the settings group reads as well.
 
-struct Reading {
-    const char* name;
+struct Reading : NamedCase {
     Scene scene;
     Command command;
     const char* shows;   // what standard output begins with; "" for nothing
 };
-
-void PrintTo(const Reading& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const Reading kReadings[] = {
     {"read_only_file_list", Scene::ReadOnlyFile, Command::List, "1\t"},
@@ -388,8 +376,7 @@ TEST_P(OrdinaryUserReads, WorksAndChangesNothing)
     EXPECT_TRUE(FileBytes() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Users, OrdinaryUserReads, ::testing::ValuesIn(kReadings),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Users, OrdinaryUserReads, ::testing::ValuesIn(kReadings), CaseName());
 
 TEST_F(OrdinaryUserTest, MemberOfTheGroupSavesAndTheMainProgramSeesIt)
 {
@@ -415,19 +402,13 @@ TEST_F(OrdinaryUserTest, MemberOfTheGroupSavesAndTheMainProgramSeesIt)
 // ---- No display: a session without a desktop (a terminal over ssh, a
 // service) gets answers and a reason instead of the toolkit's abort.
 
-struct WithoutDisplay {
-    const char* name;
+struct WithoutDisplay : NamedCase {
     const char* program;
     std::vector<const char*> arguments;
     int status;
     const char* out;   // what standard output begins with; "" for nothing
     const char* err;   // standard error, whole
 };
-
-void PrintTo(const WithoutDisplay& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const WithoutDisplay kWithoutDisplay[] = {
     {"window_help", "quorlan-settings", {"--help"}, 0, "Usage: ", ""},
@@ -465,8 +446,7 @@ TEST_P(ProgramWithoutDisplay, AnswersOrSaysItNeedsOne)
     EXPECT_EQ(outcome.err, QLatin1String(c.err));
 }
 
-INSTANTIATE_TEST_SUITE_P(Users, ProgramWithoutDisplay, ::testing::ValuesIn(kWithoutDisplay),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Users, ProgramWithoutDisplay, ::testing::ValuesIn(kWithoutDisplay), CaseName());
 
 } // namespace
 } // namespace quorlan::testing

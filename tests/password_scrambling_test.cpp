@@ -1,11 +1,15 @@
 #include "store/password_scrambling.h"
 
 #include "qt_print.h"
+#include "support/named_case.h"
 
 #include <gtest/gtest.h>
 
 namespace quorlan {
 namespace {
+
+using testing::CaseName;
+using testing::NamedCase;
 
 // Latin-1 standing in for another system's code page.
 class Latin1CodePage final : public AnsiCodePage {
@@ -22,8 +26,7 @@ const AnsiCodePage& CodePage()
 
 constexpr quint8 kKeys[] = {0x00, 0x01, 0x20, 0x7F, 0x80, 0xA7, 0xFF};
 
-struct Case {
-    const char* name;
+struct Case : NamedCase {
     QString password;
     bool storable;
     QString readBack;   // what decoding the stored form gives
@@ -32,18 +35,6 @@ struct Case {
 QString Repeat(QChar ch, int n)
 {
     return QString(n, ch);
-}
-
-// Passwords are never printed: only the case name and the key are.
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-template <class Named>
-std::string CaseName(const ::testing::TestParamInfo<Named>& info)
-{
-    return info.param.name;
 }
 
 const Case kCases[] = {
@@ -80,7 +71,7 @@ TEST_P(PasswordScramblingOf, EncodingKeepsTheLengthAndDecodingRestores)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PasswordScrambling, PasswordScramblingOf, ::testing::ValuesIn(kCases), CaseName<Case>);
+INSTANTIATE_TEST_SUITE_P(PasswordScrambling, PasswordScramblingOf, ::testing::ValuesIn(kCases), CaseName());
 
 TEST(PasswordScrambling, EveryCharacterRoundTripsOrBecomesAQuestionMark)
 {
@@ -98,17 +89,11 @@ TEST(PasswordScrambling, EveryCharacterRoundTripsOrBecomesAQuestionMark)
 
 #ifndef _WIN32   // Windows-1256 is the code page only where Windows has none to give
 
-struct StoredFormCase {
-    const char* name;
+struct StoredFormCase : NamedCase {
     QString password;
     quint8 key;
     QString stored;
 };
-
-void PrintTo(const StoredFormCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const StoredFormCase kStoredForms[] = {
     {"key_0_keeps_the_text", QStringLiteral("\u0627a"), 0x00, QStringLiteral("\u0627a")},
@@ -133,7 +118,7 @@ TEST_P(StoredFormsUnderWindows1256, AreTheScrambledCodes)
 }
 
 INSTANTIATE_TEST_SUITE_P(PasswordScrambling, StoredFormsUnderWindows1256, ::testing::ValuesIn(kStoredForms),
-                         CaseName<StoredFormCase>);
+                         CaseName());
 
 #endif
 

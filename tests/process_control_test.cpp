@@ -1,5 +1,6 @@
 #include "platform/process_control.h"
 #include "qt_print.h"
+#include "support/named_case.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,9 @@
 
 namespace quorlan {
 namespace {
+
+using testing::CaseName;
+using testing::NamedCase;
 
 // The real end: at once with the status given, and without the shut-down a
 // normal exit runs (the handler below would turn the status into 9).
@@ -53,17 +57,11 @@ protected:
 // Where a refused path points: written as it is, or into the test's folder.
 enum class Where { AsWritten, MissingFile, Folder, PlainFile };
 
-struct RefusalCase {
-    const char* name;
+struct RefusalCase : NamedCase {
     Where where;
     const char* written;   // for Where::AsWritten
     const char* reason;    // the description, before the path
 };
-
-void PrintTo(const RefusalCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const RefusalCase kRefusals[] = {
     {"bare_name", Where::AsWritten, "sh", "Not a full path: "},
@@ -89,8 +87,7 @@ TEST_P(PosixProcessControlRefusal, RefusesWhatIsNotAnExecutableAtAFullPath)
     EXPECT_EQ(MakeSystemProcessControl()->StartDetached(path), QString::fromLatin1(c.reason) + path);
 }
 
-INSTANTIATE_TEST_SUITE_P(ProcessControl, PosixProcessControlRefusal, ::testing::ValuesIn(kRefusals),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ProcessControl, PosixProcessControlRefusal, ::testing::ValuesIn(kRefusals), CaseName());
 
 TEST_F(PosixProcessControl, StartsTheProgramInItsOwnFolder)
 {

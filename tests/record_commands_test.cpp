@@ -3,6 +3,7 @@
 #include "forms/frm_application_texts.h"
 #include "forms/ip_address_control.h"
 #include "forms/toolbar.h"
+#include "support/named_case.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -23,14 +24,6 @@ bool SameRows(const std::vector<ConfigRow>& a, const std::vector<ConfigRow>& b)
                && x.type == y.type && x.user == y.user && x.password == y.password && x.defaultDb == y.defaultDb;
     };
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), same);
-}
-
-// A failing case prints as its name, not as raw bytes.
-template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
 }
 
 // What the user types before a save.
@@ -122,8 +115,7 @@ protected:
 
 // ---- New, then Save ----
 
-struct HugeIdCase {
-    const char* name;
+struct HugeIdCase : NamedCase {
     const char* insert;
     std::optional<QString> idAfterNew;   // nothing: the Overflow error
 };
@@ -153,11 +145,9 @@ TEST_P(RecordCommandsHugeId, NewAfterAHugeIdIsTheOverflowErrorOrTheNextId)
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsHugeId, ::testing::ValuesIn(kHugeIdCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsHugeId, ::testing::ValuesIn(kHugeIdCases), CaseName());
 
-struct NewSaveCase {
-    const char* name;
+struct NewSaveCase : NamedCase {
     bool emptyTable;
     const char* beforeNew;    // another program, before New
     const char* beforeSave;   // another program, between New and Save
@@ -227,16 +217,14 @@ TEST_P(RecordCommandsNewSave, NewThenSaveAppendsTheRowAndMakesItCurrent)
     EXPECT_EQ(state.CurrentId, c.below ? c.below : c.newId);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsNewSave, ::testing::ValuesIn(kNewSaveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsNewSave, ::testing::ValuesIn(kNewSaveCases), CaseName());
 
 // ---- Save of the row on show ----
 
 // The fixture's settings are the defaults.
 const QString kPlaceholder = DeploymentSettings::Defaults().PasswordPlaceholder;
 
-struct SaveTwiceCase {
-    const char* name;
+struct SaveTwiceCase : NamedCase {
     std::optional<QString> beforeFirst;
     std::optional<QString> beforeSecond;
     QString first;
@@ -283,8 +271,7 @@ TEST_P(RecordCommandsSaveTwice, SavingTwiceKeepsThePasswordUnlessTheBoxWasEdited
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsSaveTwice, ::testing::ValuesIn(kSaveTwiceCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsSaveTwice, ::testing::ValuesIn(kSaveTwiceCases), CaseName());
 
 // Ids 3, 7, 12, 20, 25: set, Null, another non-zero value, -1, clear.
 const std::vector<ConfigRow> kFlagRows = {
@@ -292,8 +279,7 @@ const std::vector<ConfigRow> kFlagRows = {
     {.id = 20, .defaultDb = -1}, {.id = 25, .defaultDb = 0},
 };
 
-struct TickedDefaultCase {
-    const char* name;
+struct TickedDefaultCase : NamedCase {
     qint32 shownId;   // 0: a new row after New
     bool ticked;
     Flags after;
@@ -329,11 +315,9 @@ TEST_P(RecordCommandsTickedDefault, TickedDefaultIsLeftOnTheSavedRowAlone)
     EXPECT_EQ(ReadFlags(), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsTickedDefault, ::testing::ValuesIn(kTickedDefaultCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsTickedDefault, ::testing::ValuesIn(kTickedDefaultCases), CaseName());
 
-struct LocalhostCase {
-    const char* name;
+struct LocalhostCase : NamedCase {
     bool newRow;
     QString server;
     QString address;
@@ -367,8 +351,7 @@ TEST_P(RecordCommandsLocalhost, LocalhostInAnyCaseGivesTheLoopbackAddress)
     EXPECT_EQ(ReadRow(state.CurrentId)->server, c.stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsLocalhost, ::testing::ValuesIn(kLocalhostCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsLocalhost, ::testing::ValuesIn(kLocalhostCases), CaseName());
 
 TEST_F(RecordCommands, RefusedSaveWritesNothingAndLeavesTheAddress)
 {
@@ -387,8 +370,7 @@ TEST_F(RecordCommands, RefusedSaveWritesNothingAndLeavesTheAddress)
 
 // ---- A write that fails ----
 
-struct FailedWriteCase {
-    const char* name;
+struct FailedWriteCase : NamedCase {
     bool newRow;
     const char* outside;   // run by another program just before Save
     std::optional<QString> password;
@@ -479,13 +461,11 @@ TEST_P(RecordCommandsFailedWrite, FailedWriteRollsBackAndKeepsTheEntries)
     EXPECT_EQ(saved->defaultDb, std::optional<qint64>(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsFailedWrite, ::testing::ValuesIn(kFailedWriteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsFailedWrite, ::testing::ValuesIn(kFailedWriteCases), CaseName());
 
 // ---- Delete ----
 
-struct DeleteCase {
-    const char* name;
+struct DeleteCase : NamedCase {
     qint32 deleted;
     const char* outside;   // another program, before Delete
     qint32 shown;
@@ -528,11 +508,9 @@ TEST_P(RecordCommandsDelete, DeleteShowsTheNearestRowBelowElseAbove)
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsDelete, ::testing::ValuesIn(kDeleteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsDelete, ::testing::ValuesIn(kDeleteCases), CaseName());
 
-struct RefusedDeleteCase {
-    const char* name;
+struct RefusedDeleteCase : NamedCase {
     MsgAnswer answer;
 };
 
@@ -579,8 +557,7 @@ TEST_P(RecordCommandsRefusedDelete, DeleteAsksAfterPuttingTheStoredRowBack)
     ExpectPasswordKept(w, QStringLiteral("pw-seven"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsRefusedDelete, ::testing::ValuesIn(kRefusedDeleteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsRefusedDelete, ::testing::ValuesIn(kRefusedDeleteCases), CaseName());
 
 TEST_F(RecordCommands, DeleteOfTheLastRowIsRefused)
 {
@@ -596,8 +573,7 @@ TEST_F(RecordCommands, DeleteOfTheLastRowIsRefused)
     EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("only"));
 }
 
-struct NoCurrentRowCase {
-    const char* name;
+struct NoCurrentRowCase : NamedCase {
     bool emptyTable;
 };
 
@@ -622,8 +598,7 @@ TEST_P(RecordCommandsNoCurrentRow, DeleteAsksNothingWhileNoRowIsCurrent)
     EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("typed"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsNoCurrentRow, ::testing::ValuesIn(kNoCurrentRowCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsNoCurrentRow, ::testing::ValuesIn(kNoCurrentRowCases), CaseName());
 
 // The last other row goes while the outcome is on show: nothing is left.
 TEST_F(RecordCommands, DeleteLeavingNoRowEmptiesEveryBox)
@@ -653,8 +628,7 @@ TEST_F(RecordCommands, DeleteLeavingNoRowEmptiesEveryBox)
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-struct LastRecordCase {
-    const char* name;
+struct LastRecordCase : NamedCase {
     size_t rows;
     bool last;
 };
@@ -676,8 +650,7 @@ TEST_P(RecordCommandsLastRecord, IsLastRecordForAtMostOneRow)
     EXPECT_EQ(w.IsLastRecord(), c.last);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsLastRecord, ::testing::ValuesIn(kLastRecordCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsLastRecord, ::testing::ValuesIn(kLastRecordCases), CaseName());
 
 } // namespace
 } // namespace quorlan::testing

@@ -1,8 +1,11 @@
 #include "store_fixture.h"
-
+#include "support/named_case.h"
 
 namespace quorlan::testing_support {
 namespace {
+
+using testing::CaseName;
+using testing::NamedCase;
 
 SqlParameter Id(qint64 id)
 {
@@ -38,23 +41,10 @@ protected:
     }
 };
 
-// Gives each case its own name in the test's name.
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
-
 // Only the name: the texts stand for stored passwords.
-struct TextCase {
-    const char* name;
+struct TextCase : NamedCase {
     QString text;
 };
-
-void PrintTo(const TextCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 TEST_F(StoreRecordset, AddNewAppendsARowAndLearnsItsId)
 {
@@ -106,7 +96,7 @@ TEST_P(StoreRecordsetEmptyText, IsStoredAsTextNotNull)
     EXPECT_EQ(rs->Fields(u"User_Name").Value(), Variant(QString()));
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetEmptyText, ::testing::ValuesIn(kEmptyTexts), CaseName<TextCase>);
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetEmptyText, ::testing::ValuesIn(kEmptyTexts), CaseName());
 
 // Stored passwords are scrambled and may hold any code unit, U+0000 included.
 const TextCase kCodeUnitTexts[] = {
@@ -133,8 +123,7 @@ TEST_P(StoreRecordsetCodeUnits, SurviveAWriteAndARead)
     EXPECT_TRUE(rs->Fields(u"User_Password").Value() == Variant(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetCodeUnits, ::testing::ValuesIn(kCodeUnitTexts),
-                         CaseName<TextCase>);
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetCodeUnits, ::testing::ValuesIn(kCodeUnitTexts), CaseName());
 
 TEST_F(StoreRecordset, ChangesReachTheFileOnlyWithUpdateBatch)
 {
@@ -158,15 +147,9 @@ TEST_F(StoreRecordset, ChangesReachTheFileOnlyWithUpdateBatch)
     EXPECT_EQ(raw.Value(13, "Company_name"), Variant(QStringLiteral("pending row")));
 }
 
-struct OutcomeCase {
-    const char* name;
+struct OutcomeCase : NamedCase {
     bool commit;
 };
-
-void PrintTo(const OutcomeCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const OutcomeCase kOutcomes[] = {{"commit", true}, {"rollback", false}};
 
@@ -198,8 +181,7 @@ TEST_P(StoreRecordsetInATransaction, UpdateBatchFollowsItsOutcome)
     EXPECT_EQ(connection_.Execute(RowQuery(Id(7)))->Fields(u"Server_Name").Value(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetInATransaction, ::testing::ValuesIn(kOutcomes),
-                         CaseName<OutcomeCase>);
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetInATransaction, ::testing::ValuesIn(kOutcomes), CaseName());
 
 TEST_F(StoreRecordset, UpdatingARowDeletedMeanwhileFails)
 {
@@ -230,15 +212,9 @@ TEST_F(StoreRecordset, AFailingRowUndoesTheWholeBatch)
     EXPECT_FALSE(connection_.InTransaction());
 }
 
-struct LockCase {
-    const char* name;
+struct LockCase : NamedCase {
     LockTypeEnum lock;
 };
-
-void PrintTo(const LockCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const LockCase kLocks[] = {
     {"read_only", adLockReadOnly},
@@ -254,7 +230,7 @@ TEST_P(StoreRecordsetLock, IsTheOneOpenedWith)
     EXPECT_EQ(OpenRecordset(RowQuery(Id(7)), GetParam().lock)->LockType(), GetParam().lock);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetLock, ::testing::ValuesIn(kLocks), CaseName<LockCase>);
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetLock, ::testing::ValuesIn(kLocks), CaseName());
 
 TEST_F(StoreRecordset, AnExecutedStatementIsReadOnly)
 {
@@ -263,16 +239,10 @@ TEST_F(StoreRecordset, AnExecutedStatementIsReadOnly)
 
 enum class ReadOnlySource { ReadOnlyLock, ExecutedStatement, NoBaseTable };
 
-struct ReadOnlyCase {
-    const char* name;
+struct ReadOnlyCase : NamedCase {
     ReadOnlySource source;
     const char16_t* field;
 };
-
-void PrintTo(const ReadOnlyCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const ReadOnlyCase kReadOnlySources[] = {
     {"read_only_lock", ReadOnlySource::ReadOnlyLock, u"Server_Name"},
@@ -297,18 +267,11 @@ TEST_P(StoreRecordsetReadOnly, RefusesChanges)
     EXPECT_EQ(Raw().Value(7, "Server_Name"), Variant::Null());
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetReadOnly, ::testing::ValuesIn(kReadOnlySources),
-                         CaseName<ReadOnlyCase>);
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetReadOnly, ::testing::ValuesIn(kReadOnlySources), CaseName());
 
-struct EofActionCase {
-    const char* name;
+struct EofActionCase : NamedCase {
     void (*action)(Recordset&);
 };
-
-void PrintTo(const EofActionCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const EofActionCase kEofActions[] = {
     {"read_a_field", [](Recordset& rs) { rs.Fields(u"Id").Value(); }},
@@ -327,8 +290,7 @@ TEST_P(StoreRecordsetOnEof, IsNoCurrentRecord)
     EXPECT_EQ(error->number(), ErrorNumber::NoCurrentRecord);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetOnEof, ::testing::ValuesIn(kEofActions),
-                         CaseName<EofActionCase>);
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetOnEof, ::testing::ValuesIn(kEofActions), CaseName());
 
 } // namespace
 } // namespace quorlan::testing_support

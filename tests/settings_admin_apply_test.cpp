@@ -5,6 +5,7 @@
 #include "store/password_scrambling.h"
 #include "store/settings_file.h"
 #include "store/transaction.h"
+#include "support/named_case.h"
 #include "support/other_program.h"
 
 #include <QDir>
@@ -363,8 +364,7 @@ TEST_F(SettingsAdminApply, MarkingADefaultClearsEveryOtherRowsFlag)
 
 // ---- Refusals: each changes nothing and says which row and which field.
 
-struct RefusalCase {
-    const char* name;
+struct RefusalCase : NamedCase {
     void (*edit)(QJsonArray& rows);   // applied to the export of the three rows
     const char* rowsText;             // instead of the export, when set
     const char* passwords;            // the passwords file, when set
@@ -374,11 +374,6 @@ struct RefusalCase {
     // {rows} and {passwords} stand for the files' paths.
     const char* refusal;
 };
-
-void PrintTo(const RefusalCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 void SetField(QJsonArray& rows, int row, const char* key, const QJsonValue& value)
 {
@@ -494,19 +489,12 @@ TEST_P(SettingsAdminApplyRefusal, ChangesNothingAndNamesTheRowAndTheField)
     EXPECT_TRUE(FileBytes() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyRefusal, ::testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyRefusal, ::testing::ValuesIn(kRefusals), CaseName());
 
-struct CommandLineCase {
-    const char* name;
+struct CommandLineCase : NamedCase {
     std::initializer_list<const char*> arguments;   // after the program's name; PATH is the settings file
     const char* said;
 };
-
-void PrintTo(const CommandLineCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const CommandLineCase kCommandLines[] = {
     {"rows_file_missing", {"apply", "PATH"}, "apply needs PATH IN.json"},
@@ -528,8 +516,7 @@ TEST_P(SettingsAdminApplyCommandLine, IsNamedWithStatusTwo)
     EXPECT_TRUE(outcome.err.contains(QLatin1String(GetParam().said))) << outcome.err.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyCommandLine, ::testing::ValuesIn(kCommandLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyCommandLine, ::testing::ValuesIn(kCommandLines), CaseName());
 
 // Another program holds the write lock: a change waits the busy time, then
 // says so; a file that already holds the rows needs no lock at all.

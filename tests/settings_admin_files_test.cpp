@@ -2,6 +2,7 @@
 #include "qt_print.h"
 #include "store/password_scrambling.h"
 #include "store/settings_file.h"
+#include "support/named_case.h"
 #include "support/other_program.h"
 
 #include <QDir>
@@ -164,18 +165,12 @@ protected:
 
 // --- export never writes over the settings file or its journal ---
 
-struct SameFileCase {
-    const char* name;
+struct SameFileCase : NamedCase {
     const char* settings;   // the PATH given, from the test's folder
     const char* out;        // the OUT given
     const char* linkTo;     // when set, OUT is made a symbolic link to this
     bool hardLink;          // OUT is made a second name of the settings file
 };
-
-void PrintTo(const SameFileCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const SameFileCase kSameFiles[] = {
     {"same_path", "Data/Vortaq.DLL", "Data/Vortaq.DLL", nullptr, false},
@@ -222,8 +217,7 @@ TEST_P(SettingsAdminExportOverItself, IsRefusedAndChangesNoByte)
     EXPECT_EQ(RowCount(path), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminExportOverItself, ::testing::ValuesIn(kSameFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminExportOverItself, ::testing::ValuesIn(kSameFiles), CaseName());
 
 // Another program is halfway through a change: its journal holds what the
 // file goes back to, under whatever name it is given.
@@ -253,18 +247,12 @@ TEST_F(SettingsAdminFiles, ExportRefusesTheJournalOfAChangeUnderWay)
 
 enum class Made { Fifo, CharacterDevice, StandardOutput, Folder, Socket, BlockDevice };
 
-struct SpecialCase {
-    const char* name;
+struct SpecialCase : NamedCase {
     Made made;
     int status;
     const char* message;   // on standard error; empty for none
     bool rowsArrive;       // the reader of the stream gets the rows
 };
-
-void PrintTo(const SpecialCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const SpecialCase kSpecials[] = {
     {"fifo_is_written_into", Made::Fifo, 0, "", true},
@@ -362,20 +350,13 @@ TEST_P(SettingsAdminExportSpecial, WritesIntoAStreamAndNeverReplacesIt)
     EXPECT_FALSE(outcome.err.contains(kSecret));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminExportSpecial, ::testing::ValuesIn(kSpecials),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminExportSpecial, ::testing::ValuesIn(kSpecials), CaseName());
 
 // --- output that cannot be written is an error, never silence ---
 
-struct FullOutputCase {
-    const char* name;
+struct FullOutputCase : NamedCase {
     QStringList arguments;   // PATH stands for the settings file
 };
-
-void PrintTo(const FullOutputCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const FullOutputCase kFullOutputs[] = {
     {"list_tsv", {QStringLiteral("list"), QStringLiteral("PATH")}},
@@ -399,8 +380,7 @@ TEST_P(SettingsAdminFullOutput, FailsWithTheSystemsReason)
     EXPECT_TRUE(Bytes(path) == bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminFullOutput, ::testing::ValuesIn(kFullOutputs),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminFullOutput, ::testing::ValuesIn(kFullOutputs), CaseName());
 
 // --- export to a regular file: whole or not at all ---
 
@@ -567,16 +547,10 @@ TEST_F(SettingsAdminFiles, CreateNeverMovesOverAFileThatAppearedMeanwhile)
 
 // --- check names what the window or the main program would trip over ---
 
-struct FaultCase {
-    const char* name;
+struct FaultCase : NamedCase {
     const char* sql;       // run by another program on a file with two good rows
     const char* finding;   // a line of the check's output
 };
-
-void PrintTo(const FaultCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const FaultCase kFaults[] = {
     {"config_is_a_view",
@@ -621,21 +595,14 @@ TEST_P(SettingsAdminFilesCheck, NamesTheFaultAndWritesNothing)
     EXPECT_TRUE(Bytes(path) == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminFilesCheck, ::testing::ValuesIn(kFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminFilesCheck, ::testing::ValuesIn(kFaults), CaseName());
 
 // --- set-default takes every Id a row can have ---
 
-struct IdCase {
-    const char* name;
+struct IdCase : NamedCase {
     qint64 id;                // a row's Id, next to the row with Id 1
     QStringList arguments;    // after set-default PATH
 };
-
-void PrintTo(const IdCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const IdCase kIds[] = {
     {"minus_one", -1, {QStringLiteral("-1")}},
@@ -663,21 +630,14 @@ TEST_P(SettingsAdminSetDefaultId, MakesThatRowTheOnlyDefault)
     EXPECT_EQ(DefaultIds(), QStringList{QString::number(c.id)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminSetDefaultId, ::testing::ValuesIn(kIds),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminSetDefaultId, ::testing::ValuesIn(kIds), CaseName());
 
 // A negative Id as an operand leaves the rest of the command line as it was.
-struct CommandLineCase {
-    const char* name;
+struct CommandLineCase : NamedCase {
     QStringList arguments;   // PATH stands for the settings file
     int status;
     const char* said;        // on standard output or standard error
 };
-
-void PrintTo(const CommandLineCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const CommandLineCase kCommandLines[] = {
     {"help", {QStringLiteral("--help")}, 0, "set-default PATH ID"},
@@ -714,22 +674,15 @@ TEST_P(SettingsAdminCommandLine, KeepsItsMeaning)
     EXPECT_TRUE(Bytes(path) == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminCommandLine, ::testing::ValuesIn(kCommandLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminCommandLine, ::testing::ValuesIn(kCommandLines), CaseName());
 
 // --- a file in use by another program ---
 
-struct InUseCase {
-    const char* name;
+struct InUseCase : NamedCase {
     QStringList arguments;   // PATH stands for the settings file, OUT for a new file beside it
     const char* said;        // on standard error while the file is held
     int statusWhenFree;      // the same command once the other program is done
 };
-
-void PrintTo(const InUseCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const InUseCase kInUse[] = {
     {"list", {QStringLiteral("list"), QStringLiteral("PATH")}, "in use by another program", 0},
@@ -773,8 +726,7 @@ TEST_P(SettingsAdminInUse, SaysSoAndChangesNothing)
     EXPECT_EQ(Admin(arguments).exitCode, c.statusWhenFree);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminInUse, ::testing::ValuesIn(kInUse),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminInUse, ::testing::ValuesIn(kInUse), CaseName());
 
 } // namespace
 } // namespace quorlan::testing

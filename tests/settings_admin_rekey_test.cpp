@@ -4,6 +4,7 @@
 #include "store/connection.h"
 #include "store/settings_file.h"
 #include "store/sqlite_handles.h"
+#include "support/named_case.h"
 #include "support/other_program.h"
 
 #include <QDeadlineTimer>
@@ -157,8 +158,7 @@ TEST_F(SettingsAdminRekey, SucceedsOnlyOnceTheNewPasswordOpensTheFile)
 
 // What sqlite3_rekey meets without saying so; each is named, with status 1,
 // and the file is left byte for byte on its password.
-struct RefusalCase {
-    const char* name;
+struct RefusalCase : NamedCase {
     void (*prepare)(SettingsAdminRekey&);
     const char* cause;
     // Run by another program, which holds the file while the rekey runs.
@@ -166,11 +166,6 @@ struct RefusalCase {
     // file drops every lock this process holds on it.
     const char* held = nullptr;
 };
-
-void PrintTo(const RefusalCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const RefusalCase kRefusals[] = {
     {"read_transaction_held_elsewhere", [](SettingsAdminRekey&) {},
@@ -264,8 +259,7 @@ TEST_P(SettingsAdminRekeyRefusal, SaysWhyAndLeavesTheFileOnItsPassword)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminRekeyRefusal, ::testing::ValuesIn(kRefusals),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminRekeyRefusal, ::testing::ValuesIn(kRefusals), CaseName());
 
 // A refused rekey and a done one alike leave the store's connection closed:
 // after a failed sqlite3_rekey it would read with one key and write with
@@ -288,16 +282,10 @@ TEST_F(SettingsAdminRekey, LeavesTheConnectionClosedWhateverTheOutcome)
 }
 
 // Passwords that no deployment can carry in QUORLAN_DB_PASSWORD.
-struct PasswordCase {
-    const char* name;
+struct PasswordCase : NamedCase {
     QByteArray input;
     const char* says;
 };
-
-void PrintTo(const PasswordCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 QByteArray Repeated(const QString& text, int times)
 {
@@ -329,8 +317,7 @@ TEST_P(SettingsAdminRekeyPassword, IsRefusedAndNothingChanges)
     EXPECT_TRUE(WholeWith(kOldPassword));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminRekeyPassword, ::testing::ValuesIn(kUnusablePasswords),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminRekeyPassword, ::testing::ValuesIn(kUnusablePasswords), CaseName());
 
 TEST_F(SettingsAdminRekey, TakesAPasswordOfExactlyTheLongestLength)
 {
@@ -535,16 +522,10 @@ constexpr char kFirstPrompt[] = "New password of the settings file: ";
 constexpr char kSecondPrompt[] = "The same password again: ";
 
 // How the prompt is left: a key of the terminal, or a signal from elsewhere.
-struct SignalCase {
-    const char* name;
+struct SignalCase : NamedCase {
     int signal;
     char key;   // 0: sent with kill
 };
-
-void PrintTo(const SignalCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const SignalCase kSignals[] = {
     {"interrupt_key", SIGINT, '\x03'},   // ^C
@@ -580,8 +561,7 @@ TEST_P(SettingsAdminRekeyTerminal, ASignalAtTheHiddenPromptGivesTheEchoBack)
     EXPECT_TRUE(Bytes() == before) << "the file changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminRekeyTerminal, ::testing::ValuesIn(kSignals),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminRekeyTerminal, ::testing::ValuesIn(kSignals), CaseName());
 
 // ^Z at the prompt: the terminal is given back while the tool is stopped,
 // the typing is hidden again when it goes on, and the rekey then finishes.

@@ -2,6 +2,7 @@
 #include "qt_print.h"
 #include "store/password_scrambling.h"
 #include "store/settings_file.h"
+#include "support/named_case.h"
 #include "support/other_program.h"
 
 #include <QDir>
@@ -161,16 +162,10 @@ TEST_F(SettingsAdmin, ExportsOneRowALineInAStableOrder)
     EXPECT_TRUE(file.readAll() == first);
 }
 
-struct FaultCase {
-    const char* name;
+struct FaultCase : NamedCase {
     const char* sql;        // run by another program on a file with two good rows
     const char* finding;    // a line of the check's output
 };
-
-void PrintTo(const FaultCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const FaultCase kFaults[] = {
     {"two_defaults", "UPDATE Config SET DefaultDb = 1", "More than one row is the default: Id 1, 5"},
@@ -207,8 +202,7 @@ TEST_P(SettingsAdminCheck, NamesEachFaultAndWritesNothing)
     EXPECT_TRUE(file.readAll() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminCheck, ::testing::ValuesIn(kFaults),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminCheck, ::testing::ValuesIn(kFaults), CaseName());
 
 TEST_F(SettingsAdmin, EveryCommandRefusesAMissingFileAWrongPasswordOrAForeignFile)
 {

@@ -1,10 +1,14 @@
 #include "store_fixture.h"
+#include "support/named_case.h"
 
 #include <cmath>
 #include <limits>
 
 namespace quorlan::testing_support {
 namespace {
+
+using testing::CaseName;
+using testing::NamedCase;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -47,23 +51,10 @@ TEST_F(StatementsOnGappedIds, MaxIdAndRowCount)
     EXPECT_EQ(connection_.Execute(RowCountQuery())->Fields(u"HowManyRecords").Value(), Variant(3));
 }
 
-// Gives each case its own name in the test's name.
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
-
-struct NavigationCase {
-    const char* name;
+struct NavigationCase : NamedCase {
     SqlStatement statement;
     std::optional<qint64> expectedId;   // nothing: no row
 };
-
-void PrintTo(const NavigationCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const NavigationCase kQueries[] = {
     {"row_7", RowQuery(Id(7)), 7},
@@ -102,7 +93,7 @@ TEST_P(EachQuery, FindsItsRow)
     EXPECT_EQ(rs->Fields(u"Company_name").Value(), Variant(CompanyOf(*c.expectedId)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, EachQuery, ::testing::ValuesIn(kQueries), CaseName<NavigationCase>);
+INSTANTIATE_TEST_SUITE_P(Statements, EachQuery, ::testing::ValuesIn(kQueries), CaseName());
 
 const NavigationCase kOddNumbers[] = {
     {"row_nan", RowQuery(NumericParameter(kNaN)), std::nullopt},
@@ -139,18 +130,12 @@ TEST_P(OddNumbers, SelectByNumericOrder)
     EXPECT_EQ(rs->Fields(u"Id").Value(), Variant(*c.expectedId));
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, OddNumbers, ::testing::ValuesIn(kOddNumbers), CaseName<NavigationCase>);
+INSTANTIATE_TEST_SUITE_P(Statements, OddNumbers, ::testing::ValuesIn(kOddNumbers), CaseName());
 
-struct DeleteCase {
-    const char* name;
+struct DeleteCase : NamedCase {
     SqlParameter id;
     std::vector<qint64> remaining;
 };
-
-void PrintTo(const DeleteCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const DeleteCase kDeletes[] = {
     {"existing", Id(7), {3, 12}},
@@ -174,18 +159,12 @@ TEST_P(DeleteRow, RemovesOnlyTheRowWithThatId)
     EXPECT_EQ(ids, GetParam().remaining);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, DeleteRow, ::testing::ValuesIn(kDeletes), CaseName<DeleteCase>);
+INSTANTIATE_TEST_SUITE_P(Statements, DeleteRow, ::testing::ValuesIn(kDeletes), CaseName());
 
-struct ClearDefaultsCase {
-    const char* name;
+struct ClearDefaultsCase : NamedCase {
     qint32 keep;
     Variant flag3, flag7, flag12;
 };
-
-void PrintTo(const ClearDefaultsCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const ClearDefaultsCase kClearDefaults[] = {
     {"keep_7", 7, Variant(0), Variant(-1), Variant(0)},
@@ -213,8 +192,7 @@ TEST_P(ClearOtherDefaultsOf, KeepsOnlyThatRowsFlag)
     EXPECT_EQ(raw.Value(12, "DefaultDb"), c.flag12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, ClearOtherDefaultsOf, ::testing::ValuesIn(kClearDefaults),
-                         CaseName<ClearDefaultsCase>);
+INSTANTIATE_TEST_SUITE_P(Statements, ClearOtherDefaultsOf, ::testing::ValuesIn(kClearDefaults), CaseName());
 
 TEST_F(StatementsOnGappedIds, IdIsNeverReusedAfterDeletingTheHighestRow)
 {
@@ -229,8 +207,7 @@ TEST_F(StatementsOnGappedIds, IdIsNeverReusedAfterDeletingTheHighestRow)
     EXPECT_TRUE(connection_.Execute(RowQuery(Id(12)))->Eof());
 }
 
-struct FieldNameCase {
-    const char* name;
+struct FieldNameCase : NamedCase {
     const char16_t* field;
     Variant expected;
 };
@@ -259,15 +236,14 @@ TEST_P(FieldNames, IgnoreLetterCase)
     EXPECT_EQ(rs->Fields(GetParam().field).Value(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, FieldNames, ::testing::ValuesIn(kFieldNames), CaseName<FieldNameCase>);
+INSTANTIATE_TEST_SUITE_P(Statements, FieldNames, ::testing::ValuesIn(kFieldNames), CaseName());
 
 TEST_F(StatementsOnGappedIds, ComputedFieldNamesIgnoreLetterCase)
 {
     EXPECT_EQ(connection_.Execute(MaxIdQuery())->Fields(u"t").Value(), Variant(12));
 }
 
-struct MissingFieldCase {
-    const char* name;
+struct MissingFieldCase : NamedCase {
     const char16_t* field;
 };
 
@@ -297,7 +273,7 @@ TEST_P(MissingField, IsItemNotFound)
     EXPECT_EQ(error->number(), ErrorNumber::ItemNotFound);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, MissingField, ::testing::ValuesIn(kMissingFields), CaseName<MissingFieldCase>);
+INSTANTIATE_TEST_SUITE_P(Statements, MissingField, ::testing::ValuesIn(kMissingFields), CaseName());
 
 } // namespace
 } // namespace quorlan::testing_support

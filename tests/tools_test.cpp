@@ -7,6 +7,7 @@
 #include "store/settings_file.h"
 #include "store/sqlite_handles.h"
 #include "store/statements.h"
+#include "support/named_case.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,8 @@
 namespace quorlan {
 namespace {
 
+using testing::CaseName;
+using testing::NamedCase;
 using testing::Outcome;
 using testing::RunChild;
 
@@ -226,16 +229,10 @@ TEST_F(ToolsTest, MalformedSettingIsReportedAndNothingIsCreated)
 // Stands for the test's settings file among a case's arguments.
 constexpr const char* kTheSettingsFile = "<settings file>";
 
-struct UsageCase {
-    const char* name;
+struct UsageCase : NamedCase {
     std::vector<const char*> arguments;
     const char* says;   // names what is wrong
 };
-
-void PrintTo(const UsageCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const UsageCase kBadArguments[] = {
     {"no_arguments", {}, "a command is missing"},
@@ -268,8 +265,7 @@ TEST_P(SettingsToolArguments, BadArgumentsGiveTheUsage)
     EXPECT_FALSE(QFile::exists(SettingsFile()));
 }
 
-INSTANTIATE_TEST_SUITE_P(ToolsTest, SettingsToolArguments, ::testing::ValuesIn(kBadArguments),
-                         [](const ::testing::TestParamInfo<UsageCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ToolsTest, SettingsToolArguments, ::testing::ValuesIn(kBadArguments), CaseName());
 
 TEST_F(ToolsTest, HarnwickRefusesBadArguments)
 {

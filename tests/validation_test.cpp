@@ -2,6 +2,7 @@
 
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
+#include "support/named_case.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,14 +16,6 @@ namespace {
 
 using Box = QLineEdit* FrmApplication::*;
 using Edit = std::function<void(FrmApplication&)>;
-
-// A failing case prints as its name, not as raw bytes.
-template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 bool SameRows(const std::vector<ConfigRow>& a, const std::vector<ConfigRow>& b)
 {
@@ -90,8 +83,7 @@ protected:
     QWidget* focusWhileShown = nullptr;
 };
 
-struct CheckCase {
-    const char* name;
+struct CheckCase : NamedCase {
     Edit edit;
     QString message;   // empty: every check passes
     Box focus;         // nullptr: the focus stays where it was
@@ -181,11 +173,9 @@ TEST_P(WindowValidationCheck, ReportsTheFirstEmptyBox)
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowValidationCheck, ::testing::ValuesIn(kCheckCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowValidationCheck, ::testing::ValuesIn(kCheckCases), CaseName());
 
-struct CodePageCase {
-    const char* name;
+struct CodePageCase : NamedCase {
     QString password;
     bool typed;   // keys typed into the box, else written by the program
     bool storable;
@@ -229,8 +219,7 @@ TEST_P(WindowValidationCodePage, TypedPasswordMustFitTheCodePage)
     EXPECT_TRUE(Snapshot() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowValidationCodePage, ::testing::ValuesIn(kCodePageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowValidationCodePage, ::testing::ValuesIn(kCodePageCases), CaseName());
 
 // The placeholder is what the box shows, not a password: a deployment may
 // pick one outside the code page, and an untouched row still saves with
@@ -252,8 +241,7 @@ TEST_F(WindowValidation, UntouchedPlaceholderIsNoPassword)
     EXPECT_TRUE(ReadRow(3)->password == before->password);
 }
 
-struct RefusedSaveCase {
-    const char* name;
+struct RefusedSaveCase : NamedCase {
     Edit edit;
     QString message;
     Box focus;
@@ -296,8 +284,7 @@ TEST_P(WindowValidationRefusedSave, RefusedSaveWritesNothing)
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowValidationRefusedSave, ::testing::ValuesIn(kRefusedSaveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowValidationRefusedSave, ::testing::ValuesIn(kRefusedSaveCases), CaseName());
 
 // A Windows-1256 Persian password is saved and reads back unchanged.
 TEST_F(WindowValidation, StorablePersianPasswordIsSaved)

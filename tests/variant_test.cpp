@@ -2,15 +2,26 @@
 
 #include "qt_print.h"
 #include "store/app_error.h"
+#include "support/named_case.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <type_traits>
 
 namespace quorlan {
 namespace {
+
+using testing::CaseName;
+using testing::NamedCase;
+
+// A value becomes a Variant only where the code says which kind; true never
+// becomes the Integer 1.
+static_assert(!std::is_convertible_v<qint64, Variant> && !std::is_convertible_v<int, Variant>);
+static_assert(!std::is_convertible_v<QString, Variant>);
+static_assert(!std::is_constructible_v<Variant, bool>);
 
 template <class Action>
 std::optional<long> ErrorNumberOf(Action&& action)
@@ -23,15 +34,7 @@ std::optional<long> ErrorNumberOf(Action&& action)
     return std::nullopt;
 }
 
-// Gives each case its own name in the test's name.
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& info)
-{
-    return info.param.name;
-}
-
-struct LeadingNumberCase {
-    const char* name;
+struct LeadingNumberCase : NamedCase {
     const char* text;
     double expected;
 };
@@ -66,14 +69,12 @@ TEST_P(VariantLeadingNumber, IsReadFromTheStartOfTheText)
     EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromLatin1(GetParam().text)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variant, VariantLeadingNumber, ::testing::ValuesIn(kLeadingNumbers),
-                         CaseName<LeadingNumberCase>);
+INSTANTIATE_TEST_SUITE_P(Variant, VariantLeadingNumber, ::testing::ValuesIn(kLeadingNumbers), CaseName());
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
-struct RoundCase {
-    const char* name;
+struct RoundCase : NamedCase {
     double value;
     std::optional<qint32> expected;   // nothing: overflow
 };
@@ -112,19 +113,13 @@ TEST_P(VariantRoundToInt32, RoundsHalvesToEvenOrOverflows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variant, VariantRoundToInt32, ::testing::ValuesIn(kRoundings), CaseName<RoundCase>);
+INSTANTIATE_TEST_SUITE_P(Variant, VariantRoundToInt32, ::testing::ValuesIn(kRoundings), CaseName());
 
-struct BooleanCase {
-    const char* name;
+struct BooleanCase : NamedCase {
     Variant value;
     std::optional<bool> expected;   // nothing: an error
     long error = 0;
 };
-
-void PrintTo(const BooleanCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const BooleanCase kBooleans[] = {
     {"integer_5", Variant(5), true},
@@ -155,7 +150,7 @@ TEST_P(VariantToBoolean, IsTrueForNonZeroOrRaises)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variant, VariantToBoolean, ::testing::ValuesIn(kBooleans), CaseName<BooleanCase>);
+INSTANTIATE_TEST_SUITE_P(Variant, VariantToBoolean, ::testing::ValuesIn(kBooleans), CaseName());
 
 } // namespace
 } // namespace quorlan

@@ -2,6 +2,7 @@
 
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
+#include "support/named_case.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -55,18 +56,12 @@ protected:
     int checked = 0;
 };
 
-struct CommandCase {
-    const char* name;
+struct CommandCase : NamedCase {
     // Rows 7 and 12 are in the file, row 12 on show, the company box edited.
     void (*run)(BoxesWithoutLocks& test, FrmApplication& w);
     // A piece of each box's text, in order.
     QStringList says;
 };
-
-void PrintTo(const CommandCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const CommandCase kCommands[] = {
     // The save fails once it holds the write lock: its report comes after
@@ -161,8 +156,7 @@ TEST_P(ABoxOfACommand, WaitsWithTheFileFree)
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, ABoxOfACommand, ::testing::ValuesIn(kCommands),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, ABoxOfACommand, ::testing::ValuesIn(kCommands), CaseName());
 
 // A failed save keeps what the user typed, and the next save, once the file
 // allows it, writes it.

@@ -2,6 +2,7 @@
 
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
+#include "support/named_case.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -73,19 +74,13 @@ void RemoveFile(const QString& path, const QString&)
 // Each file change, met by the command that first reaches the file after
 // it: a rekey and damage by the read every command starts with, a
 // replacement and a removal by the first write.
-struct FileChangeCase {
-    const char* name;
+struct FileChangeCase : NamedCase {
     FileChange change;
     int button;
     const QString& said;       // what the message says happened
     bool asksFirst;            // Delete's question comes before the file is written
     const char* boxesShow;     // the company box afterwards
 };
-
-void PrintTo(const FileChangeCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const char kTyped[] = "typed company";
 // Delete shows the stored row before it asks.
@@ -177,8 +172,7 @@ TEST_P(FileChangedUnderTheWindow, TheCommandSaysWhatHappenedTheEntriesStayAndExi
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, FileChangedUnderTheWindow, ::testing::ValuesIn(kFileChanges),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, FileChangedUnderTheWindow, ::testing::ValuesIn(kFileChanges), CaseName());
 
 // What the cases above compare with: on a file left alone, Exit copies.
 TEST_F(WindowFileChanges, OnAnUnchangedFileExitCopiesAsAlways)

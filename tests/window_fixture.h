@@ -1,23 +1,16 @@
 #pragma once
 
-#include "forms/frm_application.h"
-#include "support/fake_keyboard_layouts.h"
-#include "support/fake_message_boxes.h"
-#include "support/fake_process_control.h"
-#include "support/other_program.h"
 #include "qt_print.h"
-#include "store/deployment_settings.h"
-#include "forms/global_state.h"
 #include "store/password_scrambling.h"
 #include "store/settings_file.h"
+#include "support/other_program.h"
+#include "support/window_harness.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,23 +30,12 @@ struct ConfigRow {
 
 // A program folder with its settings database, a window on it, and fakes
 // that record what the window shows and starts.
-class WindowFixture : public ::testing::Test {
+class WindowFixture : public ::testing::Test, public WindowHarness {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        programFolder = folder.path();
-        ASSERT_TRUE(QDir(programFolder).mkpath(QStringLiteral("Data")));
-        databasePath = SettingsFilePath(programFolder);
-        CreateSettingsDatabase(databasePath, settings.DatabasePassword);
-    }
+    void SetUp() override { ASSERT_TRUE(MakeProgramFolder()); }
 
-    void TearDown() override
-    {
-        if (window)
-            window->hide();
-        window.reset();
-    }
+    // The window goes before anything a test's own fixture holds.
+    void TearDown() override { CloseWindow(); }
 
     // Writes rows with the given Ids, the password scrambled as the window stores it.
     void InsertRows(const std::vector<ConfigRow>& rows)
@@ -116,28 +98,13 @@ protected:
         return std::nullopt;
     }
 
-    // Makes the window and runs its load, as main() does; the fakes serve it
-    // unless a test brings services of its own.
-    FrmApplication& Start() { return Start(FrmServices{boxes, layouts, process}); }
-
-    FrmApplication& Start(const FrmServices& services)
-    {
-        settings.DevelopmentFolders = developmentFolders;
-        window = std::make_unique<FrmApplication>(state, settings, programFolder, services);
-        window->Form_Load();
-        return *window;
-    }
-
     // As Start, then shown and active, so that keys and focus reach it.
     FrmApplication& StartActive() { return StartActive(FrmServices{boxes, layouts, process}); }
 
     FrmApplication& StartActive(const FrmServices& services)
     {
         FrmApplication& w = Start(services);
-        w.show();
-        QApplication::setActiveWindow(&w);
-        w.activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_TRUE(Activate());
         return w;
     }
 
@@ -149,18 +116,6 @@ protected:
             texts << box.text;
         return texts;
     }
-
-    QTemporaryDir folder;
-    QString programFolder;
-    QString databasePath;
-    DeploymentSettings settings = DeploymentSettings::Defaults();
-    // Never the developers' real folders in a test.
-    QStringList developmentFolders;
-    GlobalState state;
-    FakeMessageBoxes boxes;
-    FakeKeyboardLayouts layouts{{0x04090409, 0x04290429}, 0};
-    FakeProcessControl process;
-    std::unique_ptr<FrmApplication> window;
 };
 
 } // namespace quorlan::testing

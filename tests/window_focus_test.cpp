@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include "forms/toolbar.h"
+#include "support/named_case.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,14 +23,6 @@ constexpr std::uint32_t kPersian = 0x04290429;
 constexpr std::uint32_t kGerman = 0x04070407;
 constexpr std::uint32_t kUkEnglish = 0x08090809;
 constexpr std::uint32_t kUsDvorak = 0xF0020409;
-
-// A failing case prints as its name, not as raw bytes.
-template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 // Records the focus events a widget is sent, before the window's own filter
 // sees them (the filter installed last runs first).
@@ -150,8 +143,7 @@ private:
 };
 
 // Each data box with the control before it in the tab order, and the one after.
-struct SelectCase {
-    const char* name;
+struct SelectCase : NamedCase {
     QLineEdit* FrmApplication::*box;
     ControlOf before;
     ControlOf after;
@@ -253,8 +245,7 @@ struct FocusStep {
     int switches;
 };
 
-struct LayoutCase {
-    const char* name;
+struct LayoutCase : NamedCase {
     std::vector<std::uint32_t> layouts;
     std::size_t activeIndex;
     std::vector<FocusStep> steps;

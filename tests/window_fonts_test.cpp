@@ -3,6 +3,7 @@
 #include "forms/frm_application_texts.h"
 #include "forms/window_fonts.h"
 #include "support/application_state_guard.h"
+#include "support/named_case.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -110,15 +111,9 @@ TEST_F(WindowFonts, EveryPersianTextIsDrawnWithRealGlyphsRightToLeft)
     EXPECT_GE(persian, 10);
 }
 
-struct FontCase {
-    const char* name;
+struct FontCase : NamedCase {
     QFont (*font)();
 };
-
-void PrintTo(const FontCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 const FontCase kFonts[] = {
     {"window_font", WindowFont},
@@ -141,8 +136,7 @@ TEST_P(LettersJoin, InTheFontOfTheWindow)
     EXPECT_NE(alone.glyphs[0], 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowFonts, LettersJoin, ::testing::ValuesIn(kFonts),
-                         [](const ::testing::TestParamInfo<FontCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WindowFonts, LettersJoin, ::testing::ValuesIn(kFonts), CaseName());
 
 } // namespace
 } // namespace quorlan::testing

@@ -2,6 +2,7 @@
 
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
+#include "support/named_case.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,14 +16,6 @@
 
 namespace quorlan::testing {
 namespace {
-
-// A failing case prints as its name, not as raw bytes.
-template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 // Counts the key presses that reach one control after the window's preview.
 class KeySpy : public QObject {
@@ -70,8 +63,7 @@ protected:
     QTemporaryDir copies;
 };
 
-struct Chord {
-    const char* name;
+struct Chord : NamedCase {
     Qt::KeyboardModifiers modifiers;
 };
 
@@ -95,8 +87,7 @@ TEST_P(WindowKeysF4, F4GoesBackOneRowWithAnyModifiers)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysF4, ::testing::ValuesIn(kAnyModifiers),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysF4, ::testing::ValuesIn(kAnyModifiers), CaseName());
 
 TEST_F(WindowKeys, FunctionKeysRunTheirButtonsEvenWhenDisabled)
 {
@@ -124,8 +115,7 @@ TEST_F(WindowKeys, F2StartsANewRow)
     EXPECT_EQ(ReadRows().size(), 3u);
 }
 
-struct BoxOpenCase {
-    const char* name;
+struct BoxOpenCase : NamedCase {
     // otherLine sits in a second window, not yet shown.
     void (*whileBoxOpen)(FrmApplication& w, QLineEdit& otherLine);
 };
@@ -168,8 +158,7 @@ TEST_P(WindowKeysBoxOpen, AKeyWhoseCommandShowsABoxRunsItOnce)
     EXPECT_EQ(ShownTexts(), QStringList{texts::kSavedExisting});
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysBoxOpen, ::testing::ValuesIn(kBoxOpenCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysBoxOpen, ::testing::ValuesIn(kBoxOpenCases), CaseName());
 
 // The save shows one box per run: a key offered to every parent still saves once.
 TEST_F(WindowKeys, F3SavesOnce)
@@ -194,8 +183,7 @@ TEST_F(WindowKeys, EscapeShutsTheWindowDown)
 }
 
 // One key with its modifiers.
-struct KeyCase {
-    const char* name;
+struct KeyCase : NamedCase {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
 };
@@ -222,8 +210,7 @@ TEST_P(WindowKeysOther, OtherKeysRunNothing)
     EXPECT_EQ(ReadRows().size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysOther, ::testing::ValuesIn(kOtherKeys),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysOther, ::testing::ValuesIn(kOtherKeys), CaseName());
 
 // The preview only looks: the focused box still gets every key.
 TEST_F(WindowKeys, KeysStillReachTheFocusedBox)
@@ -295,8 +282,7 @@ TEST_P(WindowKeysCtrlD, CtrlDAsksOnceWithOrWithoutShift)
     EXPECT_EQ(ReadRows().size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysCtrlD, ::testing::ValuesIn(kCtrlD),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysCtrlD, ::testing::ValuesIn(kCtrlD), CaseName());
 
 TEST_F(WindowKeys, CtrlDAnsweredYesDeletesOnce)
 {
@@ -327,8 +313,7 @@ TEST_P(WindowKeysNotCtrlD, DWithAltOrMetaOrWithoutCtrlDeletesNothing)
     EXPECT_EQ(ReadRows().size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysNotCtrlD, ::testing::ValuesIn(kNotCtrlD),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysNotCtrlD, ::testing::ValuesIn(kNotCtrlD), CaseName());
 
 // One key event as the platform delivers it: QTest::keyPress would first
 // press the modifiers themselves, Alt among them.
@@ -342,8 +327,7 @@ void Release(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers)
     QTest::simulateEvent(widget, false, key, modifiers, QString(), false);
 }
 
-struct CtrlAltCase {
-    const char* name;
+struct CtrlAltCase : NamedCase {
     Qt::KeyboardModifiers altModifiers;
     bool ctrlFirst;
 };
@@ -378,8 +362,7 @@ TEST_P(WindowKeysCtrlAlt, CtrlAltStartsTheMainProgramAndEndsAtOnce)
         Release(focus, Qt::Key_Control, Qt::ControlModifier);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysCtrlAlt, ::testing::ValuesIn(kCtrlAltCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysCtrlAlt, ::testing::ValuesIn(kCtrlAltCases), CaseName());
 
 const KeyCase kOtherChordsWithAlt[] = {
     {"alt_then_ctrl", Qt::Key_Control, Qt::AltModifier | Qt::ControlModifier},
@@ -406,8 +389,7 @@ TEST_P(WindowKeysOtherChords, OtherChordsWithAltStartNothing)
     EXPECT_EQ(state.DbConnection.State(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysOtherChords, ::testing::ValuesIn(kOtherChordsWithAlt),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysOtherChords, ::testing::ValuesIn(kOtherChordsWithAlt), CaseName());
 
 TEST_F(WindowKeys, MainProgramThatCannotStartEndsInTheErrorReport)
 {
@@ -450,8 +432,7 @@ TEST_P(WindowKeysLetterHeld, KeyPressedWhileALetterIsHeldStillActs)
     QTest::keyRelease(platformWindow, Qt::Key_A);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysLetterHeld, ::testing::ValuesIn(kKeysWhileALetterIsHeld),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysLetterHeld, ::testing::ValuesIn(kKeysWhileALetterIsHeld), CaseName());
 
 // As the platform delivers them, keys reach the window itself while none of
 // its controls has the focus; they run their commands there, once.

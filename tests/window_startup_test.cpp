@@ -3,6 +3,7 @@
 #include "forms/frm_application_texts.h"
 #include "forms/ip_address_control.h"
 #include "forms/toolbar.h"
+#include "support/named_case.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -10,14 +11,6 @@
 
 namespace quorlan::testing {
 namespace {
-
-// A failing case prints as its name, not as raw bytes.
-template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 QByteArray Bytes(const QString& path)
 {
@@ -57,7 +50,7 @@ TEST_F(WindowStartup, ShowsHighestRow)
     EXPECT_TRUE(w.StoredPassword == QStringLiteral("pw-twelve"));
     EXPECT_TRUE(w.txtUser_Password->text() == settings.PasswordPlaceholder);
     EXPECT_EQ(w.PasswordChanged, VbFalse);
-    EXPECT_EQ(state.DbRecordset->State(), 0);
+    EXPECT_EQ(state.DbRecordset.State(), 0);
     EXPECT_EQ(state.DbConnection.State(), 1);
     EXPECT_EQ(state.MsgTitle, QString());
 }
@@ -80,12 +73,11 @@ TEST_F(WindowStartup, EmptyTableKeepsDesignContents)
     EXPECT_TRUE(w.StoredPassword.isEmpty());
     EXPECT_TRUE(w.txtUser_Password->text() == settings.PasswordPlaceholder);
     EXPECT_EQ(w.PasswordChanged, VbFalse);
-    EXPECT_EQ(state.DbRecordset->State(), 0);
+    EXPECT_EQ(state.DbRecordset.State(), 0);
     EXPECT_EQ(w.txtIPAddress->Text(), QString());
 }
 
-struct ServerCase {
-    const char* name;
+struct ServerCase : NamedCase {
     QString stored;
     QString address;
 };
@@ -107,13 +99,11 @@ TEST_P(WindowStartupServer, AddressGetsServerTrimmedOfSpaces)
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowStartupServer, ::testing::ValuesIn(kServerCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowStartupServer, ::testing::ValuesIn(kServerCases), CaseName());
 
 enum class Spoil { MissingFile, MissingDataFolder, WrongPassword };
 
-struct FailureCase {
-    const char* name;
+struct FailureCase : NamedCase {
     Spoil spoil;
 };
 
@@ -159,8 +149,7 @@ TEST_P(WindowStartupFailure, StandardReportWithoutPassword)
     EXPECT_EQ(QDir(programFolder + QStringLiteral("/Data")).exists(), c.spoil != Spoil::MissingDataFolder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowStartupFailure, ::testing::ValuesIn(kFailureCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Window, WindowStartupFailure, ::testing::ValuesIn(kFailureCases), CaseName());
 
 // ---- Shut-down and the copies for the developers ----
 
@@ -209,10 +198,10 @@ TEST_F(WindowShutdown, ClosesStoreAndCopiesIntoExistingFolders)
     FrmApplication& w = StartShown();
     // Leaves the working recordset open, as browsing does.
     w.Toolbar1_ButtonClick(&w.Buttons(kPreviousButton));
-    ASSERT_EQ(state.DbRecordset->State(), 1);
+    ASSERT_EQ(state.DbRecordset.State(), 1);
 
     w.close();
-    EXPECT_EQ(state.DbRecordset->State(), 0);
+    EXPECT_EQ(state.DbRecordset.State(), 0);
     EXPECT_EQ(state.DbConnection.State(), 0);
     const QByteArray source = Bytes(databasePath);
     ASSERT_FALSE(source.isEmpty());

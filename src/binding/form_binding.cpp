@@ -83,11 +83,12 @@ std::optional<SaveFailure> SaveFormToRecordset(Recordset& recordset, const Contr
                 step = 100;
                 if (Tag(control) == kPasswordTag) {
                     step = 110;
-                    recordset.Fields(Tag(control)).SetValue(EncodePassword(TrimBlanks(box->text()), passwordKey));
+                    const QString stored = EncodePassword(TrimBlanks(box->text()), passwordKey);
+                    recordset.Fields(Tag(control)).SetValue(Variant(stored));
                     continue;
                 }
                 step = 130;
-                recordset.Fields(Tag(control)).SetValue(TrimBlanks(box->text()));
+                recordset.Fields(Tag(control)).SetValue(Variant(TrimBlanks(box->text())));
                 continue;
             }
             step = 160;

@@ -60,9 +60,9 @@ void FrmApplication::Form_Load()
         s.CurrentId = RoundToInt32(LeadingNumber(ToText(NullToDefault(highest->Fields(u"T").Value(), kNullToZero))));
 
         s.ReopenRecordset(RowQuery(qint64{s.CurrentId}), adOpenStatic, adLockBatchOptimistic, adCmdText);
-        if (!s.DbRecordset->Eof()) {
-            LoadFormFromRecordset(*s.DbRecordset, controls_, settings_.PasswordKey);
-            shownRow_ = s.DbRecordset->CurrentValues();
+        if (!s.DbRecordset.Eof()) {
+            LoadFormFromRecordset(s.DbRecordset, controls_, settings_.PasswordKey);
+            shownRow_ = s.DbRecordset.CurrentValues();
             StoredPassword = txtUser_Password->text();
         } else {
             // An empty table has no password to keep: a first row saved
@@ -80,8 +80,8 @@ void FrmApplication::Form_Load()
         // requests the controls posted (the window is shown after the load).
         // The boxes' change signals are direct and ran as the load wrote them.
         QCoreApplication::processEvents();
-        if (s.DbRecordset->State() == 1)
-            s.DbRecordset->Close();
+        if (s.DbRecordset.State() == 1)
+            s.DbRecordset.Close();
         loaded_ = true;
     });
 }
@@ -116,8 +116,8 @@ void FrmApplication::closeEvent(QCloseEvent* event)
 
 void FrmApplication::Form_Unload()
 {
-    if (state_.DbRecordset->State() == 1)
-        state_.DbRecordset->Close();
+    if (state_.DbRecordset.State() == 1)
+        state_.DbRecordset.Close();
     state_.DbConnection.Close();
     // A file that failed under the window is not spread to the developers.
     if (!fileUntrusted_)

@@ -11,8 +11,8 @@ namespace quorlan {
 
 void FrmApplication::ShowLoadedRow()
 {
-    LoadFormFromRecordset(*state_.DbRecordset, controls_, settings_.PasswordKey);
-    shownRow_ = state_.DbRecordset->CurrentValues();
+    LoadFormFromRecordset(state_.DbRecordset, controls_, settings_.PasswordKey);
+    shownRow_ = state_.DbRecordset.CurrentValues();
     StoredPassword = txtUser_Password->text();
     SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
     PasswordChanged = VbFalse;
@@ -20,7 +20,7 @@ void FrmApplication::ShowLoadedRow()
 
 bool FrmApplication::ShowFoundRow()
 {
-    Recordset& rows = *state_.DbRecordset;
+    Recordset& rows = state_.DbRecordset;
     if (rows.Bof() && rows.Eof())
         return false;
     ShowLoadedRow();
@@ -34,7 +34,7 @@ void FrmApplication::CommandPrevious()
     state_.ReopenRecordset(from.isEmpty() ? LastRowQuery() : PreviousRowQuery(NumericParameter(LeadingNumber(from))),
                            adOpenStatic, adLockBatchOptimistic, adCmdText);
     ShowFoundRow();
-    if (state_.DbRecordset->Bof())
+    if (state_.DbRecordset.Bof())
         Buttons(kPreviousButton).SetEnabled(false);
     Buttons(kNextButton).SetEnabled(true);
 }
@@ -45,7 +45,7 @@ void FrmApplication::CommandNext()
     state_.ReopenRecordset(from.isEmpty() ? FirstRowQuery() : NextRowQuery(NumericParameter(LeadingNumber(from))),
                            adOpenStatic, adLockBatchOptimistic, adCmdText);
     ShowFoundRow();
-    if (state_.DbRecordset->Eof())
+    if (state_.DbRecordset.Eof())
         Buttons(kNextButton).SetEnabled(false);
     Buttons(kPreviousButton).SetEnabled(true);
 }

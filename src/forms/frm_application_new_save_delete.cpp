@@ -48,7 +48,7 @@ FrmApplication::WriteOutcome FrmApplication::WriteRow(qint32 saveMode)
         if (saveMode != kSaveModeAppend) {
             state_.ReopenRecordset(RowQuery(qint64{state_.CurrentId}), adOpenDynamic, adLockBatchOptimistic,
                                    adCmdUnspecified);
-            Recordset& stored = *state_.DbRecordset;
+            Recordset& stored = state_.DbRecordset;
             if (!stored.Eof() && stored.CurrentValues() != shownRow_) {
                 // Told once; saving again writes over what is stored now.
                 shownRow_ = stored.CurrentValues();
@@ -60,7 +60,7 @@ FrmApplication::WriteOutcome FrmApplication::WriteRow(qint32 saveMode)
             ClearOtherDefaults(state_.DbConnection, state_.CurrentId);
         if (PasswordChanged == VbFalse)
             SetBoxText(txtUser_Password, StoredPassword);
-        failure = SaveFormToRecordset(*state_.DbRecordset, controls_, saveMode, settings_.PasswordKey);
+        failure = SaveFormToRecordset(state_.DbRecordset, controls_, saveMode, settings_.PasswordKey);
         if (failure)
             return WriteOutcome::Failed;
         step = kSaveStepWrite;
@@ -85,7 +85,7 @@ FrmApplication::WriteOutcome FrmApplication::WriteRow(qint32 saveMode)
         }
         // A busy file, a full disk, a folder that cannot be written: the
         // save's own report, everything rolled back, the window staying.
-        const Recordset& rows = *state_.DbRecordset;
+        const Recordset& rows = state_.DbRecordset;
         failure = SaveFailure{error.description(), step, rows.State() == 1 ? rows.LockType() : 0};
     }
     if (outcome != WriteOutcome::Written) {
@@ -130,7 +130,7 @@ void FrmApplication::CommandSave()
             return;
         services_.boxes.Show(this, state_.MsgTitle, texts::kSavedNew, MsgIcon::Information, MsgButtons::Ok);
         // The Id the engine gave this row, whatever another program added since.
-        state_.CurrentId = ToInt32(state_.DbRecordset->Fields(u"Id").Value());
+        state_.CurrentId = ToInt32(state_.DbRecordset.Fields(u"Id").Value());
         // Previous and Next start from txtId, which still holds New's guess.
         SetBoxText(txtId, QString::number(state_.CurrentId));
     } else {
@@ -145,7 +145,7 @@ void FrmApplication::CommandDelete()
 {
     const qint64 current = state_.CurrentId;
     state_.ReopenRecordset(RowQuery(current), adOpenStatic, adLockBatchOptimistic, adCmdText);
-    if (!(state_.DbRecordset->Bof() && state_.DbRecordset->Eof()))
+    if (!(state_.DbRecordset.Bof() && state_.DbRecordset.Eof()))
         ShowLoadedRow();
     if (state_.CurrentId == 0)
         return;
@@ -190,7 +190,7 @@ void FrmApplication::CommandDelete()
 bool FrmApplication::IsLastRecord()
 {
     state_.ReopenRecordset(AtMostTwoRowsQuery(), adOpenStatic, adLockBatchOptimistic, adCmdText);
-    Recordset& count = *state_.DbRecordset;
+    Recordset& count = state_.DbRecordset;
     if (count.Eof())
         return false;
     const Variant rows = count.Fields(u"HowManyRecords").Value();

@@ -87,14 +87,14 @@ void Connection::Rekey(const QString& currentPassword, const QString& newPasswor
 
         // Every page of the tables and indexes is read: a damaged one would
         // stop the rekey halfway.
-        const auto check = Execute({"RekeyQuickCheckQuery", "PRAGMA quick_check", {}});
+        const auto check = Execute({"PRAGMA quick_check", {}});
         if (check->Eof() || check->CurrentValues().front() != Variant(QStringLiteral("ok")))
             Fail(SQLITE_CORRUPT, QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)));
 
         // The engine's rollback journal beside the file holds every page with
         // its number and checksum, after a header of at most one sector.
-        const qint64 pageSize = Number(Execute({"RekeyPageSizeQuery", "PRAGMA page_size", {}})->CurrentValues().front());
-        const qint64 pages = Number(Execute({"RekeyPageCountQuery", "PRAGMA page_count", {}})->CurrentValues().front());
+        const qint64 pageSize = Number(Execute({"PRAGMA page_size", {}})->CurrentValues().front());
+        const qint64 pages = Number(Execute({"PRAGMA page_count", {}})->CurrentValues().front());
         constexpr qint64 kLargestHeader = 4096;
         if (const auto shortfall = NoRoomBeside(filePath_, pages * (pageSize + 8) + kLargestHeader))
             Fail(shortfall->code, shortfall->words);

@@ -115,10 +115,15 @@ void Recordset::Open(const SqlStatement& source, Connection& activeConnection, C
 void Recordset::Close()
 {
     RequireOpen();
+    // As a new recordset: the same object opens again on another statement.
     open_ = false;
     connection_ = nullptr;
-    rows_.clear();
+    baseTable_ = nullptr;
+    lockType_ = adLockReadOnly;
     columns_.clear();
+    keyColumn_ = -1;
+    rows_.clear();
+    position_ = 0;
 }
 
 void Recordset::RequireOpen() const

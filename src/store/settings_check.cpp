@@ -29,7 +29,7 @@ constexpr const char* kColumns[] = {"Id",        "Company_name",  "Server_Name",
 // Declared INTEGER PRIMARY KEY, the Id can hold nothing but whole numbers.
 bool IdIsRowKey(Connection& connection)
 {
-    const auto columns = connection.Execute({"ConfigColumnsQuery", "PRAGMA table_info(Config)", {}});
+    const auto columns = connection.Execute(ConfigColumnsQuery());
     for (; !columns->Eof(); columns->MoveNext()) {
         if (columns->Fields(u"name").Value().text().compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0)
             return columns->Fields(u"pk").Value() == Variant(1)
@@ -46,7 +46,7 @@ constexpr const char* kTextColumns[] = {"Company_name", "Server_Name", "DataBase
 std::vector<FileFault> FindTableFaults(Connection& connection)
 {
     std::vector<FileFault> faults;
-    const auto columns = connection.Execute({"ConfigColumnsQuery", "PRAGMA table_info(Config)", {}});
+    const auto columns = connection.Execute(ConfigColumnsQuery());
     if (columns->Eof()) {
         faults.push_back({ErrorNumber::DatabaseFailure,
                           QStringLiteral("The file has no table Config: it is not a settings file (%1)")
@@ -66,9 +66,7 @@ std::vector<FileFault> FindTableFaults(Connection& connection)
 
     const bool idIsRowKey = IdIsRowKey(connection);
     if (!idIsRowKey) {
-        const auto odd = connection.Execute(
-            {"OddIdQuery", "SELECT rowid AS R, typeof(Id) AS K, Id FROM Config WHERE typeof(Id) <> 'integer' ORDER BY rowid",
-             {}});
+        const auto odd = connection.Execute(OddIdsQuery());
         for (; !odd->Eof(); odd->MoveNext()) {
             const QString where = Row(odd->Fields(u"R").Value(), false);
             if (odd->Fields(u"K").Value().text() == u"null")
@@ -80,13 +78,7 @@ std::vector<FileFault> FindTableFaults(Connection& connection)
     }
 
     // Only text can fail to read as true or false; numbers and Null never do.
-    const auto flags = connection.Execute(
-        // The first term lets the partial index of flagged rows answer, so
-        // that a large table is not read whole at every start; ordered by
-        // rowid the engine would read the table instead, so the few rows
-        // found come in the index's order.
-        {"TextDefaultQuery",
-         "SELECT rowid AS R, DefaultDb FROM Config WHERE DefaultDb IS NOT 0 AND typeof(DefaultDb) = 'text'", {}});
+    const auto flags = connection.Execute(TextDefaultsQuery());
     for (; !flags->Eof(); flags->MoveNext()) {
         const Variant flag = flags->Fields(u"DefaultDb").Value();
         try {
@@ -109,7 +101,7 @@ void CheckSettingsTable(Connection& connection)
 std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey)
 {
     std::vector<FileFault> faults;
-    const auto integrity = connection.Execute({"IntegrityQuery", "PRAGMA integrity_check", {}});
+    const auto integrity = connection.Execute(IntegrityCheckQuery());
     for (; !integrity->Eof(); integrity->MoveNext()) {
         const QString finding = ToText(integrity->CurrentValues().front());
         if (finding != u"ok")
@@ -121,17 +113,14 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
         return faults;
 
     // A view reads like the table, but no save can write to it.
-    const auto kind = connection.Execute(
-        {"ConfigKindQuery", "SELECT type FROM sqlite_master WHERE name = 'Config' COLLATE NOCASE AND type = 'view'", {}});
+    const auto kind = connection.Execute(ConfigViewQuery());
     if (!kind->Eof())
         faults.push_back(
             {ErrorNumber::DatabaseFailure, QStringLiteral("Config is a view, not a table: no row can be saved to it")});
 
     // The window and the main program read an Id as 32 bits; the window
     // stops at start-up on a larger one.
-    const auto wide = connection.Execute(
-        {"WideIdQuery",
-         "SELECT Id FROM Config WHERE typeof(Id) = 'integer' AND (Id > 2147483647 OR Id < -2147483648) ORDER BY Id", {}});
+    const auto wide = connection.Execute(WideIdsQuery());
     for (; !wide->Eof(); wide->MoveNext())
         faults.push_back({ErrorNumber::Overflow,
                           QStringLiteral("The Id %1 is outside -2147483648 to 2147483647, the Ids the window reads")
@@ -141,15 +130,7 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
     // over a blob or a number there, a stored password included (whose value
     // is never part of a finding).
     const bool idIsRowKey = IdIsRowKey(connection);
-    const auto kinds = connection.Execute(
-        {"NonTextValuesQuery",
-         "SELECT rowid AS R, typeof(Company_name), typeof(Server_Name), typeof(DataBase_Name), typeof(DataBase_Type),"
-         " typeof(User_Name), typeof(User_Password) FROM Config"
-         " WHERE typeof(Company_name) NOT IN ('text', 'null') OR typeof(Server_Name) NOT IN ('text', 'null')"
-         " OR typeof(DataBase_Name) NOT IN ('text', 'null') OR typeof(DataBase_Type) NOT IN ('text', 'null')"
-         " OR typeof(User_Name) NOT IN ('text', 'null') OR typeof(User_Password) NOT IN ('text', 'null')"
-         " ORDER BY rowid",
-         {}});
+    const auto kinds = connection.Execute(NonTextValuesQuery());
     for (; !kinds->Eof(); kinds->MoveNext()) {
         const std::vector<Variant> values = kinds->CurrentValues();
         for (size_t i = 0; i < std::size(kTextColumns); ++i) {
@@ -163,8 +144,7 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
         }
     }
 
-    const auto defaults = connection.Execute(
-        {"DefaultRowsQuery", "SELECT Id FROM Config WHERE DefaultDb IS NOT NULL AND DefaultDb IS NOT 0 ORDER BY Id", {}});
+    const auto defaults = connection.Execute(DefaultRowsQuery());
     QStringList marked;
     for (; !defaults->Eof(); defaults->MoveNext())
         marked << ToText(defaults->Fields(u"Id").Value());
@@ -174,9 +154,7 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
 
     // A stored password must come back from its scrambled form unchanged;
     // the password itself is never part of a finding.
-    const auto passwords = connection.Execute(
-        {"StoredPasswordsQuery", "SELECT Id, User_Password FROM Config WHERE typeof(User_Password) = 'text' ORDER BY Id",
-         {}});
+    const auto passwords = connection.Execute(TextPasswordsQuery());
     for (; !passwords->Eof(); passwords->MoveNext()) {
         const QString stored = passwords->Fields(u"User_Password").Value().text();
         const QString decoded = DecodePassword(stored, passwordKey);

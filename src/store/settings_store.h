@@ -3,24 +3,23 @@
 #include "store/connection.h"
 #include "store/recordset.h"
 
-#include <memory>
-
 namespace quorlan {
 
 // The store's two objects for the whole run: the one connection to the
-// settings file and the one working recordset, which every user closes,
-// replaces and opens again on its own statement.
+// settings file and the one working recordset, which every user closes and
+// opens again on its own statement. The recordset is the same object for
+// the whole run, so a reference to it never dangles.
 struct SettingsStore {
     Connection DbConnection;
-    std::unique_ptr<Recordset> DbRecordset = std::make_unique<Recordset>();
+    Recordset DbRecordset;
 
-    // Close if open, replace by a new recordset, open on the statement.
+    // Closes the recordset if open and opens it again on the statement;
+    // should the open fail, it stays closed.
     void ReopenRecordset(const SqlStatement& source, CursorTypeEnum cursorType, LockTypeEnum lockType, int options)
     {
-        if (DbRecordset->State() == 1)
-            DbRecordset->Close();
-        DbRecordset = std::make_unique<Recordset>();
-        DbRecordset->Open(source, DbConnection, cursorType, lockType, options);
+        if (DbRecordset.State() == 1)
+            DbRecordset.Close();
+        DbRecordset.Open(source, DbConnection, cursorType, lockType, options);
     }
 };
 

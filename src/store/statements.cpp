@@ -24,68 +24,123 @@ SqlParameter NumericParameter(double value)
 
 SqlStatement MaxIdQuery()
 {
-    return {"MaxIdQuery", "SELECT max(Id) AS T FROM Config", {}};
+    return {"SELECT max(Id) AS T FROM Config", {}};
 }
 
 SqlStatement RowQuery(SqlParameter id)
 {
-    return {"RowQuery", "SELECT * FROM Config WHERE Id = ?1", id, kConfig};
+    return {"SELECT * FROM Config WHERE Id = ?1", id, kConfig};
 }
 
 SqlStatement PreviousRowQuery(SqlParameter id)
 {
-    return {"PreviousRowQuery", "SELECT * FROM Config WHERE Id < ?1 ORDER BY Id DESC LIMIT 1", id, kConfig};
+    return {"SELECT * FROM Config WHERE Id < ?1 ORDER BY Id DESC LIMIT 1", id, kConfig};
 }
 
 SqlStatement LastRowQuery()
 {
-    return {"LastRowQuery", "SELECT * FROM Config ORDER BY Id DESC LIMIT 1", {}, kConfig};
+    return {"SELECT * FROM Config ORDER BY Id DESC LIMIT 1", {}, kConfig};
 }
 
 SqlStatement NextRowQuery(SqlParameter id)
 {
-    return {"NextRowQuery", "SELECT * FROM Config WHERE Id > ?1 ORDER BY Id LIMIT 1", id, kConfig};
+    return {"SELECT * FROM Config WHERE Id > ?1 ORDER BY Id LIMIT 1", id, kConfig};
 }
 
 SqlStatement FirstRowQuery()
 {
-    return {"FirstRowQuery", "SELECT * FROM Config ORDER BY Id LIMIT 1", {}, kConfig};
+    return {"SELECT * FROM Config ORDER BY Id LIMIT 1", {}, kConfig};
 }
 
 SqlStatement DeleteRowStatement(SqlParameter id)
 {
-    return {"DeleteRowStatement", "DELETE FROM Config WHERE Id = ?1", id};
+    return {"DELETE FROM Config WHERE Id = ?1", id};
 }
 
 SqlStatement AtMostTwoRowsQuery()
 {
     // Whether one row is left needs no count past two, on any table.
-    return {"AtMostTwoRowsQuery", "SELECT count(*) AS HowManyRecords FROM (SELECT 1 FROM Config LIMIT 2)", {}};
+    return {"SELECT count(*) AS HowManyRecords FROM (SELECT 1 FROM Config LIMIT 2)", {}};
 }
 
 SqlStatement RowCountQuery()
 {
-    return {"RowCountQuery", "SELECT count(Id) AS HowManyRecords FROM Config", {}};
+    return {"SELECT count(Id) AS HowManyRecords FROM Config", {}};
 }
 
 SqlStatement ClearDefaultsStatement(SqlParameter id)
 {
     // Rows whose flag is already 0 are left alone: the outcome is the same,
     // and a large table is not rewritten on every save.
-    return {"ClearDefaultsStatement", "UPDATE Config SET DefaultDb = 0 WHERE Id <> ?1 AND DefaultDb IS NOT 0", id};
+    return {"UPDATE Config SET DefaultDb = 0 WHERE Id <> ?1 AND DefaultDb IS NOT 0", id};
 }
 
 SqlStatement SetDefaultStatement(SqlParameter id)
 {
-    return {"SetDefaultStatement", "UPDATE Config SET DefaultDb = 1 WHERE Id = ?1", id};
+    return {"UPDATE Config SET DefaultDb = 1 WHERE Id = ?1", id};
 }
 
 SqlStatement StoredRowsQuery()
 {
-    return {"StoredRowsQuery",
-            "SELECT Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name, User_Password, DefaultDb"
+    return {"SELECT Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name, User_Password, DefaultDb"
             " FROM Config ORDER BY Id",
             {}};
+}
+
+SqlStatement ConfigColumnsQuery()
+{
+    return {"PRAGMA table_info(Config)", {}};
+}
+
+SqlStatement OddIdsQuery()
+{
+    return {"SELECT rowid AS R, typeof(Id) AS K, Id FROM Config WHERE typeof(Id) <> 'integer' ORDER BY rowid", {}};
+}
+
+SqlStatement TextDefaultsQuery()
+{
+    // The first term lets the partial index of flagged rows answer, so that
+    // a large table is not read whole at every start; ordered by rowid the
+    // engine would read the table instead, so the few rows found come in
+    // the index's order.
+    return {"SELECT rowid AS R, DefaultDb FROM Config WHERE DefaultDb IS NOT 0 AND typeof(DefaultDb) = 'text'", {}};
+}
+
+SqlStatement IntegrityCheckQuery()
+{
+    return {"PRAGMA integrity_check", {}};
+}
+
+SqlStatement ConfigViewQuery()
+{
+    return {"SELECT type FROM sqlite_master WHERE name = 'Config' COLLATE NOCASE AND type = 'view'", {}};
+}
+
+SqlStatement WideIdsQuery()
+{
+    return {"SELECT Id FROM Config WHERE typeof(Id) = 'integer' AND (Id > 2147483647 OR Id < -2147483648) ORDER BY Id",
+            {}};
+}
+
+SqlStatement NonTextValuesQuery()
+{
+    return {"SELECT rowid AS R, typeof(Company_name), typeof(Server_Name), typeof(DataBase_Name),"
+            " typeof(DataBase_Type), typeof(User_Name), typeof(User_Password) FROM Config"
+            " WHERE typeof(Company_name) NOT IN ('text', 'null') OR typeof(Server_Name) NOT IN ('text', 'null')"
+            " OR typeof(DataBase_Name) NOT IN ('text', 'null') OR typeof(DataBase_Type) NOT IN ('text', 'null')"
+            " OR typeof(User_Name) NOT IN ('text', 'null') OR typeof(User_Password) NOT IN ('text', 'null')"
+            " ORDER BY rowid",
+            {}};
+}
+
+SqlStatement DefaultRowsQuery()
+{
+    return {"SELECT Id FROM Config WHERE DefaultDb IS NOT NULL AND DefaultDb IS NOT 0 ORDER BY Id", {}};
+}
+
+SqlStatement TextPasswordsQuery()
+{
+    return {"SELECT Id, User_Password FROM Config WHERE typeof(User_Password) = 'text' ORDER BY Id", {}};
 }
 
 bool MakeOnlyDefault(Connection& connection, qint64 id)

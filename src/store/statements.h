@@ -14,7 +14,6 @@ using SqlParameter = std::variant<std::monostate, qint64, double>;
 // One of the program's fixed statements. The parameter is always bound,
 // never written into the text.
 struct SqlStatement {
-    const char* name;
     const char* sql;
     SqlParameter parameter;
     // The table whose rows the statement selects, for writing changes back;
@@ -40,6 +39,27 @@ SqlStatement SetDefaultStatement(SqlParameter id);
 // Every row with its stored password, in Id order, the columns in this
 // order: what an administrator's file of rows is compared with.
 SqlStatement StoredRowsQuery();
+
+// What the check of a settings file reads (settings_check.cpp).
+// The table's columns, a row each: name, type, pk among them.
+SqlStatement ConfigColumnsQuery();
+// R (the rowid), K (the Id's kind) and Id of every row whose Id is no integer.
+SqlStatement OddIdsQuery();
+// R and DefaultDb of every row whose flag is a text.
+SqlStatement TextDefaultsQuery();
+// The engine's findings, "ok" alone for a sound file.
+SqlStatement IntegrityCheckQuery();
+// A row when Config is a view.
+SqlStatement ConfigViewQuery();
+// The Ids outside 32 bits.
+SqlStatement WideIdsQuery();
+// R and the kinds of the six text columns, of every row where one holds
+// neither text nor Null.
+SqlStatement NonTextValuesQuery();
+// The Ids of the rows flagged as the default.
+SqlStatement DefaultRowsQuery();
+// Id and User_Password of every row whose password is a text.
+SqlStatement TextPasswordsQuery();
 
 // Clears the default flag of every row but the one with this Id (of every
 // row when no row has it).

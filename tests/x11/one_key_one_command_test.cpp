@@ -4,6 +4,7 @@
 
 #include "forms/frm_application_texts.h"
 #include "platform/message_box.h"
+#include "support/named_case.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -44,8 +45,7 @@ private:
 enum class Release { WhileBoxOpen, AfterBoxClosed };
 enum class Close { ByReturn, ByEscape, ByMouse };
 
-struct HeldKeyCase {
-    const char* name;
+struct HeldKeyCase : NamedCase {
     const char* key;          // held down while the command runs
     int qtKey;                // the same key as the program sees it
     bool withCtrl;            // Control_L held around the key
@@ -191,8 +191,7 @@ const HeldKeyCase kHeldKeys[] = {
      {texts::kDeleteQuestion}, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(X11, OneKeyOneCommand, ::testing::ValuesIn(kHeldKeys),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(X11, OneKeyOneCommand, ::testing::ValuesIn(kHeldKeys), CaseName());
 
 class HeldKeys : public WindowFixture {
 protected:

@@ -2,6 +2,7 @@
 
 #include "forms/toolbar.h"
 #include "platform/keyboard_layouts.h"
+#include "support/named_case.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,14 +22,6 @@ constexpr std::uint32_t kUsEnglish = 0x04090409;
 constexpr std::uint32_t kPersian = 0x04290429;
 
 enum class FocusBy { SetFocus, Tab, Backtab, MouseClick };
-
-// A failing case prints as its name, not as raw bytes.
-template <class Case>
-    requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out)
-{
-    *out << c.name;
-}
 
 // The window on the display's own layouts (us,ir), watched through a
 // connection of the test's own, not Qt's.
@@ -127,8 +120,7 @@ TEST_F(WindowLayoutSwitchX11, TheServersGroupFollowsTheFocusedBox)
     }
 }
 
-struct ChosenLayoutCase {
-    const char* name;
+struct ChosenLayoutCase : NamedCase {
     int chosen;
     QLineEdit* FrmApplication::*box;
     int group;
@@ -156,8 +148,7 @@ TEST_P(WindowLayoutSwitchX11Chosen, ALayoutTheUserChoseIsCorrectedOnTheNextBox)
     EXPECT_EQ(ServerGroup(), c.group);
 }
 
-INSTANTIATE_TEST_SUITE_P(X11, WindowLayoutSwitchX11Chosen, ::testing::ValuesIn(kChosenLayoutCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(X11, WindowLayoutSwitchX11Chosen, ::testing::ValuesIn(kChosenLayoutCases), CaseName());
 
 } // namespace
 } // namespace quorlan::testing

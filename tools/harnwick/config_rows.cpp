@@ -13,8 +13,7 @@ namespace {
 // and ends the listing.
 SqlStatement ListedRowsQuery()
 {
-    return {"ListedRowsQuery",
-            "SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DefaultDb FROM Config ORDER BY Id", {}};
+    return {"SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DefaultDb FROM Config ORDER BY Id", {}};
 }
 
 QString Text(const Variant& value)
@@ -51,8 +50,7 @@ ListedRow ToListedRow(const std::vector<Variant>& values)
 bool HasConfigTable(Connection& connection)
 {
     const auto tables = connection.Execute(
-        {"ConfigTableQuery", "SELECT count(*) AS N FROM sqlite_master WHERE type = 'table' AND name = 'Config' COLLATE NOCASE",
-         {}});
+        {"SELECT count(*) AS N FROM sqlite_master WHERE type = 'table' AND name = 'Config' COLLATE NOCASE", {}});
     return tables->Fields(u"N").Value() != Variant(0);
 }
 

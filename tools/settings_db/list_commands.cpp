@@ -25,8 +25,7 @@ constexpr const char* kListedColumns[] = {"Id", "Company_name", "Server_Name", "
 
 SqlStatement ListedRowsQuery()
 {
-    return {"AdminListedRowsQuery",
-            "SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DataBase_Type, DefaultDb FROM Config"
+    return {"SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DataBase_Type, DefaultDb FROM Config"
             " ORDER BY Id",
             {}};
 }

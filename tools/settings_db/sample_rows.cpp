@@ -86,7 +86,7 @@ bool HasDefaultRow(Connection& connection)
 {
     // The first term matches the partial index Config_DefaultRows; Null is no default.
     const auto found = connection.Execute(
-        {"AnyDefaultRowQuery", "SELECT Id FROM Config WHERE DefaultDb IS NOT 0 AND DefaultDb IS NOT NULL LIMIT 1", {}});
+        {"SELECT Id FROM Config WHERE DefaultDb IS NOT 0 AND DefaultDb IS NOT NULL LIMIT 1", {}});
     return !found->Eof();
 }
 
