@@ -45,6 +45,27 @@ TEST_F(Statements, RowCountOfAnEmptyTableIsZero)
     EXPECT_EQ(rs->Fields(u"HowManyRecords").Value(), Variant(0));
 }
 
+// The start-up's look for text flags is a search of the partial index of
+// flagged rows from the first text on: however many rows hold Null or a
+// number, it reads only the texts.
+TEST_F(Statements, TextDefaultsAreSearchedPastNullsAndNumbers)
+{
+    RawDatabase raw = Raw();
+    const QByteArray plan = QByteArrayLiteral("EXPLAIN QUERY PLAN ") + TextDefaultsQuery().sql;
+    const SqliteStatement explain = raw.Prepare(plan.constData());
+    ASSERT_TRUE(explain);
+    QStringList steps;
+    while (sqlite3_step(explain.get()) == SQLITE_ROW)
+        steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(explain.get(), 3)));
+    EXPECT_EQ(steps, QStringList{QStringLiteral("SEARCH TABLE Config USING COVERING INDEX Config_DefaultRows (DefaultDb>?)")});
+
+    raw.Run("INSERT INTO Config (Id, DefaultDb) VALUES (1, NULL), (2, 0), (3, 1), (4, -1), (5, 'True'), (6, ''), (7, x'01')");
+    QStringList found;
+    for (auto rows = connection_.Execute(TextDefaultsQuery()); !rows->Eof(); rows->MoveNext())
+        found << rows->Fields(u"DefaultDb").Value().text();
+    EXPECT_EQ(found, (QStringList{QString(), QStringLiteral("True")}));
+}
+
 TEST_F(StatementsOnGappedIds, MaxIdAndRowCount)
 {
     EXPECT_EQ(connection_.Execute(MaxIdQuery())->Fields(u"T").Value(), Variant(12));

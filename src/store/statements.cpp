@@ -100,10 +100,14 @@ SqlStatement OddIdsQuery()
 SqlStatement TextDefaultsQuery()
 {
     // The first term lets the partial index of flagged rows answer, so that
-    // a large table is not read whole at every start; ordered by rowid the
-    // engine would read the table instead, so the few rows found come in
-    // the index's order.
-    return {"SELECT rowid AS R, DefaultDb FROM Config WHERE DefaultDb IS NOT 0 AND typeof(DefaultDb) = 'text'", {}};
+    // a large table is not read whole at every start; the second makes it a
+    // search from the first text on, past the Nulls and numbers the index
+    // also holds (every text sorts after them and at or after ''). Ordered
+    // by rowid the engine would read the table instead, so the few rows
+    // found come in the index's order.
+    return {"SELECT rowid AS R, DefaultDb FROM Config"
+            " WHERE DefaultDb IS NOT 0 AND DefaultDb >= '' AND typeof(DefaultDb) = 'text'",
+            {}};
 }
 
 SqlStatement IntegrityCheckQuery()
