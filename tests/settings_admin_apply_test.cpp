@@ -644,8 +644,14 @@ TEST_F(SettingsAdminApply, KilledAtRandomMomentsLeavesTheFileAsBeforeOrAsAfter)
         QProcess child;
         ASSERT_TRUE(start(child));
         ASSERT_TRUE(WaitForTheWrite(probe, child)) << "apply never took the write lock";
-        // Spread over the write and past its end, at a random moment within each stretch.
-        QTest::qWait(static_cast<int>(writeMs * 1.5 * (round + random.generateDouble()) / kRounds));
+        // The first round is killed as soon as it holds the lock and the last
+        // runs to its end, whatever the machine's speed, so both sides of the
+        // commit are seen; the others are spread over the write and past its
+        // end, at a random moment within each stretch.
+        if (round == kRounds - 1)
+            EXPECT_TRUE(child.waitForFinished(kChildTimeoutMs)) << "the last apply did not end";
+        else if (round > 0)
+            QTest::qWait(static_cast<int>(writeMs * 1.5 * (round + random.generateDouble()) / kRounds));
         // A child that has ended has no id: kill(0) would hit this test's own group.
         if (const qint64 pid = child.processId(); pid > 0)
             ::kill(static_cast<pid_t>(pid), SIGKILL);
@@ -660,8 +666,6 @@ TEST_F(SettingsAdminApply, KilledAtRandomMomentsLeavesTheFileAsBeforeOrAsAfter)
         if (HasFailure())
             return;
     }
-    // The kills fell on both sides of the commit: a test that saw one side
-    // only would prove little.
     EXPECT_GT(applied, 0);
     EXPECT_LT(applied, kRounds);
 }
