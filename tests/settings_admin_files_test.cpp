@@ -476,7 +476,10 @@ TEST_F(SettingsAdminFiles, CreateKilledAtRandomMomentsLeavesNoFileOrAWholeOne)
             ASSERT_TRUE(QTest::qWaitFor([&] { return !Temporaries(target).isEmpty() || QFileInfo::exists(target); },
                                         kChildTimeoutMs))
                 << "create never made its temporary file";
-            QTest::qWait(static_cast<int>(random.bounded(whole)));
+            // The second round is killed as soon as the temporary stands,
+            // long before its rows are in, whatever the machine's speed.
+            if (round > 1)
+                QTest::qWait(static_cast<int>(random.bounded(whole)));
         }
         // A child that has ended has no id: kill(0) would hit this test's own group.
         if (const qint64 pid = child.processId(); pid > 0)
