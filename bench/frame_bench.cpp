@@ -134,29 +134,32 @@ void Measure(const Options& options, const Displays& displays, const Places& pla
     // font and library caches, which a user's every start finds filled.
     Results untimed;
     MeasureStartUp(displays, places, folders.WithRows(kSizes[0]), kSizes[0], 1, untimed);
+    const auto& chosen = options.figures;
     for (const long rows : kSizes) {
-        if (options.figures.count("startup")) {
+        if (!chosen.count("startup") && !chosen.count("keys") && !chosen.count("tools"))
+            break;
+        const std::string& folder = folders.WithRows(rows);
+        if (chosen.count("startup")) {
             Say("Start-up on " + std::to_string(rows) + " rows");
-            MeasureStartUp(displays, places, folders.WithRows(rows), rows, options.runs, results);
+            MeasureStartUp(displays, places, folder, rows, options.runs, results);
         }
-        if (options.figures.count("keys")) {
+        if (chosen.count("keys")) {
             Say("Keys on " + std::to_string(rows) + " rows");
-            MeasureKeys(displays, places, folders.WithRows(rows), rows, options.keyRuns, results);
+            MeasureKeys(displays, places, folder, rows, options.keyRuns, results);
         }
-        if (options.figures.count("tools")) {
+        if (chosen.count("tools")) {
             Say("The tool on " + std::to_string(rows) + " rows");
-            MeasureTools(places, folders.WithRows(rows), rows, rows >= kSlowRows ? options.slowRuns : options.runs,
-                         results);
+            MeasureTools(places, folder, rows, rows >= kSlowRows ? options.slowRuns : options.runs, results);
         }
     }
-    if (options.figures.count("null")) {
+    if (chosen.count("null")) {
         for (const long rows : kNullSizes) {
             Say("Start-up on " + std::to_string(rows) + " rows, DefaultDb Null and 0");
             MeasureNullStartUp(displays.window, places, folders.WithRows(rows, DefaultFlags::Null),
                                folders.WithRows(rows), rows, options.runs, results);
         }
     }
-    if (options.figures.count("cold")) {
+    if (chosen.count("cold")) {
         Say("Start-up after the file cache is dropped");
         if (const auto why = MeasureColdStartUp(displays, places, folders.WithRows(kColdRows), kColdRows, results))
             notes.push_back("the start after the file cache is dropped: " + *why);

@@ -9,9 +9,16 @@ namespace {
 // would set, and the stock tool from its standard input.
 constexpr const char* kPassword = "bench-files-only";
 
-std::vector<std::string> Deployment()
+// The built-in deployment settings but for the password, whatever the
+// bench's own environment holds (development folders would be copied to at
+// every close).
+ChildStart WithDeployment(ChildStart start)
 {
-    return {std::string("QUORLAN_DB_PASSWORD=") + kPassword};
+    start.environment.push_back(std::string("QUORLAN_DB_PASSWORD=") + kPassword);
+    for (const char* name : {"QUORLAN_PASSWORD_KEY", "QUORLAN_PASSWORD_PLACEHOLDER", "QUORLAN_DEVELOPMENT_FOLDERS",
+                             "QUORLAN_BUSY_TIMEOUT_MS"})
+        start.removedVariables.emplace_back(name);
+    return start;
 }
 
 ChildStart OnDisplay(ChildStart start, const Places& places, const std::string& display, const char* logName)
@@ -19,7 +26,8 @@ ChildStart OnDisplay(ChildStart start, const Places& places, const std::string& 
     // The platform a desktop gives, whatever the bench was started with.
     start.environment.push_back("DISPLAY=" + display);
     start.environment.push_back("QT_QPA_PLATFORM=xcb");
-    start.removedVariables = {"QT_LOGGING_RULES", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"};
+    for (const char* name : {"QT_LOGGING_RULES", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS"})
+        start.removedVariables.emplace_back(name);
     start.errorPath = places.scratch + "/" + logName;
     return start;
 }
@@ -30,8 +38,7 @@ ChildStart WindowStart(const Places& places, const std::string& programFolder, c
 {
     ChildStart start;
     start.arguments = {programFolder + "/quorlan-settings"};
-    start.environment = Deployment();
-    return OnDisplay(start, places, display, "window.log");
+    return OnDisplay(WithDeployment(start), places, display, "window.log");
 }
 
 ChildStart BareWindowStart(const Places& places, const std::string& display)
@@ -46,15 +53,15 @@ ChildStart ToolStart(const Places& places, const std::vector<std::string>& argum
     ChildStart start;
     start.arguments = {places.programs + "/quorlan-settings-db"};
     start.arguments.insert(start.arguments.end(), arguments.begin(), arguments.end());
-    start.environment = Deployment();
     start.errorPath = places.scratch + "/tool.log";
-    return start;
+    return WithDeployment(start);
 }
 
 ChildStart SqlcipherStart(const Places& places, const std::string& file, const std::string& script)
 {
     ChildStart start;
-    start.arguments = {"sqlcipher", "-bail", file};
+    // Without the user's ~/.sqliterc, which could change what is printed.
+    start.arguments = {"sqlcipher", "-bail", "-init", "/dev/null", file};
     start.input = std::string("PRAGMA key = '") + kPassword + "';\n" + script;
     start.errorPath = places.scratch + "/sqlcipher.log";
     return start;
