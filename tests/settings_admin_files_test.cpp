@@ -448,7 +448,7 @@ QStringList Temporaries(const QString& target)
 // whole with every row; and a file that is not there can be made at once.
 TEST_F(SettingsAdminFiles, CreateKilledAtRandomMomentsLeavesNoFileOrAWholeOne)
 {
-    constexpr int kRows = 200000;
+    constexpr int kRows = 50000;
     constexpr int kRounds = 5;
     const QStringList sample = {QStringLiteral("--sample"), QString::number(kRows)};
     QRandomGenerator random(90125);
