@@ -45,15 +45,24 @@ QString GroupThatWouldGrant(const QString& path, mode_t groupBit)
         return {};
     if (status.st_uid == geteuid() || !(status.st_mode & groupBit) || InGroup(status.st_gid))
         return {};
-    if (const group* named = getgrgid(status.st_gid))
+    // The reentrant forms: the start-up opens the file on a thread of its
+    // own while the toolkit starts on the main one.
+    group entry {};
+    group* named = nullptr;
+    std::vector<char> buffer(16384);
+    if (getgrgid_r(status.st_gid, &entry, buffer.data(), buffer.size(), &named) == 0 && named)
         return QString::fromLocal8Bit(named->gr_name);
     return QString::number(status.st_gid);
 }
 
 QString AccountName()
 {
-    const passwd* account = getpwuid(geteuid());
-    return account ? QString::fromLocal8Bit(account->pw_name) : QString();
+    passwd entry {};
+    passwd* account = nullptr;
+    std::vector<char> buffer(16384);
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &account) != 0 || !account)
+        return QString();
+    return QString::fromLocal8Bit(account->pw_name);
 }
 
 } // namespace
