@@ -5,13 +5,13 @@
 #include "store/settings_file.h"
 #include "store/sqlite_handles.h"
 #include "support/named_case.h"
+#include "support/ordinary_user.h"
 #include "support/other_program.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -78,7 +78,11 @@ public:
                 ::setrlimit(RLIMIT_FSIZE, &small);
             });
         }
-        child.start(program, prefix + QStringList{QStringLiteral("rekey"), path});
+        const QStringList arguments = {QStringLiteral("rekey"), path};
+        if (user)
+            user->Start(child, program, arguments, environment);
+        else
+            child.start(program, arguments);
         if (!child.waitForStarted(kChildTimeoutMs)) {
             ADD_FAILURE() << "the rekey did not start";
             return {};
@@ -139,7 +143,7 @@ public:
     QString path;
     QProcessEnvironment environment;
     QString program = Tool();
-    QStringList prefix;   // arguments before the tool's own
+    std::optional<OrdinaryUser> user;   // the rekey runs as this user when set
     std::optional<qint64> fileSizeLimit;
     std::optional<OtherProgram> other;
     bool damaged = false;   // then the file is not whole before the rekey either
@@ -175,23 +179,18 @@ const RefusalCase kRefusals[] = {
      "The settings file is in use by another program; try again once it has finished [database is locked]",
      "BEGIN IMMEDIATE"},
     // The file may be written, its folder may not: there is no place for the
-    // engine's journal. Root ignores the folder's mode, so then the rekey
-    // runs as the unprivileged user nobody, whose file it is.
+    // engine's journal. Root ignores the folder's mode, so the rekey runs as
+    // an ordinary user, whose file it is.
     {"read_only_folder",
      [](SettingsAdminRekey& t) {
          const QString data = QFileInfo(t.path).path();
-         if (::geteuid() == 0) {
-             const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-             ASSERT_FALSE(setpriv.isEmpty()) << "setpriv (util-linux) is needed to run as another user";
-             // A copy of the tool where nobody may run it, whatever the build folder's modes.
-             const QString copy = t.folder.filePath(QStringLiteral("quorlan-settings-db"));
-             ASSERT_TRUE(QFile::copy(Tool(), copy));
+         if (OrdinaryUser::TestsRunAsRoot()) {
+             // The tool where the user may run it, whatever the build folder's modes.
              ASSERT_EQ(::chmod(QFile::encodeName(t.folder.path()).constData(), 0755), 0);
-             ASSERT_EQ(::chown(QFile::encodeName(t.path).constData(), 65534, 65534), 0);
-             t.program = setpriv;
-             t.prefix = {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                         copy};
+             t.program = SharedFolder::PlaceProgram(Tool(), t.folder.path());
+             ASSERT_FALSE(t.program.isEmpty());
          }
+         ASSERT_TRUE(t.user.emplace().Own(t.path));
          ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0555), 0);
      },
      "The settings file or its folder cannot be written; ask for write access to both [Permission denied]"},
