@@ -3,7 +3,6 @@
 #include "platform/message_box.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTest>
@@ -33,11 +32,8 @@ public:
 private:
     void ActOnOpenBox()
     {
-        QDeadlineTimer deadline(5000);
         QMessageBox* box = nullptr;
-        while (!(box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) && !deadline.hasExpired())
-            QTest::qWait(10);
-        if (!box) {
+        if (!QTest::qWaitFor([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); }, 5000)) {
             ADD_FAILURE() << "no box on the screen";
             return;
         }
