@@ -600,6 +600,30 @@ TEST_P(SettingsAdminFilesCheck, NamesTheFaultAndWritesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminFilesCheck, ::testing::ValuesIn(kFaults), CaseName());
 
+// Every finding of one file, each once, in the order an administrator reads
+// them: the wide Ids, then what is not text, the default rows and the
+// stored passwords, each in Id order.
+TEST_F(SettingsAdminFiles, CheckTellsEveryFindingOnceInOrder)
+{
+    InsertRows();
+    OtherProgram(path, kPassword)
+        .Run("INSERT INTO Config (Id, Company_name, User_Password, DefaultDb) VALUES"
+             " (2147483648, zeroblob(2), char(1740), 1), (-2147483649, 'Tabriz', NULL, 0);"
+             " UPDATE Config SET Server_Name = x'01', User_Password = char(1740) WHERE Id = 5");
+    const Outcome found = Admin({QStringLiteral("check"), path});
+    EXPECT_EQ(found.exitCode, 1);
+    EXPECT_EQ(found.out.split(u'\n', Qt::SkipEmptyParts),
+              QStringList({QStringLiteral("The Id -2147483649 is outside -2147483648 to 2147483647, the Ids the window reads"),
+                           QStringLiteral("The Id 2147483648 is outside -2147483648 to 2147483647, the Ids the window reads"),
+                           QStringLiteral("The Server_Name in the row with Id 5 is a blob, not text"),
+                           QStringLiteral("The Company_name in the row with Id 2147483648 is a blob, not text"),
+                           QStringLiteral("More than one row is the default: Id 1, 2147483648"),
+                           QStringLiteral("The stored password of Id 5 does not decode to characters of the code page"),
+                           QStringLiteral("The stored password of Id 2147483648 does not decode to characters of the code "
+                                          "page")}));
+    EXPECT_FALSE((found.out + found.err).contains(kSecret));
+}
+
 // --- set-default takes every Id a row can have ---
 
 struct IdCase : NamedCase {

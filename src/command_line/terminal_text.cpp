@@ -29,4 +29,72 @@ QString EscapedForTerminal(const QString& text)
     return out;
 }
 
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void AppendHex(std::string& out, const char* prefix, unsigned value, int digits)
+{
+    out += prefix;
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out += kHexDigits[(value >> shift) & 0xF];
+}
+
+// The bidirectional controls above, by their UTF-8 bytes: U+202A to U+202E
+// are E2 80 AA to E2 80 AE, U+2066 to U+2069 are E2 81 A6 to E2 81 A9.
+bool IsBidiControl(const unsigned char* p, const unsigned char* end)
+{
+    if (end - p < 3 || p[0] != 0xE2)
+        return false;
+    return (p[1] == 0x80 && p[2] >= 0xAA && p[2] <= 0xAE) || (p[1] == 0x81 && p[2] >= 0xA6 && p[2] <= 0xA9);
+}
+
+// The first byte of what may need an escape: an ASCII control or DEL, the
+// backslash, and the lead bytes of the C1 controls (C2) and of the
+// bidirectional controls (E2).
+bool MayNeedEscape(unsigned char byte)
+{
+    return byte < 0x20 || byte == 0x7F || byte == '\\' || byte == 0xC2 || byte == 0xE2;
+}
+
+} // namespace
+
+void AppendEscapedForTerminal(std::string_view plainUtf8, std::string& out)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(plainUtf8.data());
+    const auto* const end = p + plainUtf8.size();
+    while (p != end) {
+        const auto* run = p;
+        while (p != end && !MayNeedEscape(*p))
+            ++p;
+        out.append(reinterpret_cast<const char*>(run), static_cast<size_t>(p - run));
+        if (p == end)
+            break;
+        const unsigned char byte = *p;
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            AppendHex(out, "\\x", byte, 2);
+        } else if (byte == 0xC2 && end - p >= 2 && p[1] <= 0x9F) {
+            // U+0080 to U+009F: the second byte is the character.
+            AppendHex(out, "\\x", p[1], 2);
+            p += 2;
+            continue;
+        } else if (IsBidiControl(p, end)) {
+            AppendHex(out, "\\u", 0x2000u | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu), 4);
+            p += 3;
+            continue;
+        } else {
+            out += static_cast<char>(byte);
+        }
+        ++p;
+    }
+}
+
 } // namespace quorlan

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <string>
+#include <string_view>
+
 namespace quorlan {
 
 // A stored text on one line of a listing, in its own column, and harmless
@@ -9,5 +12,8 @@ namespace quorlan {
 // bidirectional overrides and the backslash are written escaped (\t, \n,
 // \r, \xHH, \uHHHH, \\).
 QString EscapedForTerminal(const QString& text);
+// The same for a text held as plain UTF-8 (see IsPlainUtf8), appended to
+// out as UTF-8: what a listing of many rows writes without converting each.
+void AppendEscapedForTerminal(std::string_view plainUtf8, std::string& out);
 
 } // namespace quorlan

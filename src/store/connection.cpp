@@ -3,6 +3,7 @@
 #include "platform/path_access.h"
 #include "store/app_error.h"
 #include "store/recordset.h"
+#include "store/row_view.h"
 #include "store/sqlite_values.h"
 #include "store/statements.h"
 
@@ -127,7 +128,10 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
         refuse("The settings file is empty (0 bytes): it is not a settings file");
 
     sqlite3* raw = nullptr;
-    const int flags = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // One thread uses a connection at a time (one opened ahead is handed
+    // over, not shared), so the engine need not lock it at every call: a
+    // listing makes some twenty calls a row.
+    const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &raw, flags, nullptr);
     SqliteDatabase db(raw);
     if (rc != SQLITE_OK) {
@@ -311,21 +315,29 @@ void Connection::RunWithValues(const char* sql, const std::vector<Variant>& valu
 void Connection::ForEachRow(const SqlStatement& statement,
                             const std::function<void(const std::vector<Variant>&)>& row)
 {
+    std::vector<Variant> values;
+    ForEachRowView(statement, [&](const RowView& view) {
+        values.resize(static_cast<size_t>(view.Columns()));
+        for (int i = 0; i < view.Columns(); ++i)
+            values[static_cast<size_t>(i)] = view.Value(i);
+        row(values);
+    });
+}
+
+void Connection::ForEachRowView(const SqlStatement& statement, const std::function<void(const RowView&)>& row)
+{
     sqlite3_stmt* prepared = Prepared(statement.sql);
     StatementUse use(prepared);
     if (const int rc = BindParameter(prepared, statement.parameter); rc != SQLITE_OK)
         Fail(rc);
-    const int columns = sqlite3_column_count(prepared);
-    std::vector<Variant> values(static_cast<size_t>(columns));
+    const RowView view(prepared);
     for (;;) {
         const int rc = sqlite3_step(prepared);
         if (rc == SQLITE_DONE)
             return;
         if (rc != SQLITE_ROW)
             Fail(rc);
-        for (int i = 0; i < columns; ++i)
-            values[static_cast<size_t>(i)] = ColumnValue(prepared, i);
-        row(values);
+        row(view);
     }
 }
 

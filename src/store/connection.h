@@ -17,6 +17,7 @@
 namespace quorlan {
 
 class Recordset;
+class RowView;
 class Variant;
 struct SqlStatement;
 
@@ -53,6 +54,9 @@ public:
     // Runs a query and hands each row's values to row as the engine reads
     // it, holding none: a listing of any size in the same memory.
     void ForEachRow(const SqlStatement& statement, const std::function<void(const std::vector<Variant>&)>& row);
+    // As ForEachRow, each row as the engine holds it: for a reader that
+    // writes out every row of a large table.
+    void ForEachRowView(const SqlStatement& statement, const std::function<void(const RowView&)>& row);
 
     // The window's save makes these one transaction with the file's write
     // lock taken at the start; see Transaction for the guarded form.

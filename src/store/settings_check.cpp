@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QStringList>
 
+#include <cstdint>
 #include <iterator>
+#include <vector>
 
 namespace quorlan {
 
@@ -66,28 +68,27 @@ std::vector<FileFault> FindTableFaults(Connection& connection)
 
     const bool idIsRowKey = IdIsRowKey(connection);
     if (!idIsRowKey) {
-        const auto odd = connection.Execute(OddIdsQuery());
-        for (; !odd->Eof(); odd->MoveNext()) {
-            const QString where = Row(odd->Fields(u"R").Value(), false);
-            if (odd->Fields(u"K").Value().text() == u"null")
+        // R, K, Id
+        connection.ForEachRow(OddIdsQuery(), [&faults](const std::vector<Variant>& odd) {
+            const QString where = Row(odd[0], false);
+            if (odd[1].text() == u"null")
                 faults.push_back({ErrorNumber::InvalidUseOfNull, QStringLiteral("The Id in %1 is Null").arg(where)});
             else
-                faults.push_back({ErrorNumber::TypeMismatch, QStringLiteral("The Id in %1 is not a whole number: %2")
-                                                                 .arg(where, ToText(odd->Fields(u"Id").Value()))});
-        }
+                faults.push_back({ErrorNumber::TypeMismatch,
+                                  QStringLiteral("The Id in %1 is not a whole number: %2").arg(where, ToText(odd[2]))});
+        });
     }
 
     // Only text can fail to read as true or false; numbers and Null never do.
-    const auto flags = connection.Execute(TextDefaultsQuery());
-    for (; !flags->Eof(); flags->MoveNext()) {
-        const Variant flag = flags->Fields(u"DefaultDb").Value();
+    // R, DefaultDb
+    connection.ForEachRow(TextDefaultsQuery(), [&faults, idIsRowKey](const std::vector<Variant>& flag) {
         try {
-            ToBoolean(flag);
+            ToBoolean(flag[1]);
         } catch (const AppError&) {
             faults.push_back({ErrorNumber::TypeMismatch, QStringLiteral("The DefaultDb in %1 is neither true nor false: %2")
-                                                             .arg(Row(flags->Fields(u"R").Value(), idIsRowKey), flag.text())});
+                                                             .arg(Row(flag[0], idIsRowKey), flag[1].text())});
         }
-    }
+    });
     return faults;
 }
 
@@ -101,12 +102,11 @@ void CheckSettingsTable(Connection& connection)
 std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey)
 {
     std::vector<FileFault> faults;
-    const auto integrity = connection.Execute(IntegrityCheckQuery());
-    for (; !integrity->Eof(); integrity->MoveNext()) {
-        const QString finding = ToText(integrity->CurrentValues().front());
+    connection.ForEachRow(IntegrityCheckQuery(), [&faults](const std::vector<Variant>& integrity) {
+        const QString finding = ToText(integrity.front());
         if (finding != u"ok")
             faults.push_back({ErrorNumber::DatabaseFailure, QStringLiteral("Integrity check: %1").arg(finding)});
-    }
+    });
     const std::vector<FileFault> table = FindTableFaults(connection);
     faults.insert(faults.end(), table.begin(), table.end());
     if (!table.empty())
@@ -118,51 +118,53 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
         faults.push_back(
             {ErrorNumber::DatabaseFailure, QStringLiteral("Config is a view, not a table: no row can be saved to it")});
 
-    // The window and the main program read an Id as 32 bits; the window
-    // stops at start-up on a larger one.
-    const auto wide = connection.Execute(WideIdsQuery());
-    for (; !wide->Eof(); wide->MoveNext())
-        faults.push_back({ErrorNumber::Overflow,
-                          QStringLiteral("The Id %1 is outside -2147483648 to 2147483647, the Ids the window reads")
-                              .arg(ToText(wide->Fields(u"Id").Value()))});
-
-    // Text columns hold text or Null; the window and the main program trip
-    // over a blob or a number there, a stored password included (whose value
-    // is never part of a finding).
+    // One read of the whole table for what every row is checked for, each
+    // row as it comes: a large table is read once, and none of it is held.
+    // The findings are told in this order: wide Ids, what is not text, the
+    // default rows, the stored passwords.
     const bool idIsRowKey = IdIsRowKey(connection);
-    const auto kinds = connection.Execute(NonTextValuesQuery());
-    for (; !kinds->Eof(); kinds->MoveNext()) {
-        const std::vector<Variant> values = kinds->CurrentValues();
+    std::vector<FileFault> kindFaults;
+    std::vector<FileFault> passwordFaults;
+    QStringList marked;
+    connection.ForEachRow(StoredKindsQuery(), [&](const std::vector<Variant>& values) {
+        // R, Id, the six kinds, User_Password, Marked
+        const Variant& id = values[1];
+        // The window and the main program read an Id as 32 bits; the window
+        // stops at start-up on a larger one.
+        if (id.kind() == Variant::Kind::Integer && (id.integer() > INT32_MAX || id.integer() < INT32_MIN))
+            faults.push_back({ErrorNumber::Overflow,
+                              QStringLiteral("The Id %1 is outside -2147483648 to 2147483647, the Ids the window reads")
+                                  .arg(ToText(id))});
+        // Text columns hold text or Null; the window and the main program
+        // trip over a blob or a number there, a stored password included.
         for (size_t i = 0; i < std::size(kTextColumns); ++i) {
-            const QString stored = values[i + 1].text();
+            const QString& stored = values[i + 2].text();
             if (stored == u"text" || stored == u"null")
                 continue;
-            faults.push_back({ErrorNumber::TypeMismatch,
-                              QStringLiteral("The %1 in %2 is %3, not text")
-                                  .arg(QLatin1String(kTextColumns[i]), Row(values[0], idIsRowKey),
-                                       stored == u"blob" ? QStringLiteral("a blob") : QStringLiteral("a number"))});
+            kindFaults.push_back({ErrorNumber::TypeMismatch,
+                                  QStringLiteral("The %1 in %2 is %3, not text")
+                                      .arg(QLatin1String(kTextColumns[i]), Row(values[0], idIsRowKey),
+                                           stored == u"blob" ? QStringLiteral("a blob") : QStringLiteral("a number"))});
         }
-    }
-
-    const auto defaults = connection.Execute(DefaultRowsQuery());
-    QStringList marked;
-    for (; !defaults->Eof(); defaults->MoveNext())
-        marked << ToText(defaults->Fields(u"Id").Value());
+        if (values[9] == Variant(1))
+            marked << ToText(id);
+        // A stored password must come back from its scrambled form
+        // unchanged; the password itself is never part of a finding.
+        if (values[7].text() != u"text")
+            return;
+        const QString& stored = values[8].text();
+        const QString decoded = DecodePassword(stored, passwordKey);
+        if (!IsStorablePassword(decoded) || EncodePassword(decoded, passwordKey) != stored)
+            passwordFaults.push_back(
+                {ErrorNumber::DatabaseFailure,
+                 QStringLiteral("The stored password of Id %1 does not decode to characters of the code page")
+                     .arg(ToText(id))});
+    });
+    faults.insert(faults.end(), kindFaults.begin(), kindFaults.end());
     if (marked.size() > 1)
         faults.push_back({ErrorNumber::DatabaseFailure,
                           QStringLiteral("More than one row is the default: Id %1").arg(marked.join(QStringLiteral(", ")))});
-
-    // A stored password must come back from its scrambled form unchanged;
-    // the password itself is never part of a finding.
-    const auto passwords = connection.Execute(TextPasswordsQuery());
-    for (; !passwords->Eof(); passwords->MoveNext()) {
-        const QString stored = passwords->Fields(u"User_Password").Value().text();
-        const QString decoded = DecodePassword(stored, passwordKey);
-        if (!IsStorablePassword(decoded) || EncodePassword(decoded, passwordKey) != stored)
-            faults.push_back({ErrorNumber::DatabaseFailure,
-                              QStringLiteral("The stored password of Id %1 does not decode to characters of the code page")
-                                  .arg(ToText(passwords->Fields(u"Id").Value()))});
-    }
+    faults.insert(faults.end(), passwordFaults.begin(), passwordFaults.end());
     return faults;
 }
 

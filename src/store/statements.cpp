@@ -120,31 +120,12 @@ SqlStatement ConfigViewQuery()
     return {"SELECT type FROM sqlite_master WHERE name = 'Config' COLLATE NOCASE AND type = 'view'", {}};
 }
 
-SqlStatement WideIdsQuery()
+SqlStatement StoredKindsQuery()
 {
-    return {"SELECT Id FROM Config WHERE typeof(Id) = 'integer' AND (Id > 2147483647 OR Id < -2147483648) ORDER BY Id",
+    return {"SELECT rowid AS R, Id, typeof(Company_name), typeof(Server_Name), typeof(DataBase_Name),"
+            " typeof(DataBase_Type), typeof(User_Name), typeof(User_Password), User_Password,"
+            " DefaultDb IS NOT NULL AND DefaultDb IS NOT 0 AS Marked FROM Config ORDER BY Id",
             {}};
-}
-
-SqlStatement NonTextValuesQuery()
-{
-    return {"SELECT rowid AS R, typeof(Company_name), typeof(Server_Name), typeof(DataBase_Name),"
-            " typeof(DataBase_Type), typeof(User_Name), typeof(User_Password) FROM Config"
-            " WHERE typeof(Company_name) NOT IN ('text', 'null') OR typeof(Server_Name) NOT IN ('text', 'null')"
-            " OR typeof(DataBase_Name) NOT IN ('text', 'null') OR typeof(DataBase_Type) NOT IN ('text', 'null')"
-            " OR typeof(User_Name) NOT IN ('text', 'null') OR typeof(User_Password) NOT IN ('text', 'null')"
-            " ORDER BY rowid",
-            {}};
-}
-
-SqlStatement DefaultRowsQuery()
-{
-    return {"SELECT Id FROM Config WHERE DefaultDb IS NOT NULL AND DefaultDb IS NOT 0 ORDER BY Id", {}};
-}
-
-SqlStatement TextPasswordsQuery()
-{
-    return {"SELECT Id, User_Password FROM Config WHERE typeof(User_Password) = 'text' ORDER BY Id", {}};
 }
 
 bool MakeOnlyDefault(Connection& connection, qint64 id)

@@ -51,15 +51,10 @@ SqlStatement TextDefaultsQuery();
 SqlStatement IntegrityCheckQuery();
 // A row when Config is a view.
 SqlStatement ConfigViewQuery();
-// The Ids outside 32 bits.
-SqlStatement WideIdsQuery();
-// R and the kinds of the six text columns, of every row where one holds
-// neither text nor Null.
-SqlStatement NonTextValuesQuery();
-// The Ids of the rows flagged as the default.
-SqlStatement DefaultRowsQuery();
-// Id and User_Password of every row whose password is a text.
-SqlStatement TextPasswordsQuery();
+// Every row in Id order, in one read of the table: R, Id, the kinds of the
+// six text columns, User_Password, and Marked (1 for a row flagged as the
+// default, else 0).
+SqlStatement StoredKindsQuery();
 
 // Clears the default flag of every row but the one with this Id (of every
 // row when no row has it).

@@ -1,67 +1,48 @@
 #include "commands.h"
 #include "rows_output.h"
 
-#include "command_line/terminal_text.h"
+#include "command_line/listed_rows.h"
 #include "store/app_error.h"
 #include "store/connection.h"
-#include "store/statements.h"
-#include "store/variant.h"
+#include "store/row_view.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
-#include <QStringList>
-
-#include <iterator>
-#include <vector>
+#include <functional>
+#include <string>
 
 namespace quorlan {
 
 namespace {
 
-// Never User_Password.
-constexpr const char* kListedColumns[] = {"Id", "Company_name", "Server_Name", "DataBase_Name", "User_Name",
-                                          "DataBase_Type", "DefaultDb"};
+// Rows are gathered into writes of about this size: one write a row would
+// cost more than the row.
+constexpr size_t kWriteSize = 64 * 1024;
 
-SqlStatement ListedRowsQuery()
+// Each row written as the engine reads it, so that a listing of any size
+// takes the same memory.
+void WriteRows(Connection& connection, RowsOutput& out,
+               const std::function<void(const RowView&, std::string&)>& appendRow)
 {
-    return {"SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DataBase_Type, DefaultDb FROM Config"
-            " ORDER BY Id",
-            {}};
-}
-
-QJsonValue ToJson(const Variant& value)
-{
-    switch (value.kind()) {
-    case Variant::Kind::Integer: return QJsonValue(value.integer());
-    case Variant::Kind::Boolean: return QJsonValue(value.boolean());
-    case Variant::Kind::Text: return QJsonValue(value.text());
-    default: return QJsonValue(QJsonValue::Null);
-    }
-}
-
-QString ToTsv(const Variant& value)
-{
-    switch (value.kind()) {
-    case Variant::Kind::Integer: return QString::number(value.integer());
-    case Variant::Kind::Boolean: return value.boolean() ? QStringLiteral("-1") : QStringLiteral("0");
-    case Variant::Kind::Text: return EscapedForTerminal(value.text());
-    default: return {};
-    }
+    std::string pending;
+    pending.reserve(kWriteSize + 4096);
+    connection.ForEachRowView(ListedRowsQuery(), [&](const RowView& row) {
+        appendRow(row, pending);
+        if (pending.size() >= kWriteSize) {
+            out.Write(pending);
+            pending.clear();
+        }
+    });
+    out.Write(pending);
 }
 
 // A JSON array with one row object per line, keys in a fixed order: a change
-// to one row is a change to one line. Each row is written as the engine
-// reads it, so that a listing of any size takes the same memory.
+// to one row is a change to one line.
 void WriteRowsAsJson(Connection& connection, RowsOutput& out)
 {
     out.Write("[");
     bool first = true;
-    connection.ForEachRow(ListedRowsQuery(), [&](const std::vector<Variant>& values) {
-        QJsonObject row;
-        for (size_t i = 0; i < std::size(kListedColumns); ++i)
-            row.insert(QLatin1String(kListedColumns[i]), ToJson(values[i]));
-        out.Write((first ? "\n" : ",\n") + QJsonDocument(row).toJson(QJsonDocument::Compact));
+    WriteRows(connection, out, [&first](const RowView& row, std::string& pending) {
+        pending += first ? "\n" : ",\n";
+        AppendJsonObject(row, pending);
         first = false;
     });
     out.Write(first ? "]\n" : "\n]\n");
@@ -69,12 +50,7 @@ void WriteRowsAsJson(Connection& connection, RowsOutput& out)
 
 void WriteRowsAsTsv(Connection& connection, RowsOutput& out)
 {
-    connection.ForEachRow(ListedRowsQuery(), [&](const std::vector<Variant>& values) {
-        QStringList fields;
-        for (const Variant& value : values)
-            fields << ToTsv(value);
-        out.Write(fields.join(u'\t').toUtf8() + '\n');
-    });
+    WriteRows(connection, out, AppendTsvLine);
 }
 
 } // namespace

@@ -107,13 +107,20 @@ void RowsOutput::Open()
         FailWriting();
 }
 
-void RowsOutput::Write(const QByteArray& bytes)
+void RowsOutput::Write(std::string_view bytes)
 {
-    if (device_->write(bytes) != bytes.size()) {
-        // A write that overflows Qt's buffer fails without the system's
-        // reason; the flush that tries the same bytes again gives it.
-        device_->flush();
-        FailWriting();
+    // A short write is tried again with the rest: the system tells its
+    // reason (a full disk, a file size limit) only to the write that fails
+    // outright.
+    while (!bytes.empty()) {
+        const qint64 written = device_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+        if (written <= 0) {
+            // A write that overflows Qt's buffer fails without the system's
+            // reason; the flush that tries the same bytes again gives it.
+            device_->flush();
+            FailWriting();
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <string_view>
 
 namespace quorlan {
 
@@ -28,7 +29,7 @@ public:
     ~RowsOutput();
 
     void Open();
-    void Write(const QByteArray& bytes);
+    void Write(std::string_view bytes);
     // Everything written has reached the stream, or the new file has taken
     // the old one's place.
     void Finish();

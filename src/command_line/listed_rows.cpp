@@ -1,0 +1,183 @@
+#include "command_line/listed_rows.h"
+
+#include "command_line/plain_utf8.h"
+#include "command_line/terminal_text.h"
+#include "store/row_view.h"
+#include "store/variant.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstring>
+#include <iterator>
+#include <numeric>
+
+namespace quorlan {
+
+namespace {
+
+// In the statement's order.
+constexpr std::array<const char*, 7> kListedColumns = {"Id",        "Company_name",  "Server_Name", "DataBase_Name",
+                                                       "User_Name", "DataBase_Type", "DefaultDb"};
+
+// A JSON object's keys in the toolkit's order, sorted, so that a row reads
+// the same whichever way it was written.
+const std::array<size_t, kListedColumns.size()>& JsonKeyOrder()
+{
+    static const auto order = [] {
+        std::array<size_t, kListedColumns.size()> indexes{};
+        std::iota(indexes.begin(), indexes.end(), size_t{0});
+        std::sort(indexes.begin(), indexes.end(),
+                  [](size_t a, size_t b) { return std::strcmp(kListedColumns[a], kListedColumns[b]) < 0; });
+        return indexes;
+    }();
+    return order;
+}
+
+// Each key as it opens its member: "Id":
+const std::array<std::string, kListedColumns.size()>& JsonKeys()
+{
+    static const auto keys = [] {
+        std::array<std::string, kListedColumns.size()> texts;
+        for (size_t i = 0; i < kListedColumns.size(); ++i)
+            texts[i] = std::string("\"") + kListedColumns[i] + "\":";
+        return texts;
+    }();
+    return keys;
+}
+
+void AppendNumber(qint64 value, std::string& out)
+{
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), value);
+    out.append(digits, written.ptr);
+}
+
+// Written as stored: a whole number, Null, or text in plain UTF-8. Anything
+// else (a fraction, a blob, text the engine reads otherwise) goes the
+// store's way, through a Variant.
+bool IsWrittenAsStored(const RowView& row, int column)
+{
+    switch (row.KindOf(column)) {
+    case RowView::Kind::Null:
+    case RowView::Kind::Integer: return true;
+    case RowView::Kind::Text: return IsPlainUtf8(row.Utf8(column));
+    default: return false;
+    }
+}
+
+QString ToTsv(const Variant& value)
+{
+    switch (value.kind()) {
+    case Variant::Kind::Integer: return QString::number(value.integer());
+    case Variant::Kind::Boolean: return value.boolean() ? QStringLiteral("-1") : QStringLiteral("0");
+    case Variant::Kind::Text: return EscapedForTerminal(value.text());
+    default: return {};
+    }
+}
+
+QJsonValue ToJson(const Variant& value)
+{
+    switch (value.kind()) {
+    case Variant::Kind::Integer: return QJsonValue(value.integer());
+    case Variant::Kind::Boolean: return QJsonValue(value.boolean());
+    case Variant::Kind::Text: return QJsonValue(value.text());
+    default: return QJsonValue(QJsonValue::Null);
+    }
+}
+
+// A JSON string as the toolkit writes one: the quote, the backslash and
+// the controls below U+0020 escaped, everything else as its UTF-8.
+void AppendJsonString(std::string_view plainUtf8, std::string& out)
+{
+    static constexpr char kHexDigits[] = "0123456789abcdef";
+    out += '"';
+    const char* p = plainUtf8.data();
+    const char* const end = p + plainUtf8.size();
+    while (p != end) {
+        const char* run = p;
+        while (p != end && static_cast<unsigned char>(*p) >= 0x20 && *p != '"' && *p != '\\')
+            ++p;
+        out.append(run, static_cast<size_t>(p - run));
+        if (p == end)
+            break;
+        const auto byte = static_cast<unsigned char>(*p++);
+        out += '\\';
+        switch (byte) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '\b': out += 'b'; break;
+        case '\f': out += 'f'; break;
+        case '\n': out += 'n'; break;
+        case '\r': out += 'r'; break;
+        case '\t': out += 't'; break;
+        default:
+            out += "u00";
+            out += kHexDigits[byte >> 4];
+            out += kHexDigits[byte & 0xF];
+        }
+    }
+    out += '"';
+}
+
+} // namespace
+
+SqlStatement ListedRowsQuery()
+{
+    return {"SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DataBase_Type, DefaultDb FROM Config"
+            " ORDER BY Id",
+            {}};
+}
+
+void AppendTsvLine(const RowView& row, std::string& out)
+{
+    for (int column = 0; column < row.Columns(); ++column) {
+        if (column > 0)
+            out += '\t';
+        if (!IsWrittenAsStored(row, column)) {
+            out += ToTsv(row.Value(column)).toStdString();
+            continue;
+        }
+        switch (row.KindOf(column)) {
+        case RowView::Kind::Integer: AppendNumber(row.Integer(column), out); break;
+        case RowView::Kind::Text: AppendEscapedForTerminal(row.Utf8(column), out); break;
+        default: break;
+        }
+    }
+    out += '\n';
+}
+
+void AppendJsonObject(const RowView& row, std::string& out)
+{
+    bool asStored = true;
+    for (size_t column = 0; column < kListedColumns.size(); ++column)
+        asStored = asStored && IsWrittenAsStored(row, static_cast<int>(column));
+    if (!asStored) {
+        QJsonObject object;
+        for (size_t column = 0; column < kListedColumns.size(); ++column)
+            object.insert(QLatin1String(kListedColumns[column]), ToJson(row.Value(static_cast<int>(column))));
+        out += QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+        return;
+    }
+    out += '{';
+    bool first = true;
+    for (const size_t column : JsonKeyOrder()) {
+        const int index = static_cast<int>(column);
+        if (!first)
+            out += ',';
+        first = false;
+        out += JsonKeys()[column];
+        switch (row.KindOf(index)) {
+        case RowView::Kind::Integer: AppendNumber(row.Integer(index), out); break;
+        case RowView::Kind::Text: AppendJsonString(row.Utf8(index), out); break;
+        default: out += "null"; break;
+        }
+    }
+    out += '}';
+}
+
+} // namespace quorlan

@@ -1,0 +1,147 @@
+#include "command_line/listed_rows.h"
+#include "command_line/plain_utf8.h"
+#include "command_line/terminal_text.h"
+#include "store_fixture.h"
+#include "store/row_view.h"
+#include "support/named_case.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <string>
+
+namespace quorlan {
+namespace {
+
+using testing::CaseName;
+using testing::NamedCase;
+using testing_support::StoreFixture;
+
+// A stored value, as another program may have written it into every text
+// column of a row.
+struct StoredCase : NamedCase {
+    const char* value;   // an SQL expression
+};
+
+const StoredCase kStored[] = {
+    {"plain", "'sql01.corp.local'"},
+    {"persian", "'\u0634\u0631\u06A9\u062A \u06A9\u0627\u0648\u0647'"},
+    {"empty", "''"},
+    {"null", "NULL"},
+    {"line_ends_and_tab", "'a' || char(9) || 'b' || char(10) || 'c' || char(13)"},
+    {"other_controls_and_del", "char(1) || char(8) || char(12) || char(27) || '[31m' || char(31) || char(127)"},
+    {"c1_controls_and_their_neighbours", "char(128) || char(159) || char(160) || char(127)"},
+    {"bidi_controls", "char(8234) || char(8238) || char(8294) || char(8297) || 'x'"},
+    {"next_to_the_bidi_controls", "char(8233) || char(8239) || char(8293) || char(8298) || char(8364)"},
+    {"quote_and_backslash", "'say \"hi\" \\ done'"},
+    {"beyond_the_basic_plane", "char(128512) || char(1114111)"},
+    {"noncharacters", "char(65533) || char(65534) || char(65535)"},
+    {"nul_inside", "CAST(x'610062' AS TEXT)"},
+    {"stray_continuation_byte", "CAST(x'41804142' AS TEXT)"},
+    {"overlong_slash", "CAST(x'C0AF' AS TEXT)"},
+    {"encoded_surrogate", "CAST(x'EDA080' AS TEXT)"},
+    {"beyond_u10ffff", "CAST(x'F4908080' AS TEXT)"},
+    {"cut_short", "CAST(x'41E282' AS TEXT)"},
+    {"five_byte_form", "CAST(x'F888808080' AS TEXT)"},
+    {"blob", "x'00ff41'"},
+    {"number", "2.5"},
+};
+
+// A listing line as the toolkit writes one, from the values every other
+// reader of the store gets.
+std::string ToolkitTsv(const std::vector<Variant>& values)
+{
+    QStringList fields;
+    for (const Variant& value : values) {
+        if (value.kind() == Variant::Kind::Integer)
+            fields << QString::number(value.integer());
+        else if (value.kind() == Variant::Kind::Text)
+            fields << EscapedForTerminal(value.text());
+        else
+            fields << QString();
+    }
+    return (fields.join(u'\t') + u'\n').toStdString();
+}
+
+std::string ToolkitJson(const std::vector<Variant>& values)
+{
+    static const char* const names[] = {"Id",        "Company_name",  "Server_Name", "DataBase_Name",
+                                        "User_Name", "DataBase_Type", "DefaultDb"};
+    QJsonObject object;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const Variant& value = values[i];
+        object.insert(QLatin1String(names[i]),
+                      value.kind() == Variant::Kind::Integer ? QJsonValue(value.integer())
+                      : value.kind() == Variant::Kind::Text  ? QJsonValue(value.text())
+                                                             : QJsonValue(QJsonValue::Null));
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
+}
+
+class ListedRowText : public StoreFixture, public ::testing::WithParamInterface<StoredCase> {};
+
+// The listing writes each row from the engine's bytes; whatever the row
+// holds, the line is the one the toolkit writes from the row's values.
+TEST_P(ListedRowText, IsTheLineTheToolkitWritesFromTheValues)
+{
+    const QByteArray value = GetParam().value;
+    const QByteArray sql = "INSERT INTO Config (Id, Company_name, Server_Name, DataBase_Name, User_Name,"
+                           " DataBase_Type, DefaultDb) VALUES"
+                           " (9223372036854775807, " + value + ", " + value + ", " + value + ", " + value + ", " +
+                           value + ", 1), (-9223372036854775808, " + value + ", 'b', " + value + ", NULL, " + value +
+                           ", NULL), (7, 'c', " + value + ", '', " + value + ", '', " + value + ")";
+    ASSERT_TRUE(Raw().Run(sql.constData()));
+
+    std::vector<std::string> expectedTsv, expectedJson, tsv, json;
+    connection_.ForEachRow(ListedRowsQuery(), [&](const std::vector<Variant>& values) {
+        expectedTsv.push_back(ToolkitTsv(values));
+        expectedJson.push_back(ToolkitJson(values));
+    });
+    connection_.ForEachRowView(ListedRowsQuery(), [&](const RowView& row) {
+        tsv.emplace_back();
+        AppendTsvLine(row, tsv.back());
+        json.emplace_back();
+        AppendJsonObject(row, json.back());
+    });
+    ASSERT_EQ(expectedTsv.size(), 3u);
+    EXPECT_EQ(tsv, expectedTsv);
+    EXPECT_EQ(json, expectedJson);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listing, ListedRowText, ::testing::ValuesIn(kStored), CaseName());
+
+struct Utf8Case : NamedCase {
+    std::string bytes;
+    bool plain;
+};
+
+const Utf8Case kUtf8[] = {
+    {"ascii_longer_than_a_word", "0123456789abcdefXYZ", true},
+    {"two_three_and_four_bytes", "\xD8\xB4\xE2\x82\xAC\xF0\x9F\x98\x80", true},
+    {"highest_character", "\xF4\x8F\xBF\xBF", true},
+    {"replacement_character", "\xEF\xBF\xBD", true},
+    {"u_fffe", "\xEF\xBF\xBE", false},
+    {"u_ffff", "\xEF\xBF\xBF", false},
+    {"stray_byte_after_a_word", "01234567\x80", false},
+    {"overlong_two_bytes", "\xC1\xBF", false},
+    {"overlong_three_bytes", "\xE0\x9F\xBF", false},
+    {"overlong_four_bytes", "\xF0\x8F\xBF\xBF", false},
+    {"surrogate", "\xED\xBF\xBF", false},
+    {"past_u10ffff", "\xF4\x90\x80\x80", false},
+    {"lead_without_its_last_byte", "\xE2\x82", false},
+    {"lead_followed_by_ascii", "\xD8" "A", false},
+    {"f5_lead", "\xF5\x80\x80\x80", false},
+};
+
+class PlainUtf8 : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(PlainUtf8, TellsTheTextsTheEngineAndTheToolkitReadAlike)
+{
+    EXPECT_EQ(IsPlainUtf8(GetParam().bytes), GetParam().plain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listing, PlainUtf8, ::testing::ValuesIn(kUtf8), CaseName());
+
+} // namespace
+} // namespace quorlan
