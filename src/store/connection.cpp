@@ -89,8 +89,7 @@ FileFailure FileFailureOf(int resultCode)
 
 bool StartsLikePlainSqlite(const QString& filePath)
 {
-    QFile file(filePath);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+    return FileHeader(filePath) == QByteArray("SQLite format 3", 16);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace quorlan {
@@ -121,11 +122,8 @@ QByteArray RawKeyFor(sqlite3* db, const QString& filePath, QByteArrayView passwo
 {
     if (password.isEmpty() || !IsSqlcipher3(db))
         return {};
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     // The engine keeps its salt in the file's first bytes.
-    const QByteArray salt = file.read(kSaltBytes);
+    const QByteArray salt = FileHeader(filePath);
     if (salt.size() != kSaltBytes || salt == QByteArray("SQLite format 3", kSaltBytes))
         return {};
     QByteArray key = Pbkdf2HmacSha1(password, salt, kEngineRounds, kEngineKeyBytes);
@@ -136,6 +134,18 @@ QByteArray RawKeyFor(sqlite3* db, const QString& filePath, QByteArrayView passwo
     text.append("x'").append(hex).append('\'');
     Forget(hex);
     return text;
+}
+
+QByteArray FileHeader(const QString& filePath)
+{
+    std::FILE* file = std::fopen(QFile::encodeName(filePath).constData(), "rb");
+    if (!file)
+        return {};
+    QByteArray header(kSaltBytes, '\0');
+    const std::size_t read = std::fread(header.data(), 1, static_cast<std::size_t>(header.size()), file);
+    std::fclose(file);
+    header.truncate(static_cast<qsizetype>(read));
+    return header;
 }
 
 void Forget(QByteArray& key)

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 struct sqlite3;
 
@@ -18,6 +19,11 @@ QByteArray Pbkdf2HmacSha1(QByteArrayView password, QByteArrayView salt, int roun
 // without a salt of its own (new, or plain SQLite) or an engine other than
 // SQLCipher 3, whose key is made differently. Read before the key is given.
 QByteArray RawKeyFor(sqlite3* db, const QString& filePath, QByteArrayView password);
+
+// The file's first 16 bytes (fewer for a shorter file, none for one that
+// cannot be read): the engine's salt, or a plain SQLite file's mark. Read
+// with the C library: no Qt object, so it serves on a thread of its own.
+QByteArray FileHeader(const QString& filePath);
 
 // Overwrites a key held in memory.
 void Forget(QByteArray& key);
