@@ -1,11 +1,15 @@
 #include "window_fixture.h"
 
+#include "support/named_case.h"
+
 #include "forms/frm_application_texts.h"
 #include "store/app_error.h"
 #include "store/open_ahead.h"
 #include "store/statements.h"
 
 #include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <optional>
 
@@ -110,6 +114,54 @@ TEST_F(FileOpenedAhead, AFailedOpenIsTheStandardReportAtLoad)
         << boxes.shown[0].text.toStdString();
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
 }
+
+// The toolkit takes the first thread that asks for its thread data as its
+// main thread. The open ahead starts before the application is made, so a
+// Qt object made on another thread meanwhile (the open's own, reading the
+// file or reporting a failure) would make the application a stranger on its
+// own thread, whose closed window need not end the program. Once an open
+// has started ahead, the application is made on the toolkit's main thread,
+// whatever the open's outcome.
+struct FirstOpenCase : NamedCase {
+    bool wrongPassword;
+    bool plainFile;
+    const char* outcome;
+};
+
+const FirstOpenCase kFirstOpens[] = {
+    {{"opened"}, false, false, "opened"},
+    {{"wrong_password"}, true, false, "refused"},
+    {{"plain_sqlite_file"}, false, true, "refused"},
+};
+
+class OpenAheadBeforeTheApplication : public WindowFixture, public ::testing::WithParamInterface<FirstOpenCase> {};
+
+TEST_P(OpenAheadBeforeTheApplication, LeavesTheStartingThreadTheToolkitsMainThread)
+{
+    const FirstOpenCase& c = GetParam();
+    QString path = databasePath;
+    if (c.plainFile) {
+        path = databasePath + QStringLiteral(".plain");
+        OtherProgram plain(path, QString(), true);
+        ASSERT_TRUE(plain.Run("CREATE TABLE Config (Id INTEGER PRIMARY KEY)"));
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUORLAN_DB_PASSWORD"),
+                       c.wrongPassword ? QStringLiteral("not the password") : settings.DatabasePassword);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral(QUORLAN_BUILD_DIR "/tests/quorlan_open_ahead_first_child"), {path});
+    ASSERT_TRUE(child.waitForFinished(60000)) << "the child never ended";
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("application made\n"))) << output.toStdString();
+    EXPECT_TRUE(output.endsWith(QLatin1String(c.outcome) + u'\n')) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("main() thread"))) << output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, OpenAheadBeforeTheApplication, ::testing::ValuesIn(kFirstOpens), CaseName());
 
 } // namespace
 } // namespace quorlan::testing

@@ -2,6 +2,7 @@
 
 #include "platform/path_access.h"
 #include "store/app_error.h"
+#include "store/page_key.h"
 #include "store/recordset.h"
 #include "store/row_view.h"
 #include "store/sqlite_values.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <utility>
@@ -88,8 +90,7 @@ FileFailure FileFailureOf(int resultCode)
 
 bool StartsLikePlainSqlite(const QString& filePath)
 {
-    QFile file(filePath);
-    return file.open(QIODevice::ReadOnly) && file.read(16) == QByteArray("SQLite format 3", 16);
+    return FileHeader(filePath) == QByteArray("SQLite format 3", 16);
 }
 
 } // namespace
@@ -127,31 +128,48 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
     if (info.size() == 0)
         refuse("The settings file is empty (0 bytes): it is not a settings file");
 
-    sqlite3* raw = nullptr;
     // One thread uses a connection at a time (one opened ahead is handed
     // over, not shared), so the engine need not lock it at every call: a
     // listing makes some twenty calls a row.
     const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &raw, flags, nullptr);
-    SqliteDatabase db(raw);
-    if (rc != SQLITE_OK) {
-        const QString message = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
-        throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath));
-    }
-    if (access == Access::ReadWrite && sqlite3_db_readonly(db.get(), "main") == 1)
-        refuse(QStringLiteral("The settings file is read-only; to change it, ask for write access to the file and its "
-                              "folder"));
+    const QByteArray encodedPath = QFile::encodeName(filePath);
+    const auto openHandle = [&] {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(encodedPath.constData(), &raw, flags, nullptr);
+        SqliteDatabase db(raw);
+        if (rc != SQLITE_OK) {
+            const QString message = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
+            throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath));
+        }
+        if (access == Access::ReadWrite && sqlite3_db_readonly(db.get(), "main") == 1)
+            refuse(QStringLiteral("The settings file is read-only; to change it, ask for write access to the file and its "
+                                  "folder"));
+        return db;
+    };
+    // Keys the handle; a wrong key shows only when the first page is read.
+    const auto keyAndRead = [&](sqlite3* db, const QByteArray& key) {
+        if (sqlite3_key(db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
+            throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(QString::fromUtf8(sqlite3_errmsg(db)), filePath));
+        sqlite3_busy_handler(db, &Connection::OnBusy, this);
+        return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    };
 
-    QByteArray key = databasePassword.toUtf8();
-    const int keyed = sqlite3_key(db.get(), key.constData(), static_cast<int>(key.size()));
-    key.fill('\0');
-    if (keyed != SQLITE_OK)
-        throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(QString::fromUtf8(sqlite3_errmsg(db.get())), filePath));
     busyTimeoutMs_ = busyTimeoutMs;
-    sqlite3_busy_handler(db.get(), &Connection::OnBusy, this);
-
-    // A wrong key shows only when the first page is read.
-    const int checked = sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    SqliteDatabase db = openHandle();
+    QByteArray password = databasePassword.toUtf8();
+    QByteArray rawKey = RawKeyFor(db.get(), filePath, password);
+    const auto forget = qScopeGuard([&] {
+        Forget(password);
+        Forget(rawKey);
+    });
+    int checked = rawKey.isEmpty() ? SQLITE_NOTADB : keyAndRead(db.get(), rawKey);
+    // Refused or not made here: the engine makes the key itself, on a handle
+    // of its own, and has the last word on the password.
+    if ((checked & 0xff) == SQLITE_NOTADB) {
+        db.reset();
+        db = openHandle();
+        checked = keyAndRead(db.get(), password);
+    }
     if (checked != SQLITE_OK) {
         const QString engine = QString::fromUtf8(sqlite3_errmsg(db.get()));
         QString cause = Cause(sqlite3_extended_errcode(db.get()));

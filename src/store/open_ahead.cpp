@@ -1,5 +1,7 @@
 #include "store/open_ahead.h"
 
+#include <QThread>
+
 #include <utility>
 
 namespace quorlan {
@@ -7,6 +9,10 @@ namespace quorlan {
 OpenAhead::OpenAhead(const QString& filePath, const QString& databasePassword, int busyTimeoutMs)
     : filePath_(filePath)
 {
+    // The toolkit takes the first thread that asks for its thread data as
+    // its main thread; asked here first, the worker can never be taken for
+    // it, whatever it does before the application is made.
+    QThread::currentThread();
     worker_ = std::thread([this, databasePassword, busyTimeoutMs] {
         try {
             opened_.Open(filePath_, databasePassword, busyTimeoutMs);
