@@ -4,6 +4,7 @@
 #include "forms/frm_application_texts.h"
 #include "forms/image_list.h"
 #include "forms/ip_address_control.h"
+#include "forms/still_frame.h"
 #include "forms/toolbar.h"
 #include "forms/window_fonts.h"
 #include "forms/window_icon.h"
@@ -56,7 +57,7 @@ QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& tag, in
 
 QGroupBox* MakeFrame(QWidget* parent, const char* name, int left, int top, int width, int height)
 {
-    auto* frame = new QGroupBox(parent);
+    auto* frame = new StillFrame(parent);
     frame->setObjectName(QLatin1String(name));
     Place(frame, left, top, width, height);
     frame->setLayoutDirection(Qt::RightToLeft);
