@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -158,6 +159,49 @@ TEST_P(FormBindingFlag, ShowsOneForAnyNonZeroNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingFlag, ::testing::ValuesIn(kFlagCases), CaseName());
+
+// Counts the paints a widget gets.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* watched) { watched->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The toolkit repaints a check box at every setting of its state, the same
+// state included; a row shown with the flag the box already shows leaves it
+// and the frame beneath it undrawn.
+TEST_F(FormBinding, FlagAlreadyShownIsNotDrawnAgain)
+{
+    Raw().Insert(1, {{"DefaultDb", Variant(1)}});
+    Raw().Insert(2, {{"DefaultDb", Variant(0)}});
+    SetCheckBoxValue(form.flag, 1);
+    // Apart from the boxes, whose new texts are drawn.
+    form.widget.resize(300, 300);
+    form.flag->setGeometry(10, 250, 100, 30);
+    form.widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form.widget));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    PaintCount count(form.flag);
+
+    auto same = Row(1);
+    LoadFormFromRecordset(*same, form.controls, kKey);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    EXPECT_EQ(count.paints, 0) << "the unchanged box was drawn again";
+
+    auto other = Row(2);
+    LoadFormFromRecordset(*other, form.controls, kKey);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    EXPECT_EQ(CheckBoxValue(form.flag), 0);
+    EXPECT_GE(count.paints, 1) << "the changed box was not drawn";
+}
 
 TEST_F(FormBinding, FlagOfWordsIsTypeMismatch)
 {

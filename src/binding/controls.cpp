@@ -52,7 +52,12 @@ qint16 CheckBoxValue(const QCheckBox* box)
 
 void SetCheckBoxValue(QCheckBox* box, qint16 value)
 {
-    box->setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+    const Qt::CheckState state = value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+    // Qt's setter repaints the box even when its state stays: every row
+    // shown would draw the unchanged box and its frame again.
+    if (box->checkState() == state)
+        return;
+    box->setCheckState(state);
 }
 
 void SetMaxLength(QLineEdit* box, int limit)

@@ -4,6 +4,7 @@
 #include "forms/frm_application_texts.h"
 #include "forms/image_list.h"
 #include "forms/ip_address_control.h"
+#include "forms/still_frame.h"
 #include "forms/toolbar.h"
 #include "forms/window_fonts.h"
 #include "forms/window_icon.h"
@@ -54,9 +55,14 @@ QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& tag, in
     return box;
 }
 
-QGroupBox* MakeFrame(QWidget* parent, const char* name, int left, int top, int width, int height)
+// A frame around text boxes keeps a picture of itself: every box that
+// changes its text has the frame beneath it drawn again. Frame1 holds the
+// toolbar's opaque panel, beneath which nothing is drawn again.
+enum class FrameOf { TextBoxes, Panel };
+
+QGroupBox* MakeFrame(QWidget* parent, const char* name, FrameOf holding, int left, int top, int width, int height)
 {
-    auto* frame = new QGroupBox(parent);
+    QGroupBox* frame = holding == FrameOf::TextBoxes ? new StillFrame(parent) : new QGroupBox(parent);
     frame->setObjectName(QLatin1String(name));
     Place(frame, left, top, width, height);
     frame->setLayoutDirection(Qt::RightToLeft);
@@ -108,7 +114,7 @@ void FrmApplication::BuildControls()
     txtDataBase_Type->setFocusPolicy(Qt::NoFocus);
     txtDataBase_Type->hide();
 
-    Frame2 = MakeFrame(this, "Frame2", 75, 360, 7245, 3495);
+    Frame2 = MakeFrame(this, "Frame2", FrameOf::TextBoxes, 75, 360, 7245, 3495);
     Frame2->setFont(BoxFont());
 
     chkDefaultDb = new QCheckBox(texts::kDefaultCaption, Frame2);
@@ -126,7 +132,7 @@ void FrmApplication::BuildControls()
     SetMaxLength(txtDataBase_Name, kDatabaseNameField.longestInput);
     txtDataBase_Name->setLayoutDirection(Qt::RightToLeft);
 
-    Frame3 = MakeFrame(Frame2, "Frame3", 300, 2640, 6675, 735);
+    Frame3 = MakeFrame(Frame2, "Frame3", FrameOf::TextBoxes, 300, 2640, 6675, 735);
     Frame3->setFont(BoxFont());
 
     txtUser_Password = MakeTextBox(Frame3, "txtUser_Password", QStringLiteral("User_Password"), 120, 240, 2175, 375);
@@ -156,7 +162,7 @@ void FrmApplication::BuildControls()
     Label2 = MakeLabel(Frame2, "Label2", texts::kServerLabel, 5070, 900, 2130, 255);
     Label6 = MakeLabel(Frame2, "Label6", texts::kCompanyLabel, 5070, 420, 1695, 255);
 
-    Frame1 = MakeFrame(this, "Frame1", 75, 3765, 7245, 1055);
+    Frame1 = MakeFrame(this, "Frame1", FrameOf::Panel, 75, 3765, 7245, 1055);
 
     Picture3 = new QFrame(Frame1);
     Picture3->setObjectName(QStringLiteral("Picture3"));

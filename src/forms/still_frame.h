@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QFont>
+#include <QGroupBox>
+#include <QImage>
+#include <QStyleOptionGroupBox>
+
+class QStyle;
+
+namespace quorlan {
+
+// A frame that keeps a picture of itself (its background and border, as the
+// toolkit draws them) and copies from it at every repaint. A box inside
+// that changes its text has the frame beneath it drawn again, a text box
+// being transparent at its rounded corners; the style's frame is costly to
+// draw (it loads its border picture by name, measures the title and
+// stretches the border over all it covers), and none of it has changed.
+// The picture is taken outside painting, whenever the frame is shown or
+// changes; a repaint that finds its look changed since draws as usual.
+class StillFrame : public QGroupBox {
+public:
+    explicit StillFrame(QWidget* parent);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // What the frame's look depends on.
+    struct Look {
+        QStyleOptionGroupBox option;
+        QFont font;
+        const QStyle* style = nullptr;
+        qreal pixelRatio = 0;
+        bool ownBackground = false;
+    };
+    Look CurrentLook() const;
+    static bool Same(const Look& a, const Look& b);
+    void TakePicture();
+
+    QImage picture_;
+    Look pictured_;
+    bool takingPicture_ = false;
+};
+
+} // namespace quorlan
