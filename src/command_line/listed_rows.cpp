@@ -90,6 +90,15 @@ QJsonValue ToJson(const Variant& value)
     }
 }
 
+// The bytes a JSON string writes escaped.
+constexpr auto kJsonEscaped = [] {
+    std::array<bool, 256> escaped{};
+    for (int byte = 0; byte < 0x20; ++byte)
+        escaped[static_cast<size_t>(byte)] = true;
+    escaped['"'] = escaped['\\'] = true;
+    return escaped;
+}();
+
 // A JSON string as the toolkit writes one: the quote, the backslash and
 // the controls below U+0020 escaped, everything else as its UTF-8.
 void AppendJsonString(std::string_view plainUtf8, std::string& out)
@@ -100,7 +109,7 @@ void AppendJsonString(std::string_view plainUtf8, std::string& out)
     const char* const end = p + plainUtf8.size();
     while (p != end) {
         const char* run = p;
-        while (p != end && static_cast<unsigned char>(*p) >= 0x20 && *p != '"' && *p != '\\')
+        while (p != end && !kJsonEscaped[static_cast<unsigned char>(*p)])
             ++p;
         out.append(run, static_cast<size_t>(p - run));
         if (p == end)

@@ -17,6 +17,12 @@ bool IsPlainUtf8(std::string_view text)
         if (p == end)
             break;
         const unsigned char lead = *p;
+        // Two-byte characters, Arabic script among them, without the
+        // general case's bookkeeping.
+        if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            p += 2;
+            continue;
+        }
         if (lead < 0x80) {
             ++p;
             continue;
