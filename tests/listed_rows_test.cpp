@@ -143,5 +143,36 @@ TEST_P(PlainUtf8, TellsTheTextsTheEngineAndTheToolkitReadAlike)
 
 INSTANTIATE_TEST_SUITE_P(Listing, PlainUtf8, ::testing::ValuesIn(kUtf8), CaseName());
 
+struct TerminalCase : NamedCase {
+    QString text;
+    QString shown;
+};
+
+const TerminalCase kTerminal[] = {
+    {"plain_and_persian", QStringLiteral("sql01 \u0634\u0631\u06A9\u062A"), QStringLiteral("sql01 \u0634\u0631\u06A9\u062A")},
+    {"backslash_tab_and_line_ends", QStringLiteral("a\\b\tc\nd\re"), QStringLiteral("a\\\\b\\tc\\nd\\re")},
+    {"ascii_controls_and_del", QString(QChar(0)) + QChar(8) + QChar(27) + QChar(31) + QChar(127) + u' ',
+     QStringLiteral("\\x00\\x08\\x1b\\x1f\\x7f ")},
+    {"c1_controls_and_the_first_after", QString(QChar(0x80)) + QChar(0x9F) + QChar(0xA0),
+     QStringLiteral("\\x80\\x9f\u00A0")},
+    {"bidirectional_controls", QString(QChar(0x202A)) + QChar(0x202E) + QChar(0x2066) + QChar(0x2069),
+     QStringLiteral("\\u202a\\u202e\\u2066\\u2069")},
+    {"their_neighbours", QString(QChar(0x2029)) + QChar(0x202F) + QChar(0x2065) + QChar(0x206A),
+     QString(QChar(0x2029)) + QChar(0x202F) + QChar(0x2065) + QChar(0x206A)},
+    {"beyond_the_basic_plane", QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")},
+};
+
+class TerminalText : public ::testing::TestWithParam<TerminalCase> {};
+
+TEST_P(TerminalText, EscapesWhatATerminalWouldActOn)
+{
+    EXPECT_EQ(EscapedForTerminal(GetParam().text), GetParam().shown);
+    std::string bytes;
+    AppendEscapedForTerminal(GetParam().text.toStdString(), bytes);
+    EXPECT_EQ(QString::fromStdString(bytes), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Listing, TerminalText, ::testing::ValuesIn(kTerminal), CaseName());
+
 } // namespace
 } // namespace quorlan

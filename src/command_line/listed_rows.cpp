@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstring>
 #include <iterator>
-#include <numeric>
+#include <string>
+#include <string_view>
 
 namespace quorlan {
 
@@ -24,28 +24,24 @@ namespace {
 constexpr std::array<const char*, 7> kListedColumns = {"Id",        "Company_name",  "Server_Name", "DataBase_Name",
                                                        "User_Name", "DataBase_Type", "DefaultDb"};
 
-// A JSON object's keys in the toolkit's order, sorted, so that a row reads
-// the same whichever way it was written.
-const std::array<size_t, kListedColumns.size()>& JsonKeyOrder()
-{
-    static const auto order = [] {
-        std::array<size_t, kListedColumns.size()> indexes{};
-        std::iota(indexes.begin(), indexes.end(), size_t{0});
-        std::sort(indexes.begin(), indexes.end(),
-                  [](size_t a, size_t b) { return std::strcmp(kListedColumns[a], kListedColumns[b]) < 0; });
-        return indexes;
-    }();
-    return order;
-}
+// A JSON member's opening ("Id":) and its column, in the toolkit's order of
+// keys, sorted, so that a row reads the same whichever way it was written.
+struct JsonKey {
+    size_t column;
+    std::string opening;
+};
 
-// Each key as it opens its member: "Id":
-const std::array<std::string, kListedColumns.size()>& JsonKeys()
+const std::array<JsonKey, kListedColumns.size()>& JsonKeys()
 {
     static const auto keys = [] {
-        std::array<std::string, kListedColumns.size()> texts;
+        std::array<JsonKey, kListedColumns.size()> sorted;
         for (size_t i = 0; i < kListedColumns.size(); ++i)
-            texts[i] = std::string("\"") + kListedColumns[i] + "\":";
-        return texts;
+            sorted[i] = {i, std::string("\"") + kListedColumns[i] + "\":"};
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const JsonKey& a, const JsonKey& b) {
+                      return std::string_view(kListedColumns[a.column]) < kListedColumns[b.column];
+                  });
+        return sorted;
     }();
     return keys;
 }
@@ -174,12 +170,12 @@ void AppendJsonObject(const RowView& row, std::string& out)
     }
     out += '{';
     bool first = true;
-    for (const size_t column : JsonKeyOrder()) {
-        const int index = static_cast<int>(column);
+    for (const JsonKey& key : JsonKeys()) {
+        const int index = static_cast<int>(key.column);
         if (!first)
             out += ',';
         first = false;
-        out += JsonKeys()[column];
+        out += key.opening;
         switch (row.KindOf(index)) {
         case RowView::Kind::Integer: AppendNumber(row.Integer(index), out); break;
         case RowView::Kind::Text: AppendJsonString(row.Utf8(index), out); break;

@@ -2,33 +2,6 @@
 
 namespace quorlan {
 
-// Keeps a listed value on its own line and in its own column, and a
-// terminal from acting on what another program stored: control characters
-// and the bidirectional overrides are written escaped, as is the backslash.
-QString EscapedForTerminal(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar ch : text) {
-        const char16_t unit = ch.unicode();
-        if (unit == u'\\')
-            out += QStringLiteral("\\\\");
-        else if (unit == u'\t')
-            out += QStringLiteral("\\t");
-        else if (unit == u'\n')
-            out += QStringLiteral("\\n");
-        else if (unit == u'\r')
-            out += QStringLiteral("\\r");
-        else if (unit < 0x20 || (unit >= 0x7F && unit <= 0x9F))
-            out += QStringLiteral("\\x%1").arg(int{unit}, 2, 16, QLatin1Char('0'));
-        else if ((unit >= 0x202A && unit <= 0x202E) || (unit >= 0x2066 && unit <= 0x2069))
-            out += QStringLiteral("\\u%1").arg(int{unit}, 4, 16, QLatin1Char('0'));
-        else
-            out += ch;
-    }
-    return out;
-}
-
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
@@ -59,6 +32,9 @@ bool MayNeedEscape(unsigned char byte)
 
 } // namespace
 
+// Keeps a listed value on its own line and in its own column, and a
+// terminal from acting on what another program stored: control characters
+// and the bidirectional overrides are written escaped, as is the backslash.
 void AppendEscapedForTerminal(std::string_view plainUtf8, std::string& out)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(plainUtf8.data());
@@ -95,6 +71,15 @@ void AppendEscapedForTerminal(std::string_view plainUtf8, std::string& out)
         }
         ++p;
     }
+}
+
+QString EscapedForTerminal(const QString& text)
+{
+    // One rule for both: every escape stands for an ASCII or a whole
+    // character, so the text's UTF-8 is escaped as the text itself would be.
+    std::string out;
+    AppendEscapedForTerminal(text.toStdString(), out);
+    return QString::fromStdString(out);
 }
 
 } // namespace quorlan

@@ -12,8 +12,8 @@ namespace quorlan {
 // bidirectional overrides and the backslash are written escaped (\t, \n,
 // \r, \xHH, \uHHHH, \\).
 QString EscapedForTerminal(const QString& text);
-// The same for a text held as plain UTF-8 (see IsPlainUtf8), appended to
-// out as UTF-8: what a listing of many rows writes without converting each.
+// The same for a text held as UTF-8, appended to out as UTF-8: what a
+// listing of many rows writes without converting each.
 void AppendEscapedForTerminal(std::string_view plainUtf8, std::string& out);
 
 } // namespace quorlan
