@@ -22,16 +22,14 @@ struct Outcome {
     QString err;
 };
 
-// Runs a program to its end with the given environment and standard input.
-inline Outcome RunChild(const QString& program, const QStringList& arguments,
-                        const QProcessEnvironment& environment, const QByteArray& input = {},
-                        int timeoutMs = kChildTimeoutMs)
+// Feeds a started program its standard input and waits for its end; what
+// the child was set up with (environment, output file, modifier, user) is
+// the caller's.
+inline Outcome FinishChild(QProcess& child, const QString& program, const QByteArray& input = {},
+                           int timeoutMs = kChildTimeoutMs)
 {
     // Only the program's name: arguments and output are left out of the message.
     const std::string name = QFileInfo(program).fileName().toStdString();
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.start(program, arguments);
     if (!child.waitForStarted(timeoutMs))
         return {};
     child.write(input);
@@ -46,6 +44,17 @@ inline Outcome RunChild(const QString& program, const QStringList& arguments,
         return {};
     return {child.exitCode(), QString::fromUtf8(child.readAllStandardOutput()),
             QString::fromUtf8(child.readAllStandardError())};
+}
+
+// Runs a program to its end with the given environment and standard input.
+inline Outcome RunChild(const QString& program, const QStringList& arguments,
+                        const QProcessEnvironment& environment, const QByteArray& input = {},
+                        int timeoutMs = kChildTimeoutMs)
+{
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(program, arguments);
+    return FinishChild(child, program, input, timeoutMs);
 }
 
 } // namespace quorlan::testing

@@ -1,3 +1,4 @@
+#include "admin_tool_fixture.h"
 #include "child_process.h"
 #include "qt_print.h"
 #include "store/app_error.h"
@@ -47,29 +48,18 @@ constexpr const char kNothingToChange[] = "nothing to change\n0 added, 0 changed
 
 // quorlan-settings-db apply on real files, as an administrator's script runs
 // it, with the stand-in main program reading the passwords back.
-class SettingsAdminApply : public ::testing::Test {
+class SettingsAdminApply : public AdminToolTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Data")));
-        path = SettingsFilePath(folder.path());
+        ASSERT_NO_FATAL_FAILURE(MakeProgramFolder(kDatabasePassword));
         CreateSettingsDatabase(path, kDatabasePassword);
         // Harnwick reads the settings file beside itself.
         ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLAN_BIN_DIR "/Harnwick.exe"), folder.filePath(QStringLiteral("Harnwick.exe"))));
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUORLAN_DB_PASSWORD"), kDatabasePassword);
         environment.insert(QStringLiteral("QUORLAN_PASSWORD_KEY"), QString::number(kKey));
         environment.remove(QStringLiteral("QUORLAN_BUSY_TIMEOUT_MS"));
         rowsPath = folder.filePath(QStringLiteral("rows.json"));
         passwordsPath = folder.filePath(QStringLiteral("passwords.json"));
-    }
-
-    static QString Tool() { return QStringLiteral(QUORLAN_BIN_DIR "/quorlan-settings-db"); }
-
-    Outcome Admin(const QStringList& arguments, const QByteArray& input = {})
-    {
-        return RunChild(Tool(), arguments, environment, input);
     }
 
     Outcome Apply(const QStringList& options = {}, const QByteArray& input = {})
@@ -174,11 +164,8 @@ protected:
         return listed.out.split(u'\n', Qt::SkipEmptyParts);
     }
 
-    QTemporaryDir folder;
-    QString path;
     QString rowsPath;
     QString passwordsPath;
-    QProcessEnvironment environment;
 };
 
 // No output of apply may hold a password, in clear or stored form.

@@ -1,3 +1,4 @@
+#include "admin_tool_fixture.h"
 #include "child_process.h"
 #include "qt_print.h"
 #include "store/password_scrambling.h"
@@ -70,26 +71,18 @@ mode_t ModeOf(const QString& path)
 
 // quorlan-settings-db on real files, with every kind of file an
 // administrator's script may hand it.
-class SettingsAdminFiles : public ::testing::Test {
+class SettingsAdminFiles : public AdminToolTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Data")));
-        path = SettingsFilePath(folder.path());
+        ASSERT_NO_FATAL_FAILURE(MakeProgramFolder(kPassword));
         CreateSettingsDatabase(path, kPassword);
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUORLAN_DB_PASSWORD"), kPassword);
         environment.insert(QStringLiteral("QUORLAN_PASSWORD_KEY"), QString::number(kKey));
         // A file in use costs each case no more than this.
         environment.insert(QStringLiteral("QUORLAN_BUSY_TIMEOUT_MS"), QStringLiteral("200"));
     }
 
-    static QString Tool() { return QStringLiteral(QUORLAN_BIN_DIR "/quorlan-settings-db"); }
-
     QString At(const QString& name) const { return folder.filePath(name); }
-
-    Outcome Admin(const QStringList& arguments) { return RunChild(Tool(), arguments, environment); }
 
     // The tool with its standard output sent to a file, and anything the
     // child must have set before it starts.
@@ -103,18 +96,7 @@ protected:
         if (beforeStart)
             child.setChildProcessModifier(beforeStart);
         child.start(Tool(), arguments);
-        if (!child.waitForStarted(kChildTimeoutMs))
-            return {};
-        child.closeWriteChannel();
-        if (!child.waitForFinished(kChildTimeoutMs)) {
-            child.kill();
-            child.waitForFinished(5000);
-            ADD_FAILURE() << "quorlan-settings-db did not end and was killed";
-            return {};
-        }
-        if (child.exitStatus() != QProcess::NormalExit)
-            return {};
-        return {child.exitCode(), QString(), QString::fromUtf8(child.readAllStandardError())};
+        return FinishChild(child, Tool());
     }
 
     // Two rows as another program writes them, one with a stored password.
@@ -157,10 +139,6 @@ protected:
         const SqliteStatement count = other.Prepare("SELECT count(*) FROM Config");
         return sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : -1;
     }
-
-    QTemporaryDir folder;
-    QString path;
-    QProcessEnvironment environment;
 };
 
 // --- export never writes over the settings file or its journal ---

@@ -1,3 +1,4 @@
+#include "admin_tool_fixture.h"
 #include "child_process.h"
 #include "qt_print.h"
 #include "store/app_error.h"
@@ -41,25 +42,16 @@ const QString kNewPassword = QStringLiteral("rekey-test-New-\u0631\u0645\u0632-4
 constexpr int kShortBusyTimeoutMs = 200;
 constexpr int kRows = 3000;   // a file of several hundred pages
 
-QString Tool()
-{
-    return QStringLiteral(QUORLAN_BIN_DIR "/quorlan-settings-db");
-}
-
 // quorlan-settings-db rekey on a real file with sample rows, as an
 // administrator's script runs it; the parts a case may change are public.
-class SettingsAdminRekey : public ::testing::Test {
+class SettingsAdminRekey : public AdminToolTest {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Data")));
-        path = SettingsFilePath(folder.path());
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUORLAN_DB_PASSWORD"), kOldPassword);
+        ASSERT_NO_FATAL_FAILURE(MakeProgramFolder(kOldPassword));
         environment.insert(QStringLiteral("QUORLAN_BUSY_TIMEOUT_MS"), QString::number(kShortBusyTimeoutMs));
         const Outcome created =
-            RunChild(Tool(), {QStringLiteral("create"), path, QStringLiteral("--sample"), QString::number(kRows)}, environment);
+            Admin({QStringLiteral("create"), path, QStringLiteral("--sample"), QString::number(kRows)});
         ASSERT_EQ(created.exitCode, 0) << created.err.toStdString();
     }
 
@@ -87,18 +79,7 @@ public:
             ADD_FAILURE() << "the rekey did not start";
             return {};
         }
-        child.write(input);
-        child.closeWriteChannel();
-        if (!child.waitForFinished(kChildTimeoutMs)) {
-            child.kill();
-            child.waitForFinished(5000);
-            ADD_FAILURE() << "the rekey did not end within " << kChildTimeoutMs / 1000 << " s and was killed";
-            return {};
-        }
-        if (child.exitStatus() != QProcess::NormalExit)
-            return {};
-        return {child.exitCode(), QString::fromUtf8(child.readAllStandardOutput()),
-                QString::fromUtf8(child.readAllStandardError())};
+        return FinishChild(child, program, input);
     }
 
     // What the administrator reads for a refusal of this file.
@@ -139,9 +120,9 @@ public:
     // Exactly the file: no journal and nothing else left beside it.
     QStringList DataFolder() const { return QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden); }
 
-    QTemporaryDir folder;
-    QString path;
-    QProcessEnvironment environment;
+    using AdminToolTest::environment;
+    using AdminToolTest::folder;
+    using AdminToolTest::path;
     QString program = Tool();
     std::optional<OrdinaryUser> user;   // the rekey runs as this user when set
     std::optional<qint64> fileSizeLimit;
@@ -187,7 +168,7 @@ const RefusalCase kRefusals[] = {
          if (OrdinaryUser::TestsRunAsRoot()) {
              // The tool where the user may run it, whatever the build folder's modes.
              ASSERT_EQ(::chmod(QFile::encodeName(t.folder.path()).constData(), 0755), 0);
-             t.program = SharedFolder::PlaceProgram(Tool(), t.folder.path());
+             t.program = SharedFolder::PlaceProgram(SettingsAdminRekey::Tool(), t.folder.path());
              ASSERT_FALSE(t.program.isEmpty());
          }
          ASSERT_TRUE(t.user.emplace().Own(t.path));

@@ -1,3 +1,4 @@
+#include "admin_tool_fixture.h"
 #include "child_process.h"
 #include "qt_print.h"
 #include "store/password_scrambling.h"
@@ -34,24 +35,13 @@ constexpr quint8 kKey = 0x3B;
 const QString kSecret = QStringLiteral("s3cr") + QChar(0) + QStringLiteral("et");
 
 // quorlan-settings-db on real files, as an administrator's script runs it.
-class SettingsAdmin : public ::testing::Test {
+class SettingsAdmin : public AdminToolTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
-        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Data")));
-        path = SettingsFilePath(folder.path());
+        ASSERT_NO_FATAL_FAILURE(MakeProgramFolder(kOldPassword));
         CreateSettingsDatabase(path, kOldPassword);
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUORLAN_DB_PASSWORD"), kOldPassword);
         environment.insert(QStringLiteral("QUORLAN_PASSWORD_KEY"), QString::number(kKey));
-    }
-
-    static QString Tool() { return QStringLiteral(QUORLAN_BIN_DIR "/quorlan-settings-db"); }
-
-    Outcome Admin(const QStringList& arguments, const QByteArray& input = {})
-    {
-        return RunChild(Tool(), arguments, environment, input);
     }
 
     // Rows written as another program would: a Persian company, Null fields,
@@ -100,10 +90,6 @@ protected:
         };
         return first("PRAGMA integrity_check") == "ok" && first("SELECT count(*) FROM Config") == QByteArray::number(rows);
     }
-
-    QTemporaryDir folder;
-    QString path;
-    QProcessEnvironment environment;
 };
 
 TEST_F(SettingsAdmin, ListsEveryRowNeverAPassword)
