@@ -143,14 +143,16 @@ void AppendTsvLine(const RowView& row, std::string& out)
     for (int column = 0; column < row.Columns(); ++column) {
         if (column > 0)
             out += '\t';
-        if (!IsWrittenAsStored(row, column)) {
-            out += ToTsv(row.Value(column)).toStdString();
-            continue;
-        }
         switch (row.KindOf(column)) {
+        case RowView::Kind::Null: break;
         case RowView::Kind::Integer: AppendNumber(row.Integer(column), out); break;
-        case RowView::Kind::Text: AppendEscapedForTerminal(row.Utf8(column), out); break;
-        default: break;
+        case RowView::Kind::Text:
+            if (const std::string_view text = row.Utf8(column); IsPlainUtf8(text)) {
+                AppendEscapedForTerminal(text, out);
+                break;
+            }
+            [[fallthrough]];
+        default: out += ToTsv(row.Value(column)).toStdString(); break;
         }
     }
     out += '\n';
