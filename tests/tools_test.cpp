@@ -1,6 +1,8 @@
 #include "child_process.h"
 #include "qt_print.h"
+#include "quorlan/version.h"
 #include "store/connection.h"
+#include "store/deployment_settings.h"
 #include "store/password_scrambling.h"
 #include "store/recordset.h"
 #include "settings_db/sample_rows.h"

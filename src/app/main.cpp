@@ -9,6 +9,7 @@
 #include "platform/process_control.h"
 #include "platform/process_hardening.h"
 #include "platform/program_folder.h"
+#include "quorlan/version.h"
 #include "store/app_error.h"
 #include "store/open_ahead.h"
 #include "store/settings_file.h"

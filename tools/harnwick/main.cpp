@@ -19,6 +19,7 @@
 #include "platform/desktop_session.h"
 #include "platform/message_box.h"
 #include "platform/process_hardening.h"
+#include "quorlan/version.h"
 #include "store/app_error.h"
 #include "store/connection.h"
 #include "store/deployment_settings.h"

@@ -6,6 +6,7 @@
 
 #include "command_line/command_line.h"
 #include "platform/process_hardening.h"
+#include "quorlan/version.h"
 #include "store/app_error.h"
 #include "settings_db/sample_rows.h"
 
