@@ -235,7 +235,9 @@ QString Description()
     }
     return text
            + QStringLiteral("\nThe current database password and the password key come from QUORLAN_DB_PASSWORD and\n"
-                            "QUORLAN_PASSWORD_KEY. Status: 0 done, 1 failed, 2 a wrong command line.");
+                            "QUORLAN_PASSWORD_KEY, the busy wait from QUORLAN_BUSY_TIMEOUT_MS; the window's own\n"
+                            "QUORLAN_PASSWORD_PLACEHOLDER and QUORLAN_DEVELOPMENT_FOLDERS are checked too.\n"
+                            "Status: 0 done, 1 failed, 2 a wrong command line.");
 }
 
 // A row's Id may be negative, and the parser would take "-1" for an option
