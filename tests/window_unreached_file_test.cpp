@@ -18,15 +18,19 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <optional>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace quorlan::testing {
 namespace {
 
-enum class Reach { Missing, ReadOnly, NotReadable, FolderNotEntered, OutsideTheGroup };
+enum class Reach { Missing, ReadOnly, NotReadable, FolderNotEntered, OutsideTheFoldersGroup, OutsideTheFilesGroup };
 
 struct UnreachedCase : NamedCase {
     Reach reach;
+    // Run as this account instead, where the report names the user.
+    const char* account = nullptr;
 };
 
 const UnreachedCase kUnreached[] = {
@@ -34,8 +38,15 @@ const UnreachedCase kUnreached[] = {
     {"read_only_file", Reach::ReadOnly},
     {"file_without_read_permission", Reach::NotReadable},
     {"folder_that_cannot_be_entered", Reach::FolderNotEntered},
-    {"outside_the_settings_group", Reach::OutsideTheGroup},
+    {"outside_the_settings_folders_group", Reach::OutsideTheFoldersGroup},
+    {"outside_the_settings_folders_group_an_account", Reach::OutsideTheFoldersGroup, "nobody"},
+    {"outside_the_settings_files_group", Reach::OutsideTheFilesGroup},
 };
+
+bool OutsideAGroup(Reach reach)
+{
+    return reach == Reach::OutsideTheFoldersGroup || reach == Reach::OutsideTheFilesGroup;
+}
 
 QString Isolated(const QString& text)
 {
@@ -70,14 +81,18 @@ protected:
         case Reach::FolderNotEntered:
             give(QFileDevice::ReadOwner | QFileDevice::WriteOwner, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             return;
-        case Reach::OutsideTheGroup: {
+        case Reach::OutsideTheFoldersGroup:
+        case Reach::OutsideTheFilesGroup: {
             // As the package's postinst makes the folder: a system group's,
-            // here one every Debian system has and the user is not in.
+            // here one every Debian system has and the user is not in; or
+            // the folder open to all and the file the group's.
             const group* users = getgrnam("users");
             ASSERT_NE(users, nullptr) << "no group 'users' to give the settings folder to";
             for (const QString& path : {data, file})
                 ASSERT_EQ(chown(QFile::encodeName(path).constData(), static_cast<uid_t>(-1), users->gr_gid), 0);
-            ASSERT_EQ(chmod(QFile::encodeName(data).constData(), 02770), 0);
+            ASSERT_EQ(chmod(QFile::encodeName(data).constData(),
+                            GetParam().reach == Reach::OutsideTheFoldersGroup ? 02770 : 0755),
+                      0);
             ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0660), 0);
             return;
         }
@@ -85,27 +100,38 @@ protected:
     }
 
     // What the box must say below the standard report's first line.
-    static QString Expected(Reach reach, const QString& file)
+    static QString Expected(const UnreachedCase& c, const QString& file)
     {
         const QString folder = QDir::toNativeSeparators(QFileInfo(QFileInfo(file).absolutePath()).canonicalFilePath());
-        const QString group = QFileInfo(QFileInfo(file).absolutePath()).group();
+        const QString group = RefusingGroup(c.reach, file);
+        // The test's user has no account: the command names USER.
+        const QString user = c.account ? QLatin1String(c.account) : QStringLiteral("USER");
+        const QString who =
+            c.account ? QStringLiteral("%1 (%2)").arg(texts::kThisUser, Isolated(user)) : texts::kThisUser;
+        const QString commands = u'\n' + texts::kAddToTheGroup + QStringLiteral("\nadduser %1 %2\n").arg(user, group)
+                                 + texts::kOrWith + QStringLiteral("\nusermod -aG %1 %2").arg(group, user);
         QString says;
-        switch (reach) {
+        switch (c.reach) {
         case Reach::Missing:
             says = texts::kFileMissing + QStringLiteral("\nquorlan-settings-db create \"%1\"").arg(file);
             break;
         case Reach::ReadOnly: says = texts::kFileReadOnly; break;
         case Reach::NotReadable: says = texts::kFileNotReadable; break;
         case Reach::FolderNotEntered: says = texts::kFolderNotEntered.arg(Isolated(folder)); break;
-        case Reach::OutsideTheGroup:
-            // The test's user has no account: the command names USER.
-            says = texts::kFolderOfAGroup.arg(Isolated(folder), group, texts::kThisUser) + u'\n'
-                   + texts::kAddToTheGroup + QStringLiteral("\nadduser USER %1\n").arg(group) + texts::kOrWith
-                   + QStringLiteral("\nusermod -aG %1 USER").arg(group);
+        case Reach::OutsideTheFoldersGroup:
+            says = texts::kFolderOfAGroup.arg(Isolated(folder), group, who) + commands;
             break;
+        case Reach::OutsideTheFilesGroup: says = texts::kFileOfAGroup.arg(group, who) + commands; break;
         }
         return QStringLiteral("Run-time error '-2147467259':\n\n") + says + QStringLiteral("\n\n")
                + texts::kSettingsFileIs + Isolated(file);
+    }
+
+    // The group of the folder or the file that refuses the user.
+    static QString RefusingGroup(Reach reach, const QString& file)
+    {
+        return reach == Reach::OutsideTheFilesGroup ? QFileInfo(file).group()
+                                                    : QFileInfo(QFileInfo(file).absolutePath()).group();
     }
 
     // Starts the window on the scene's program folder as this process's
@@ -119,7 +145,7 @@ protected:
         ASSERT_EQ(boxes.shown.size(), 1u);
         const ShownMessageBox& box = boxes.shown.front();
         EXPECT_EQ(box.icon, MsgIcon::Critical);
-        EXPECT_EQ(box.text, Expected(GetParam().reach, file));
+        EXPECT_EQ(box.text, Expected(GetParam(), file));
         EXPECT_EQ(process.exitCodes, std::vector<int>{1});
         // Persian but for the standard report's first line, what is isolated
         // and the commands: nothing of the tools' English is left.
@@ -127,8 +153,8 @@ protected:
         rest.remove(QRegularExpression(QStringLiteral("\u2066[^\u2069]*\u2069")));
         rest.remove(QRegularExpression(QStringLiteral("^(adduser|usermod|quorlan-settings-db) .*$"),
                                        QRegularExpression::MultilineOption));
-        if (GetParam().reach == Reach::OutsideTheGroup)
-            rest.remove(QFileInfo(QFileInfo(file).absolutePath()).group());
+        if (OutsideAGroup(GetParam().reach))
+            rest.remove(RefusingGroup(GetParam().reach, file));
         EXPECT_FALSE(rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << rest.toStdString();
         // The window never makes the file it did not find.
         if (GetParam().reach == Reach::Missing) {
@@ -144,16 +170,23 @@ TEST_P(WindowUnreachedFile, SaysWhyInPersianWithThePathAndTheCommandsAsTyped)
         ExpectToldInPersian(*given);
         return;
     }
-    if (c.reach == Reach::OutsideTheGroup && !OrdinaryUser::TestsRunAsRoot())
+    if ((OutsideAGroup(c.reach) || c.account) && !OrdinaryUser::TestsRunAsRoot())
         GTEST_SKIP() << "giving the settings folder to a group this user is not in needs root";
+    if (c.account) {
+        ASSERT_NE(getpwnam(c.account), nullptr) << "no account " << c.account;
+    }
     SharedFolder scene;
     ASSERT_TRUE(scene.isValid());
-    const OrdinaryUser user;
-    Prepare(scene.path(), user);
+    std::optional<OrdinaryUser> user;
+    if (c.account)
+        user.emplace(c.account);
+    else
+        user.emplace();
+    Prepare(scene.path(), *user);
     if (HasFatalFailure())
         return;
     if (c.reach != Reach::Missing && OrdinaryUser::TestsRunAsRoot())
-        EXPECT_TRUE(user.PassesCurrentTest(scene.path()));
+        EXPECT_TRUE(user->PassesCurrentTest(scene.path()));
     else
         ExpectToldInPersian(scene.path());
 }

@@ -50,8 +50,8 @@ QString UnreachedFile(const FileFailureParts& parts)
     const QString folder = LeftToRight(QDir::toNativeSeparators(denial.path));
     if (denial.group.isEmpty())
         return denial.isFolder ? texts::kFolderNotEntered.arg(folder) : texts::kFileNotReadable;
-    const QString who =
-        denial.user.isEmpty() ? texts::kThisUser : QStringLiteral("%1 (%2)").arg(texts::kThisUser, LeftToRight(denial.user));
+    const QString who = denial.user.isEmpty() ? texts::kThisUser
+                                              : QStringLiteral("%1 (%2)").arg(texts::kThisUser, LeftToRight(denial.user));
     const QString user = denial.user.isEmpty() ? QStringLiteral("USER") : denial.user;
     return (denial.isFolder ? texts::kFolderOfAGroup.arg(folder, denial.group, who)
                             : texts::kFileOfAGroup.arg(denial.group, who))
