@@ -58,6 +58,22 @@ install(CODE "
 # changelog files of a Debian package, compressed as Debian has them (gzip
 # -9n: no name or time stamp, so the same sources give the same bytes).
 find_program(GZIP_EXECUTABLE gzip REQUIRED)
+# The release's date, for the manual pages and the AppStream release: the
+# day of the changelog's newest entry, whose version the version test holds
+# to the project's.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/changelog)
+file(STRINGS data/debian/changelog quorlan_signed REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT quorlan_signed MATCHES ", ([0-9]+) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "data/debian/changelog: the newest entry's trailer has no date: ${quorlan_signed}")
+endif()
+set(quorlan_day ${CMAKE_MATCH_1})
+set(quorlan_year ${CMAKE_MATCH_3})
+set(quorlan_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND quorlan_months "${CMAKE_MATCH_2}" quorlan_month)
+math(EXPR quorlan_month "${quorlan_month} + 1")
+string(REGEX REPLACE "^([0-9])$" "0\\1" quorlan_month "${quorlan_month}")
+string(REGEX REPLACE "^([0-9])$" "0\\1" quorlan_day "${quorlan_day}")
+set(QUORLAN_RELEASE_DATE "${quorlan_year}-${quorlan_month}-${quorlan_day}")
 set(QUORLAN_MAN_PAGES)
 foreach(program quorlan-settings quorlan-settings-db)
   configure_file(data/man/${program}.1.in ${PROJECT_BINARY_DIR}/man/${program}.1 @ONLY)

@@ -28,9 +28,10 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 [ "${1:-}" = "--packages-only" ] && exit 0
-# Tests and benchmarks on, whatever an earlier configure left in build/'s
-# cache: test.sh and bench.sh run what this builds. test.sh asks for every
-# warning to be an error (QUORLAN_WARNINGS_AS_ERRORS=ON), as CI builds.
+# One configuration of build/ for run.sh, test.sh and bench.sh, whatever an
+# earlier configure left in its cache: tests and benchmarks on, every warning
+# an error (as CI and the sanitized build have it). Run one after the other,
+# the second builds nothing.
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORLAN_BUILD_BENCHMARKS=ON \
-  -DQUORLAN_WARNINGS_AS_ERRORS="${QUORLAN_WARNINGS_AS_ERRORS:-OFF}"
+  -DQUORLAN_WARNINGS_AS_ERRORS=ON
 cmake --build build -j"$(nproc)"

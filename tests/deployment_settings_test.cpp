@@ -7,6 +7,7 @@
 #include <QDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace quorlan {
@@ -15,8 +16,7 @@ namespace {
 using testing::CaseName;
 using testing::NamedCase;
 
-constexpr const char* kVariables[] = {"QUORLAN_DB_PASSWORD", "QUORLAN_PASSWORD_KEY", "QUORLAN_PASSWORD_PLACEHOLDER",
-                                      "QUORLAN_DEVELOPMENT_FOLDERS", "QUORLAN_BUSY_TIMEOUT_MS"};
+constexpr auto kVariables = DeploymentSettings::kVariables;
 
 // Starts every test with none of the variables set and puts back what the
 // process had.
@@ -49,6 +49,37 @@ protected:
 
     std::vector<std::optional<QByteArray>> saved_;
 };
+
+// The list the programs' help is held to is what is read: a malformed value
+// of each variable in it is refused by that name.
+TEST_F(DeploymentSettingsTest, EveryListedVariableIsRead)
+{
+    const struct {
+        const char* name;
+        const char* malformed;
+    } cases[] = {{"QUORLAN_DB_PASSWORD", ""},
+                 {"QUORLAN_PASSWORD_KEY", "256"},
+                 {"QUORLAN_PASSWORD_PLACEHOLDER", "short"},
+                 {"QUORLAN_DEVELOPMENT_FOLDERS", "relative/folder"},
+                 {"QUORLAN_BUSY_TIMEOUT_MS", "-1"}};
+    ASSERT_EQ(std::size(cases), kVariables.size());
+    for (const char* name : kVariables) {
+        SCOPED_TRACE(name);
+        const auto c = std::find_if(std::begin(cases), std::end(cases),
+                                    [&](const auto& row) { return qstrcmp(row.name, name) == 0; });
+        ASSERT_NE(c, std::end(cases)) << "no malformed value for " << name;
+        qputenv(name, c->malformed);
+        std::optional<AppError> error;
+        try {
+            DeploymentSettings::FromEnvironment();
+        } catch (const AppError& e) {
+            error = e;
+        }
+        qunsetenv(name);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->description().startsWith(QStringLiteral("The setting %1 ").arg(QLatin1String(name))));
+    }
+}
 
 TEST_F(DeploymentSettingsTest, DefaultsWhenNothingIsSet)
 {

@@ -182,7 +182,7 @@ TEST_F(SharedFile, ALockedFileDuringDeleteDeletesNothingAndSaysWhy)
 struct BadFileCase : NamedCase {
     void (*prepare)(const QString& path, const QString& password);
     long number;
-    const char* says;
+    const char* says;   // what the report begins with below its first line, in UTF-8
 };
 
 void Replace(const QString& path)
@@ -200,8 +200,9 @@ void ForeignTable(const QString& path, const QString& password, const char* rows
 }
 
 const BadFileCase kBadFiles[] = {
+    // The window's own words for a missing file: "The settings file was not found."
     {"missing_file", [](const QString& path, const QString&) { Replace(path); }, ErrorNumber::DatabaseFailure,
-     "Could not find the settings file "},
+     "فايل تنظيمات پيدا نشد."},
     {"wrong_password",
      [](const QString& path, const QString&) {
          Replace(path);
@@ -280,7 +281,7 @@ TEST_P(BadFileAtStart, SaysWhatIsWrongWithTheFile)
         return;
     Start();
     ASSERT_EQ(boxes.shown.size(), 1u) << ShownTexts().join(u'|').toStdString();
-    const QString expected = QStringLiteral("Run-time error '%1':\n\n%2").arg(GetParam().number).arg(QLatin1String(GetParam().says));
+    const QString expected = QStringLiteral("Run-time error '%1':\n\n%2").arg(GetParam().number).arg(QString::fromUtf8(GetParam().says));
     EXPECT_TRUE(boxes.shown[0].text.startsWith(expected)) << boxes.shown[0].text.toStdString();
     EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Critical);
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});

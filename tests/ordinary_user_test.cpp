@@ -4,6 +4,7 @@
 
 #include "child_process.h"
 #include "qt_print.h"
+#include "quorlan/version.h"
 #include "store/connection.h"
 #include "settings_db/sample_rows.h"
 #include "store/settings_file.h"

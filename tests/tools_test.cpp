@@ -1,6 +1,8 @@
 #include "child_process.h"
 #include "qt_print.h"
+#include "quorlan/version.h"
 #include "store/connection.h"
+#include "store/deployment_settings.h"
 #include "store/password_scrambling.h"
 #include "store/recordset.h"
 #include "settings_db/sample_rows.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -295,6 +298,43 @@ TEST_F(ToolsTest, EveryProgramAnswersHelpAndVersion)
         EXPECT_EQ(help.exitCode, 0);
         EXPECT_TRUE(help.out.contains(QStringLiteral("--version"))) << help.out.toStdString();
         EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+    }
+}
+
+// The settings a program's --help and manual page name are those the
+// deployment settings read, no more and no fewer: the window, the tool and
+// the stand-in all read every one (the tool checks the window's own too).
+TEST_F(ToolsTest, HelpAndManualPageNameEverySettingRead)
+{
+    QStringList read;
+    for (const char* name : DeploymentSettings::kVariables)
+        read << QLatin1String(name);
+    read.sort();
+    static const QRegularExpression kSetting(QStringLiteral("QUORLAN_[A-Z_]+"));
+    const auto named = [](const QString& text) {
+        QStringList names;
+        for (const QRegularExpressionMatch& match : kSetting.globalMatch(text))
+            names << match.captured();
+        names.removeDuplicates();
+        names.sort();
+        return names;
+    };
+    const struct {
+        QString program;
+        const char* manualPage;   // nullptr: the stand-in has none
+    } programs[] = {{BinPath(QStringLiteral("quorlan-settings")), "quorlan-settings.1"},
+                    {SettingsTool(), "quorlan-settings-db.1"},
+                    {Harnwick(), nullptr}};
+    for (const auto& p : programs) {
+        SCOPED_TRACE(p.program.toStdString());
+        const Outcome help = Run(p.program, {QStringLiteral("--help")});
+        ASSERT_EQ(help.exitCode, 0) << help.err.toStdString();
+        EXPECT_EQ(named(help.out), read) << help.out.toStdString();
+        if (!p.manualPage)
+            continue;
+        QFile page(QStringLiteral(QUORLAN_BUILD_DIR "/man/") + QLatin1String(p.manualPage));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();
+        EXPECT_EQ(named(QString::fromUtf8(page.readAll())), read) << p.manualPage;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 #include <cstdio>
 #include <ostream>
@@ -80,22 +81,26 @@ struct FileChangeCase : NamedCase {
     const QString& said;       // what the message says happened
     bool asksFirst;            // Delete's question comes before the file is written
     const char* boxesShow;     // the company box afterwards
+    const char* engineSays = nullptr;   // the engine's own words, where it has any
 };
 
 const char kTyped[] = "typed company";
+// The engine's words for a key that no longer opens the file, and for damage.
+const char kNotADatabase[] = "file is encrypted or is not a database";
+const char kMalformed[] = "database disk image is malformed";
 // Delete shows the stored row before it asks.
 const char kStored[] = "c";
 
 const FileChangeCase kFileChanges[] = {
-    {"rekeyed_then_save", RekeyFile, kSaveButton, texts::kFileKeyNoLongerOpens, false, kTyped},
-    {"rekeyed_then_new", RekeyFile, kNewButton, texts::kFileKeyNoLongerOpens, false, kTyped},
-    {"rekeyed_then_previous", RekeyFile, kPreviousButton, texts::kFileKeyNoLongerOpens, false, kTyped},
-    {"rekeyed_then_next", RekeyFile, kNextButton, texts::kFileKeyNoLongerOpens, false, kTyped},
-    {"rekeyed_then_delete", RekeyFile, kDeleteButton, texts::kFileKeyNoLongerOpens, false, kTyped},
-    {"rekeyed_then_exit", RekeyFile, kExitButton, texts::kFileKeyNoLongerOpens, false, kTyped},
-    {"damaged_then_save", DamageFile, kSaveButton, texts::kFileDamaged, false, kTyped},
-    {"damaged_then_next", DamageFile, kNextButton, texts::kFileDamaged, false, kTyped},
-    {"damaged_then_delete", DamageFile, kDeleteButton, texts::kFileDamaged, false, kTyped},
+    {"rekeyed_then_save", RekeyFile, kSaveButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
+    {"rekeyed_then_new", RekeyFile, kNewButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
+    {"rekeyed_then_previous", RekeyFile, kPreviousButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
+    {"rekeyed_then_next", RekeyFile, kNextButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
+    {"rekeyed_then_delete", RekeyFile, kDeleteButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
+    {"rekeyed_then_exit", RekeyFile, kExitButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
+    {"damaged_then_save", DamageFile, kSaveButton, texts::kFileDamaged, false, kTyped, kMalformed},
+    {"damaged_then_next", DamageFile, kNextButton, texts::kFileDamaged, false, kTyped, kMalformed},
+    {"damaged_then_delete", DamageFile, kDeleteButton, texts::kFileDamaged, false, kTyped, kMalformed},
     {"replaced_then_save", ReplaceFile, kSaveButton, texts::kFileReplaced, false, kTyped},
     {"replaced_then_delete", ReplaceFile, kDeleteButton, texts::kFileReplaced, true, kStored},
     {"removed_then_save", RemoveFile, kSaveButton, texts::kFileRemoved, false, kTyped},
@@ -145,10 +150,19 @@ TEST_P(FileChangedUnderTheWindow, TheCommandSaysWhatHappenedTheEntriesStayAndExi
         EXPECT_EQ(shown.front(), texts::kDeleteQuestion);
     }
     const ShownMessageBox& told = boxes.shown.back();
-    const QString expected = c.said + QStringLiteral("\n\n") + texts::kFileFailureAftermath + QStringLiteral("\n\n");
-    EXPECT_TRUE(told.text.startsWith(expected)) << told.text.toStdString();
-    EXPECT_TRUE(told.text.endsWith(QStringLiteral("(%1)").arg(QDir::toNativeSeparators(databasePath))))
-        << told.text.toStdString();
+    // The path and the engine's words as they come, each isolated left to
+    // right in the right-to-left box.
+    const auto isolated = [](const QString& text) { return QChar(0x2066) + text + QChar(0x2069); };
+    QString expected = c.said + QStringLiteral("\n\n") + texts::kFileFailureAftermath + QStringLiteral("\n\n");
+    if (c.engineSays)
+        expected += texts::kEngineSaid + isolated(QString::fromLatin1(c.engineSays)) + QStringLiteral("\n\n");
+    expected += texts::kSettingsFileIs + isolated(QDir::toNativeSeparators(databasePath));
+    EXPECT_EQ(told.text, expected);
+    // Persian, but for what is isolated and the setting named for the new password.
+    QString rest = told.text;
+    rest.remove(QRegularExpression(QStringLiteral("\u2066[^\u2069]*\u2069")));
+    rest.remove(QStringLiteral("QUORLAN_DB_PASSWORD"));
+    EXPECT_FALSE(rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << rest.toStdString();
     EXPECT_EQ(told.icon, MsgIcon::Critical);
     EXPECT_EQ(told.title, QString());
     EXPECT_TRUE(process.exitCodes.empty());

@@ -9,6 +9,7 @@
 #include "platform/process_control.h"
 #include "platform/process_hardening.h"
 #include "platform/program_folder.h"
+#include "quorlan/version.h"
 #include "store/app_error.h"
 #include "store/open_ahead.h"
 #include "store/settings_file.h"
@@ -54,7 +55,7 @@ void DescribeWindow(QCommandLineParser& parser)
     parser.setApplicationDescription(QStringLiteral(
         "The settings window of the Quorlan suite, on the settings file Data/Vortaq.DLL in the program's folder.\n"
         "Its deployment settings come from the environment: QUORLAN_DB_PASSWORD, QUORLAN_PASSWORD_KEY,\n"
-        "QUORLAN_PASSWORD_PLACEHOLDER and QUORLAN_DEVELOPMENT_FOLDERS."));
+        "QUORLAN_PASSWORD_PLACEHOLDER, QUORLAN_DEVELOPMENT_FOLDERS and QUORLAN_BUSY_TIMEOUT_MS."));
 }
 
 // The status to end with when the command line asks for no window (--help,

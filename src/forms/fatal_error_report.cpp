@@ -12,11 +12,19 @@ namespace quorlan {
 void ReportFatalError(MessageBoxService& boxes, ProcessControl& process, QWidget* parent, long number,
                       const QString& description)
 {
+    ReportFatalError(boxes, process, parent, number, description, description);
+}
+
+void ReportFatalError(MessageBoxService& boxes, ProcessControl& process, QWidget* parent, long number,
+                      const QString& description, const QString& shownDescription)
+{
     // One multi-argument arg(): a '%1' inside the description stays as written.
-    const QString text = QStringLiteral("Run-time error '%1':\n\n%2").arg(QString::number(number), description);
+    const auto report = [number](const QString& said) {
+        return QStringLiteral("Run-time error '%1':\n\n%2").arg(QString::number(number), said);
+    };
     std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toUtf8().constData(),
-                 QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" ")).toUtf8().constData());
-    boxes.Show(parent, QCoreApplication::applicationName(), text, MsgIcon::Critical, MsgButtons::Ok);
+                 report(description).replace(QStringLiteral("\n\n"), QStringLiteral(" ")).toUtf8().constData());
+    boxes.Show(parent, QCoreApplication::applicationName(), report(shownDescription), MsgIcon::Critical, MsgButtons::Ok);
     process.EndNow(1);
 }
 

@@ -14,5 +14,9 @@ class ProcessControl;
 // then the process ends with a non-zero status.
 void ReportFatalError(MessageBoxService& boxes, ProcessControl& process, QWidget* parent,
                       long number, const QString& description);
+// The same, the box telling in the window's own language what standard
+// error tells in the tools' English for an administrator's log.
+void ReportFatalError(MessageBoxService& boxes, ProcessControl& process, QWidget* parent,
+                      long number, const QString& description, const QString& shownDescription);
 
 } // namespace quorlan

@@ -9,6 +9,7 @@
 #include "store/open_ahead.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,7 +18,47 @@ namespace quorlan {
 
 namespace {
 constexpr long kInternalError = 51;
+
+// A path, a user's name or the engine's words inside a right-to-left text:
+// isolated, so that its slashes and dots stay where they are written.
+QString LeftToRight(const QString& text)
+{
+    return QChar(0x2066) + text + QChar(0x2069);
 }
+
+// The settings file's path, and before it the engine's words where it said
+// any, after a message of the window's own.
+QString WithFileAndEngine(const QString& message, const FileFailureParts& parts)
+{
+    QString text = message;
+    if (!parts.engineWords.isEmpty())
+        text += QStringLiteral("\n\n") + texts::kEngineSaid + LeftToRight(parts.engineWords);
+    return text + QStringLiteral("\n\n") + texts::kSettingsFileIs + LeftToRight(parts.path);
+}
+
+// Why this user could not reach the settings file, in the window's words;
+// the administrator's commands on lines of their own, as they are typed.
+QString UnreachedFile(const FileFailureParts& parts)
+{
+    const AccessDenial& denial = parts.denial;
+    switch (parts.access) {
+    case FileFailureParts::Access::Missing:
+        return texts::kFileMissing + QStringLiteral("\nquorlan-settings-db create \"%1\"").arg(parts.path);
+    case FileFailureParts::Access::ReadOnly: return texts::kFileReadOnly;
+    default: break;
+    }
+    const QString folder = LeftToRight(QDir::toNativeSeparators(denial.path));
+    if (denial.group.isEmpty())
+        return denial.isFolder ? texts::kFolderNotEntered.arg(folder) : texts::kFileNotReadable;
+    const QString who = denial.user.isEmpty() ? texts::kThisUser
+                                              : QStringLiteral("%1 (%2)").arg(texts::kThisUser, LeftToRight(denial.user));
+    const QString user = denial.user.isEmpty() ? QStringLiteral("USER") : denial.user;
+    return (denial.isFolder ? texts::kFolderOfAGroup.arg(folder, denial.group, who)
+                            : texts::kFileOfAGroup.arg(denial.group, who))
+           + u'\n' + texts::kAddToTheGroup + QStringLiteral("\nadduser %1 %2\n").arg(user, denial.group) + texts::kOrWith
+           + QStringLiteral("\nusermod -aG %1 %2").arg(denial.group, user);
+}
+} // namespace
 
 FrmApplication::FrmApplication(GlobalState& state, const DeploymentSettings& settings, const QString& programFolder,
                                FrmServices services)
@@ -53,6 +94,9 @@ void FrmApplication::Guarded(const std::function<void()>& body)
     } catch (const AppError& error) {
         if (error.IsFileFailure() && loaded_)
             TellFileFailure(error);
+        else if (error.parts() && error.parts()->access != FileFailureParts::Access::Reached)
+            ReportFatalError(services_.boxes, services_.process, this, error.number(), error.description(),
+                             WithFileAndEngine(UnreachedFile(*error.parts()), *error.parts()));
         else
             ReportFatalError(services_.boxes, services_.process, this, error.number(), error.description());
     } catch (const std::exception& error) {
@@ -73,9 +117,10 @@ void FrmApplication::TellFileFailure(const AppError& error)
         default: return texts::kFileRemoved;
         }
     }();
+    const QString told = what + QStringLiteral("\n\n") + texts::kFileFailureAftermath;
     services_.boxes.Show(this, state_.MsgTitle,
-                         what + QStringLiteral("\n\n") + texts::kFileFailureAftermath + QStringLiteral("\n\n")
-                             + error.description(),
+                         error.parts() ? WithFileAndEngine(told, *error.parts())
+                                       : told + QStringLiteral("\n\n") + error.description(),
                          MsgIcon::Critical, MsgButtons::Ok);
 }
 

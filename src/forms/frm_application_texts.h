@@ -20,25 +20,50 @@ inline const QString kChangedElsewhere = QStringLiteral(
 inline const QString kNotDeleted = QStringLiteral(u"اطلاعات حذف نشد");
 
 // What became of the settings file while the window was open, and what the
-// user can do; English, like the store's other file messages. The engine's
-// words and the file's path follow each.
+// user can do. The engine's words and the file's path follow each, as they
+// come.
 inline const QString kFileKeyNoLongerOpens = QStringLiteral(
-    "The settings file no longer opens with the password this window was started with: another program has "
-    "changed its password, or overwritten the start of the file. Start the window again with the new password "
-    "(QUORLAN_DB_PASSWORD); if the password was not changed, restore the file from a copy or backup.");
+    u"فايل تنظيمات ديگر با کلمه عبوري که اين پنجره با آن اجرا شد باز نمي\u200Cشود: برنامه ديگري کلمه عبور آن را "
+    u"تغيير داده يا ابتداي فايل را بازنويسي کرده است. پنجره را با کلمه عبور جديد (QUORLAN_DB_PASSWORD) دوباره اجرا "
+    u"کنيد؛ اگر کلمه عبور تغيير نکرده است، فايل را از يک نسخه کپي يا پشتيبان بازگردانيد.");
 inline const QString kFileDamaged = QStringLiteral(
-    "The settings file is damaged. Restore it from a copy or backup, then start the window again.");
+    u"فايل تنظيمات آسيب ديده است. آن را از يک نسخه کپي يا پشتيبان بازگردانيد و سپس پنجره را دوباره اجرا کنيد.");
 inline const QString kFileReplaced = QStringLiteral(
-    "Another file was put in the place of the settings file while this window was open; nothing was written to "
-    "either. Start the window again to work on the file now in place, or restore the settings file from a copy "
-    "or backup if that file is not the right one.");
+    u"در مدتي که اين پنجره باز بود، فايل ديگري جاي فايل تنظيمات را گرفت؛ در هيچ\u200Cيک از آن دو چيزي نوشته نشد. "
+    u"براي کار با فايلي که اکنون در جاي آن است، پنجره را دوباره اجرا کنيد؛ اگر آن فايل درست نيست، فايل تنظيمات را "
+    u"از يک نسخه کپي يا پشتيبان بازگردانيد.");
 inline const QString kFileRemoved = QStringLiteral(
-    "The settings file was removed while this window was open; nothing was written. Restore it from a copy or "
-    "backup, then start the window again.");
+    u"در مدتي که اين پنجره باز بود، فايل تنظيمات حذف شد و چيزي نوشته نشد. آن را از يک نسخه کپي يا پشتيبان "
+    u"بازگردانيد و سپس پنجره را دوباره اجرا کنيد.");
 // Said after each of them.
 inline const QString kFileFailureAftermath = QStringLiteral(
-    "Your entries are still in the boxes: note them before you close the window. On closing, the window will "
-    "not copy the settings file into the development folders.");
+    u"اطلاعاتي که وارد کرده\u200Cايد هنوز در کادرها باقي است: پيش از بستن پنجره آن\u200Cها را يادداشت کنيد. با "
+    u"بستن پنجره، فايل تنظيمات در پوشه\u200Cهاي توسعه کپي نخواهد شد.");
+// Before the engine's own words, and before the file's path.
+inline const QString kEngineSaid = QStringLiteral(u"پيام موتور پايگاه داده: ");
+inline const QString kSettingsFileIs = QStringLiteral(u"فايل تنظيمات: ");
+
+// Why the settings file could not be reached at start-up, and who can
+// change that. %1 is the folder's path; the group and the user's name are
+// written as the system has them, the administrator's commands follow on
+// lines of their own.
+inline const QString kFolderOfAGroup = QStringLiteral(
+    u"دسترسي مجاز نيست: پوشه فايل تنظيمات، %1، متعلق به گروه %2 است و %3 عضو آن گروه نيست.");
+inline const QString kFileOfAGroup =
+    QStringLiteral(u"دسترسي مجاز نيست: فايل تنظيمات متعلق به گروه %1 است و %2 عضو آن گروه نيست.");
+inline const QString kThisUser = QStringLiteral(u"اين کاربر");
+inline const QString kAddToTheGroup = QStringLiteral(
+    u"مدير سيستم با اين فرمان کاربر را به گروه اضافه مي\u200Cکند؛ تغيير از ورود بعدي کاربر به سيستم اعمال مي\u200Cشود:");
+inline const QString kOrWith = QStringLiteral(u"يا با:");
+inline const QString kFolderNotEntered = QStringLiteral(
+    u"دسترسي مجاز نيست: اين کاربر اجازه ورود به پوشه فايل تنظيمات، %1، را ندارد. از مدير سيستم اجازه دسترسي به آن "
+    u"را بخواهيد.");
+inline const QString kFileNotReadable = QStringLiteral(
+    u"دسترسي مجاز نيست: اين کاربر اجازه خواندن فايل تنظيمات را ندارد. از مدير سيستم اجازه خواندن آن را بخواهيد "
+    u"(و براي تغيير آن، اجازه نوشتن را).");
+inline const QString kFileReadOnly = QStringLiteral(
+    u"فايل تنظيمات فقط خواندني است. براي تغيير آن، اجازه نوشتن در فايل و پوشه آن را بخواهيد.");
+inline const QString kFileMissing = QStringLiteral(u"فايل تنظيمات پيدا نشد. آن را با اين فرمان بسازيد:");
 
 // Messages of the check before a save, in the order the boxes are tested.
 inline const QString kEnterCompany = QStringLiteral(u".لطفآ نام شرکت/سازمان را وارد کنيد");

@@ -25,6 +25,12 @@ QString EngineFailure(const QString& message, const QString& filePath)
     return QStringLiteral("%1 (%2)").arg(message, QDir::toNativeSeparators(filePath));
 }
 
+FileFailureParts PartsOf(const QString& filePath, FileFailureParts::Access access = FileFailureParts::Access::Reached,
+                         const QString& engineWords = {})
+{
+    return {QDir::toNativeSeparators(filePath), engineWords, access, {}};
+}
+
 // What a user can do about the failures that a shared file on a real disk
 // meets; the engine's own words follow in brackets.
 QString Cause(int resultCode)
@@ -115,12 +121,17 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
     };
     if (info.isSymLink() && !info.exists())
         refuse("The settings file is a link to a file that does not exist");
-    if (const auto denial = ReadAccessDenial(filePath))
-        refuse(PermissionDenied(*denial));
+    if (const auto denial = ReadAccessDenial(filePath)) {
+        FileFailureParts parts = PartsOf(filePath, FileFailureParts::Access::Denied);
+        parts.denial = *denial;
+        throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(PermissionDenied(*denial), filePath), FileFailure::None,
+                       parts);
+    }
     if (!info.exists())
         throw AppError(ErrorNumber::DatabaseFailure,
                        QStringLiteral("Could not find the settings file %1; make one with: quorlan-settings-db create \"%1\"")
-                           .arg(QDir::toNativeSeparators(info.absoluteFilePath())));
+                           .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+                       FileFailure::None, PartsOf(info.absoluteFilePath(), FileFailureParts::Access::Missing));
     if (info.isDir())
         refuse("The settings file is a folder, not a file");
     if (!info.isFile())
@@ -142,8 +153,11 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
             throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath));
         }
         if (access == Access::ReadWrite && sqlite3_db_readonly(db.get(), "main") == 1)
-            refuse(QStringLiteral("The settings file is read-only; to change it, ask for write access to the file and its "
-                                  "folder"));
+            throw AppError(ErrorNumber::DatabaseFailure,
+                           EngineFailure(QStringLiteral("The settings file is read-only; to change it, ask for write "
+                                                        "access to the file and its folder"),
+                                         filePath),
+                           FileFailure::None, PartsOf(filePath, FileFailureParts::Access::ReadOnly));
         return db;
     };
     // Keys the handle; a wrong key shows only when the first page is read.
@@ -251,12 +265,12 @@ void Connection::RequireFileAtPath() const
     case FileFailure::Removed:
         throw AppError(ErrorNumber::DatabaseFailure,
                        EngineFailure(QStringLiteral("The settings file was removed after it was opened"), filePath_),
-                       FileFailure::Removed);
+                       FileFailure::Removed, PartsOf(filePath_));
     default:
         throw AppError(ErrorNumber::DatabaseFailure,
                        EngineFailure(QStringLiteral("Another file took the settings file's place after it was opened"),
                                      filePath_),
-                       FileFailure::Replaced);
+                       FileFailure::Replaced, PartsOf(filePath_));
     }
 }
 
@@ -295,7 +309,8 @@ void Connection::Fail(int resultCode, const QString& words) const
 {
     const QString cause = Cause(resultCode);
     const QString message = cause.isEmpty() ? words : QStringLiteral("%1 [%2]").arg(cause, words);
-    throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath_), FileFailureOf(resultCode));
+    throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath_), FileFailureOf(resultCode),
+                   PartsOf(filePath_, FileFailureParts::Access::Reached, words));
 }
 
 void Connection::Run(const char* sql)

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <array>
+
 namespace quorlan {
 
 // What a deployment may choose: the database password, the key of the
@@ -21,6 +23,11 @@ struct DeploymentSettings {
     static constexpr int kPlaceholderLength = 12;
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     static constexpr int kLongestBusyTimeoutMs = 600000;
+    // Every variable FromEnvironment reads: what each program that reads them
+    // names in its --help and manual page.
+    static constexpr std::array<const char*, 5> kVariables = {"QUORLAN_DB_PASSWORD", "QUORLAN_PASSWORD_KEY",
+                                                              "QUORLAN_PASSWORD_PLACEHOLDER",
+                                                              "QUORLAN_DEVELOPMENT_FOLDERS", "QUORLAN_BUSY_TIMEOUT_MS"};
 
     static DeploymentSettings Defaults();
     // QUORLAN_DB_PASSWORD, QUORLAN_PASSWORD_KEY (decimal or 0xHH),

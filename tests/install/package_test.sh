@@ -31,10 +31,22 @@ lintian --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 || true
 cat "$work/lintian.log" >&2
 if grep -q "^E: " "$work/lintian.log"; then fail "lintian reports errors"; fi
 grep -q "^W: .*no-manual-page" "$work/lintian.log" && fail "a program on the search path has no manual page"
+# Down to its pedantic level, lintian finds nothing missing of the hardening
+# that Debian builds its packages with.
+lintian -EvIL +pedantic --tag-display-limit 0 "$deb" >"$work/lintian-pedantic.log" 2>&1 || true
+if grep "hardening-" "$work/lintian-pedantic.log" >&2; then fail "lintian finds programs built without hardening"; fi
 
 dpkg-deb -x "$deb" "$work/root"
 programs=$work/root/usr/lib/quorlan-settings
 [ -x "$programs/quorlan-settings" ] && [ -x "$programs/Harnwick.exe" ] || fail "programs not in one folder"
+# Each program is position independent, binds every symbol at start-up and
+# then has its relocations made read-only.
+for program in quorlan-settings quorlan-settings-db Harnwick.exe; do
+    readelf -dlW "$programs/$program" >"$work/$program.elf" || fail "readelf cannot read $program"
+    grep -Eq '\(FLAGS_1\).* PIE' "$work/$program.elf" || fail "$program is not position independent"
+    grep -Eq '\(FLAGS\).* BIND_NOW|\(FLAGS_1\).* NOW' "$work/$program.elf" || fail "$program does not bind now"
+    grep -q 'GNU_RELRO' "$work/$program.elf" || fail "$program has no read-only relocations"
+done
 [ "$(readlink "$programs/Data")" = /var/lib/quorlan-settings ] || fail "Data does not point to /var/lib/quorlan-settings"
 [ -d "$work/root/var/lib/quorlan-settings" ] || fail "no settings folder"
 [ -L "$work/root/usr/bin/quorlan-settings" ] || fail "no launcher"

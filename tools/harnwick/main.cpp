@@ -19,6 +19,7 @@
 #include "platform/desktop_session.h"
 #include "platform/message_box.h"
 #include "platform/process_hardening.h"
+#include "quorlan/version.h"
 #include "store/app_error.h"
 #include "store/connection.h"
 #include "store/deployment_settings.h"
@@ -106,7 +107,9 @@ std::optional<int> RunCommand(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "A stand-in for the Quorlan suite's main program: it reads the settings file Data/Vortaq.DLL in its own\n"
-        "folder. Without options it shows the rows in a read-only window."));
+        "folder. Without options it shows the rows in a read-only window.\n"
+        "Its deployment settings come from the environment, as the settings window's do: QUORLAN_DB_PASSWORD,\n"
+        "QUORLAN_PASSWORD_KEY, QUORLAN_PASSWORD_PLACEHOLDER, QUORLAN_DEVELOPMENT_FOLDERS and QUORLAN_BUSY_TIMEOUT_MS."));
     const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Prints one tab-separated line per row, never a password."));
     const QCommandLineOption check(QStringLiteral("check-password"),
                                    QStringLiteral("Reads a password on standard input; status 0 when it is row ID's."),

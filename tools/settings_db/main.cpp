@@ -6,6 +6,7 @@
 
 #include "command_line/command_line.h"
 #include "platform/process_hardening.h"
+#include "quorlan/version.h"
 #include "store/app_error.h"
 #include "settings_db/sample_rows.h"
 
@@ -234,7 +235,9 @@ QString Description()
     }
     return text
            + QStringLiteral("\nThe current database password and the password key come from QUORLAN_DB_PASSWORD and\n"
-                            "QUORLAN_PASSWORD_KEY. Status: 0 done, 1 failed, 2 a wrong command line.");
+                            "QUORLAN_PASSWORD_KEY, the busy wait from QUORLAN_BUSY_TIMEOUT_MS; the window's own\n"
+                            "QUORLAN_PASSWORD_PLACEHOLDER and QUORLAN_DEVELOPMENT_FOLDERS are checked too.\n"
+                            "Status: 0 done, 1 failed, 2 a wrong command line.");
 }
 
 // A row's Id may be negative, and the parser would take "-1" for an option
