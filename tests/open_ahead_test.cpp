@@ -46,7 +46,7 @@ TEST_F(FileOpenedAhead, IsHandedOverWholeAndWaitsForABusyFileAsItsOwn)
     Connection connection;
     int waits = 0;
     connection.SetBusyObserver([&] { ++waits; });
-    ahead.HandTo(connection);
+    connection = ahead.Take();
     ASSERT_EQ(connection.State(), 1);
     EXPECT_EQ(connection.FilePath(), databasePath);
     EXPECT_EQ(connection.Execute(MaxIdQuery())->Fields(u"T").Value(), Variant(4));
@@ -75,7 +75,7 @@ TEST_F(FileOpenedAhead, FailsWithTheDirectOpensError)
 
         OpenAhead ahead(c.path, c.password, 200);
         Connection connection;
-        const std::optional<AppError> error = ErrorOf([&] { ahead.HandTo(connection); });
+        const std::optional<AppError> error = ErrorOf([&] { connection = ahead.Take(); });
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->number(), expected->number());
         EXPECT_TRUE(error->description() == expected->description());

@@ -50,7 +50,7 @@ void FrmApplication::Form_Load()
             s.DbConnection.Close();
         const QString settingsFile = SettingsFilePath(programFolder_);
         if (std::unique_ptr<OpenAhead> ahead = std::move(openAhead_); ahead && ahead->FilePath() == settingsFile)
-            ahead->HandTo(s.DbConnection);
+            s.DbConnection = ahead->Take();
         else
             s.DbConnection.Open(settingsFile, settings_.DatabasePassword, settings_.BusyTimeoutMs);
         CheckSettingsTable(s.DbConnection);
