@@ -1,9 +1,9 @@
 #include "apply_input.h"
 
 #include "command_line/terminal_text.h"
-#include "binding/blank_trimming.h"
 #include "platform/file_privacy.h"
 #include "store/app_error.h"
+#include "store/blank_trimming.h"
 #include "store/page_key.h"
 #include "store/password_scrambling.h"
 
