@@ -60,6 +60,27 @@ TEST_F(FileOpenedAhead, IsHandedOverWholeAndWaitsForABusyFileAsItsOwn)
     EXPECT_EQ(waits, 1);
 }
 
+// A move takes the file whole: the source is left closed, and an open
+// connection moved over is closed first.
+TEST_F(FileOpenedAhead, MovesConnectionsWithoutLeavingAFileOpenTwice)
+{
+    InsertRows({{.id = 4}});
+    Connection first;
+    first.Open(databasePath, settings.DatabasePassword, 200);
+    Connection second;
+    second.Open(databasePath, settings.DatabasePassword, 200);
+    second = std::move(first);
+    EXPECT_EQ(first.State(), 0);
+    ASSERT_EQ(second.State(), 1);
+    EXPECT_EQ(second.Execute(MaxIdQuery())->Fields(u"T").Value(), Variant(4));
+
+    Connection third(std::move(second));
+    EXPECT_EQ(second.State(), 0);
+    ASSERT_EQ(third.State(), 1);
+    EXPECT_EQ(third.FilePath(), databasePath);
+    EXPECT_EQ(third.Execute(MaxIdQuery())->Fields(u"T").Value(), Variant(4));
+}
+
 TEST_F(FileOpenedAhead, FailsWithTheDirectOpensError)
 {
     const QString missing = databasePath + QStringLiteral(".gone");
