@@ -4,11 +4,13 @@
 #include "store_fixture.h"
 #include "store/row_view.h"
 #include "support/named_case.h"
+#include "support/other_program.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <functional>
 #include <string>
 
 namespace quorlan {
@@ -110,6 +112,58 @@ TEST_P(ListedRowText, IsTheLineTheToolkitWritesFromTheValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Listing, ListedRowText, ::testing::ValuesIn(kStored), CaseName());
+
+struct BlobCase : NamedCase {
+    const char* value;   // an SQL expression
+};
+
+// A blob in a file whose texts are held as UTF-16, which another program
+// may make, is read by the store as UTF-16 code units: halves of surrogate
+// pairs too, and the noncharacters.
+const BlobCase kUtf16Blobs[] = {
+    {"pair", "x'3DD800DE'"},
+    {"high_half_at_the_end", "x'61003DD8'"},
+    {"high_half_before_a_letter", "x'FFDB6200'"},
+    {"low_half_alone", "x'630000DC6400'"},
+    {"two_high_halves", "x'00D800D800DC'"},
+    {"noncharacters_and_controls", "x'FEFFFFFF000009002200'"},
+    {"persian_beside_a_half", "x'3406310601DC'"},
+    {"odd_length", "x'410042'"},
+};
+
+class ListedUtf16Blob : public ::testing::TestWithParam<BlobCase> {};
+
+TEST_P(ListedUtf16Blob, IsTheLineTheToolkitWritesFromTheValues)
+{
+    testing::OtherProgram file(QStringLiteral(":memory:"), QString(), true);
+    ASSERT_TRUE(file.Run("PRAGMA encoding = 'UTF-16le'; CREATE TABLE Config (Id, Company_name, Server_Name,"
+                         " DataBase_Name, User_Name, DataBase_Type, DefaultDb)"));
+    const QByteArray value = GetParam().value;
+    ASSERT_TRUE(file.Run("INSERT INTO Config VALUES (1, " + value + ", 'x', " + value + ", " + value + ", " + value +
+                         ", 0)"));
+
+    // Each reader reads the row afresh: the engine converts a value in place
+    // as it is read.
+    const auto read = [&](const std::function<void(const RowView&)>& reader) {
+        const SqliteStatement listing = file.Prepare(ListedRowsQuery().sql);
+        ASSERT_TRUE(listing);
+        ASSERT_EQ(sqlite3_step(listing.get()), SQLITE_ROW);
+        reader(RowView(listing.get()));
+    };
+    std::vector<Variant> values;
+    std::string tsv, json;
+    read([&](const RowView& row) {
+        for (int column = 0; column < row.Columns(); ++column)
+            values.push_back(row.Value(column));
+    });
+    read([&](const RowView& row) { AppendTsvLine(row, tsv); });
+    read([&](const RowView& row) { AppendJsonObject(row, json); });
+    ASSERT_EQ(values.size(), 7u);
+    EXPECT_EQ(tsv, ToolkitTsv(values));
+    EXPECT_EQ(json, ToolkitJson(values));
+}
+
+INSTANTIATE_TEST_SUITE_P(Listing, ListedUtf16Blob, ::testing::ValuesIn(kUtf16Blobs), CaseName());
 
 struct Utf8Case : NamedCase {
     std::string bytes;

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
 
     quorlan::Connection connection;
     try {
-        ahead.HandTo(connection);
+        connection = ahead.Take();
         std::printf("opened\n");
     } catch (const quorlan::AppError&) {
         std::printf("refused\n");

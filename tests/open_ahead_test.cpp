@@ -46,7 +46,7 @@ TEST_F(FileOpenedAhead, IsHandedOverWholeAndWaitsForABusyFileAsItsOwn)
     Connection connection;
     int waits = 0;
     connection.SetBusyObserver([&] { ++waits; });
-    ahead.HandTo(connection);
+    connection = ahead.Take();
     ASSERT_EQ(connection.State(), 1);
     EXPECT_EQ(connection.FilePath(), databasePath);
     EXPECT_EQ(connection.Execute(MaxIdQuery())->Fields(u"T").Value(), Variant(4));
@@ -58,6 +58,27 @@ TEST_F(FileOpenedAhead, IsHandedOverWholeAndWaitsForABusyFileAsItsOwn)
     EXPECT_TRUE(busy->description().startsWith(QStringLiteral("The settings file is in use"))) << busy->description().toStdString();
     // The busy wait reports to the connection that took the file over.
     EXPECT_EQ(waits, 1);
+}
+
+// A move takes the file whole: the source is left closed, and an open
+// connection moved over is closed first.
+TEST_F(FileOpenedAhead, MovesConnectionsWithoutLeavingAFileOpenTwice)
+{
+    InsertRows({{.id = 4}});
+    Connection first;
+    first.Open(databasePath, settings.DatabasePassword, 200);
+    Connection second;
+    second.Open(databasePath, settings.DatabasePassword, 200);
+    second = std::move(first);
+    EXPECT_EQ(first.State(), 0);
+    ASSERT_EQ(second.State(), 1);
+    EXPECT_EQ(second.Execute(MaxIdQuery())->Fields(u"T").Value(), Variant(4));
+
+    Connection third(std::move(second));
+    EXPECT_EQ(second.State(), 0);
+    ASSERT_EQ(third.State(), 1);
+    EXPECT_EQ(third.FilePath(), databasePath);
+    EXPECT_EQ(third.Execute(MaxIdQuery())->Fields(u"T").Value(), Variant(4));
 }
 
 TEST_F(FileOpenedAhead, FailsWithTheDirectOpensError)
@@ -75,7 +96,7 @@ TEST_F(FileOpenedAhead, FailsWithTheDirectOpensError)
 
         OpenAhead ahead(c.path, c.password, 200);
         Connection connection;
-        const std::optional<AppError> error = ErrorOf([&] { ahead.HandTo(connection); });
+        const std::optional<AppError> error = ErrorOf([&] { connection = ahead.Take(); });
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->number(), expected->number());
         EXPECT_TRUE(error->description() == expected->description());

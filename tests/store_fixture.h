@@ -6,6 +6,7 @@
 #include "store/recordset.h"
 #include "store/settings_file.h"
 #include "store/sqlite_handles.h"
+#include "store/sqlite_values.h"
 #include "store/statements.h"
 #include "store/variant.h"
 #include "support/other_program.h"
@@ -82,7 +83,7 @@ public:
         sqlite3_bind_int64(statement.get(), 1, id);
         int index = 2;
         for (const Cell& cell : cells)
-            Bind(statement.get(), index++, cell.value);
+            BindValue(statement.get(), index++, cell.value);
         if (sqlite3_step(statement.get()) != SQLITE_DONE)
             ADD_FAILURE() << sql.constData() << ": " << sqlite3_errmsg(Handle());
     }
@@ -126,21 +127,6 @@ public:
         while (statement && sqlite3_step(statement.get()) == SQLITE_ROW)
             ids.push_back(sqlite3_column_int64(statement.get(), 0));
         return ids;
-    }
-
-private:
-    static void Bind(sqlite3_stmt* statement, int index, const Variant& value)
-    {
-        switch (value.kind()) {
-        case Variant::Kind::Empty:
-        case Variant::Kind::Null: sqlite3_bind_null(statement, index); break;
-        case Variant::Kind::Integer: sqlite3_bind_int64(statement, index, value.integer()); break;
-        case Variant::Kind::Boolean: sqlite3_bind_int64(statement, index, value.boolean() ? -1 : 0); break;
-        case Variant::Kind::Text:
-            sqlite3_bind_text16(statement, index, value.text().utf16(), static_cast<int>(value.text().size() * 2),
-                                SQLITE_TRANSIENT);
-            break;
-        }
     }
 };
 

@@ -1,8 +1,8 @@
 #include "binding/form_binding.h"
 
-#include "binding/blank_trimming.h"
 #include "platform/message_box.h"
 #include "store/app_error.h"
+#include "store/blank_trimming.h"
 #include "store/password_scrambling.h"
 #include "store/recordset.h"
 

@@ -5,9 +5,7 @@
 #include "store/row_view.h"
 #include "store/variant.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QJsonValue>
+#include <QStringView>
 
 #include <algorithm>
 #include <array>
@@ -24,8 +22,8 @@ namespace {
 constexpr std::array<const char*, 7> kListedColumns = {"Id",        "Company_name",  "Server_Name", "DataBase_Name",
                                                        "User_Name", "DataBase_Type", "DefaultDb"};
 
-// A JSON member's opening ("Id":) and its column, in the toolkit's order of
-// keys, sorted, so that a row reads the same whichever way it was written.
+// A JSON member's opening ("Id":) and its column, in the order of keys Qt's
+// JSON objects write, sorted.
 struct JsonKey {
     size_t column;
     std::string opening;
@@ -53,39 +51,6 @@ void AppendNumber(qint64 value, std::string& out)
     out.append(digits, written.ptr);
 }
 
-// Written as stored: a whole number, Null, or text in plain UTF-8. Anything
-// else (a fraction, a blob, text the engine reads otherwise) goes the
-// store's way, through a Variant.
-bool IsWrittenAsStored(const RowView& row, int column)
-{
-    switch (row.KindOf(column)) {
-    case RowView::Kind::Null:
-    case RowView::Kind::Integer: return true;
-    case RowView::Kind::Text: return IsPlainUtf8(row.Utf8(column));
-    default: return false;
-    }
-}
-
-QString ToTsv(const Variant& value)
-{
-    switch (value.kind()) {
-    case Variant::Kind::Integer: return QString::number(value.integer());
-    case Variant::Kind::Boolean: return value.boolean() ? QStringLiteral("-1") : QStringLiteral("0");
-    case Variant::Kind::Text: return EscapedForTerminal(value.text());
-    default: return {};
-    }
-}
-
-QJsonValue ToJson(const Variant& value)
-{
-    switch (value.kind()) {
-    case Variant::Kind::Integer: return QJsonValue(value.integer());
-    case Variant::Kind::Boolean: return QJsonValue(value.boolean());
-    case Variant::Kind::Text: return QJsonValue(value.text());
-    default: return QJsonValue(QJsonValue::Null);
-    }
-}
-
 // The bytes a JSON string writes escaped.
 constexpr auto kJsonEscaped = [] {
     std::array<bool, 256> escaped{};
@@ -95,11 +60,30 @@ constexpr auto kJsonEscaped = [] {
     return escaped;
 }();
 
-// A JSON string as the toolkit writes one: the quote, the backslash and
-// the controls below U+0020 escaped, everything else as its UTF-8.
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+void AppendJsonEscape(unsigned char byte, std::string& out)
+{
+    out += '\\';
+    switch (byte) {
+    case '"': out += '"'; break;
+    case '\\': out += '\\'; break;
+    case '\b': out += 'b'; break;
+    case '\f': out += 'f'; break;
+    case '\n': out += 'n'; break;
+    case '\r': out += 'r'; break;
+    case '\t': out += 't'; break;
+    default:
+        out += "u00";
+        out += kHexDigits[byte >> 4];
+        out += kHexDigits[byte & 0xF];
+    }
+}
+
+// A JSON string as Qt writes one: the quote, the backslash and the controls
+// below U+0020 escaped, everything else as its UTF-8.
 void AppendJsonString(std::string_view plainUtf8, std::string& out)
 {
-    static constexpr char kHexDigits[] = "0123456789abcdef";
     out += '"';
     const char* p = plainUtf8.data();
     const char* const end = p + plainUtf8.size();
@@ -110,20 +94,43 @@ void AppendJsonString(std::string_view plainUtf8, std::string& out)
         out.append(run, static_cast<size_t>(p - run));
         if (p == end)
             break;
-        const auto byte = static_cast<unsigned char>(*p++);
-        out += '\\';
-        switch (byte) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '\b': out += 'b'; break;
-        case '\f': out += 'f'; break;
-        case '\n': out += 'n'; break;
-        case '\r': out += 'r'; break;
-        case '\t': out += 't'; break;
-        default:
-            out += "u00";
-            out += kHexDigits[byte >> 4];
-            out += kHexDigits[byte & 0xF];
+        AppendJsonEscape(static_cast<unsigned char>(*p++), out);
+    }
+    out += '"';
+}
+
+// The same for a text as every other reader of the store gets it, as Qt's
+// JSON writer converts it: a surrogate without its other half (which a
+// UTF-16 file can hold) is written as its escape.
+void AppendJsonString(QStringView text, std::string& out)
+{
+    out += '"';
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    while (p != end) {
+        const char16_t unit = *p++;
+        if (unit < 0x80) {
+            if (kJsonEscaped[unit])
+                AppendJsonEscape(static_cast<unsigned char>(unit), out);
+            else
+                out += static_cast<char>(unit);
+        } else if (unit < 0x800) {
+            out += static_cast<char>(0xC0 | (unit >> 6));
+            out += static_cast<char>(0x80 | (unit & 0x3F));
+        } else if (!QChar::isSurrogate(unit)) {
+            out += static_cast<char>(0xE0 | (unit >> 12));
+            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (unit & 0x3F));
+        } else if (QChar::isHighSurrogate(unit) && p != end && QChar::isLowSurrogate(*p)) {
+            const char32_t code = QChar::surrogateToUcs4(unit, *p++);
+            out += static_cast<char>(0xF0 | (code >> 18));
+            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += kHexDigits[(unit >> shift) & 0xF];
         }
     }
     out += '"';
@@ -131,11 +138,23 @@ void AppendJsonString(std::string_view plainUtf8, std::string& out)
 
 } // namespace
 
-SqlStatement ListedRowsQuery()
+SqlStatement ListedRowsQuery(ListedColumns columns)
 {
+    if (columns == ListedColumns::WithoutDatabaseType)
+        return {"SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DefaultDb FROM Config ORDER BY Id", {}};
     return {"SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DataBase_Type, DefaultDb FROM Config"
             " ORDER BY Id",
             {}};
+}
+
+QString ListedText(const Variant& value)
+{
+    switch (value.kind()) {
+    case Variant::Kind::Integer: return QString::number(value.integer());
+    case Variant::Kind::Boolean: return value.boolean() ? QStringLiteral("-1") : QStringLiteral("0");
+    case Variant::Kind::Text: return value.text();
+    default: return {};
+    }
 }
 
 void AppendTsvLine(const RowView& row, std::string& out)
@@ -152,7 +171,9 @@ void AppendTsvLine(const RowView& row, std::string& out)
                 break;
             }
             [[fallthrough]];
-        default: out += ToTsv(row.Value(column)).toStdString(); break;
+        // A fraction, a blob, a text the engine reads otherwise: as every
+        // other reader of the store gets it.
+        default: out += EscapedForTerminal(ListedText(row.Value(column))).toStdString(); break;
         }
     }
     out += '\n';
@@ -160,16 +181,6 @@ void AppendTsvLine(const RowView& row, std::string& out)
 
 void AppendJsonObject(const RowView& row, std::string& out)
 {
-    bool asStored = true;
-    for (size_t column = 0; column < kListedColumns.size(); ++column)
-        asStored = asStored && IsWrittenAsStored(row, static_cast<int>(column));
-    if (!asStored) {
-        QJsonObject object;
-        for (size_t column = 0; column < kListedColumns.size(); ++column)
-            object.insert(QLatin1String(kListedColumns[column]), ToJson(row.Value(static_cast<int>(column))));
-        out += QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
-        return;
-    }
     out += '{';
     bool first = true;
     for (const JsonKey& key : JsonKeys()) {
@@ -179,9 +190,15 @@ void AppendJsonObject(const RowView& row, std::string& out)
         first = false;
         out += key.opening;
         switch (row.KindOf(index)) {
+        case RowView::Kind::Null: out += "null"; break;
         case RowView::Kind::Integer: AppendNumber(row.Integer(index), out); break;
-        case RowView::Kind::Text: AppendJsonString(row.Utf8(index), out); break;
-        default: out += "null"; break;
+        case RowView::Kind::Text:
+            if (const std::string_view text = row.Utf8(index); IsPlainUtf8(text)) {
+                AppendJsonString(text, out);
+                break;
+            }
+            [[fallthrough]];
+        default: AppendJsonString(QStringView(row.Value(index).text()), out); break;
         }
     }
     out += '}';

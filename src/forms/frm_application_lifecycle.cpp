@@ -1,10 +1,10 @@
 #include "forms/frm_application.h"
 
-#include "binding/blank_trimming.h"
 #include "binding/form_binding.h"
 #include "forms/global_state.h"
 #include "forms/ip_address_control.h"
 #include "platform/file_replace.h"
+#include "store/blank_trimming.h"
 #include "store/open_ahead.h"
 #include "store/settings_check.h"
 #include "store/settings_file.h"
@@ -50,7 +50,7 @@ void FrmApplication::Form_Load()
             s.DbConnection.Close();
         const QString settingsFile = SettingsFilePath(programFolder_);
         if (std::unique_ptr<OpenAhead> ahead = std::move(openAhead_); ahead && ahead->FilePath() == settingsFile)
-            ahead->HandTo(s.DbConnection);
+            s.DbConnection = ahead->Take();
         else
             s.DbConnection.Open(settingsFile, settings_.DatabasePassword, settings_.BusyTimeoutMs);
         CheckSettingsTable(s.DbConnection);

@@ -1,9 +1,9 @@
 #include "forms/frm_application.h"
 
-#include "binding/blank_trimming.h"
 #include "binding/form_binding.h"
 #include "forms/global_state.h"
 #include "forms/toolbar.h"
+#include "store/blank_trimming.h"
 
 #include <QLineEdit>
 

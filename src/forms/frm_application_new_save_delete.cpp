@@ -1,12 +1,12 @@
 #include "forms/frm_application.h"
 
-#include "binding/blank_trimming.h"
 #include "binding/form_binding.h"
 #include "forms/frm_application_texts.h"
 #include "forms/global_state.h"
 #include "forms/ip_address_control.h"
 #include "platform/message_box.h"
 #include "store/app_error.h"
+#include "store/blank_trimming.h"
 #include "store/transaction.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "forms/frm_application.h"
 
-#include "binding/blank_trimming.h"
 #include "forms/frm_application_texts.h"
 #include "platform/message_box.h"
 #include "forms/global_state.h"
+#include "store/blank_trimming.h"
 #include "store/config_text_fields.h"
 #include "store/password_scrambling.h"
 
@@ -15,17 +15,17 @@ bool FrmApplication::check_Save()
 {
     struct Check {
         QLineEdit* box;
-        bool blanksCount;   // whether a box of spaces counts as filled
+        const ConfigTextField& field;
         const QString& message;
         bool focus;
     };
     const Check checks[] = {
-        {txtCompany_name, kCompanyNameField.blanksCount, texts::kEnterCompany, true},
-        {txtServer_Name, kServerNameField.blanksCount, texts::kEnterServer, true},
-        {txtDataBase_Name, kDatabaseNameField.blanksCount, texts::kEnterDatabase, true},
-        {txtDataBase_Type, kDatabaseTypeField.blanksCount, texts::kEnterConnectionType, false},
-        {txtUser_Name, kUserNameField.blanksCount, texts::kEnterUserName, false},
-        {txtUser_Password, kUserPasswordField.blanksCount, texts::kEnterPassword, false},
+        {txtCompany_name, kCompanyNameField, texts::kEnterCompany, true},
+        {txtServer_Name, kServerNameField, texts::kEnterServer, true},
+        {txtDataBase_Name, kDatabaseNameField, texts::kEnterDatabase, true},
+        {txtDataBase_Type, kDatabaseTypeField, texts::kEnterConnectionType, false},
+        {txtUser_Name, kUserNameField, texts::kEnterUserName, false},
+        {txtUser_Password, kUserPasswordField, texts::kEnterPassword, false},
     };
     const auto refuse = [this](QLineEdit* box, const QString& message, bool focus) {
         services_.boxes.Show(this, state_.MsgTitle, message, MsgIcon::Information, MsgButtons::Ok);
@@ -34,8 +34,7 @@ bool FrmApplication::check_Save()
         return false;
     };
     for (const Check& check : checks) {
-        const QString text = check.blanksCount ? check.box->text() : TrimBlanks(check.box->text());
-        if (text.isEmpty())
+        if (!FillsField(check.field, check.box->text()))
             return refuse(check.box, check.message, check.focus);
     }
     // Scrambling would turn a character outside the code page into '?' and

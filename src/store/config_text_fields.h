@@ -1,5 +1,9 @@
 #pragma once
 
+#include "store/blank_trimming.h"
+
+#include <QString>
+
 namespace quorlan {
 
 // What a save asks of each text field of Config, wherever the row comes
@@ -19,5 +23,12 @@ constexpr ConfigTextField kDatabaseNameField{"DataBase_Name", 20, true};
 constexpr ConfigTextField kDatabaseTypeField{"DataBase_Type", 0, true};
 constexpr ConfigTextField kUserNameField{"User_Name", 50, false};
 constexpr ConfigTextField kUserPasswordField{"User_Password", 50, false};
+
+// Whether text fills the field for a save: blanks alone fill only a field
+// where they count.
+inline bool FillsField(const ConfigTextField& field, const QString& text)
+{
+    return !(field.blanksCount ? text : TrimBlanks(text)).isEmpty();
+}
 
 } // namespace quorlan

@@ -108,6 +108,29 @@ Connection::~Connection()
     Close();
 }
 
+Connection::Connection(Connection&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+Connection& Connection::operator=(Connection&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    Close();
+    db_ = std::move(other.db_);
+    busyTimeoutMs_ = other.busyTimeoutMs_;
+    filePath_ = std::move(other.filePath_);
+    fileIdentity_ = std::exchange(other.fileIdentity_, std::nullopt);
+    prepared_ = std::move(other.prepared_);
+    other.prepared_.clear();
+    // The engine's busy wait reports to this connection, and to its
+    // observer, from now on.
+    if (db_)
+        sqlite3_busy_handler(db_.get(), &Connection::OnBusy, this);
+    return *this;
+}
+
 void Connection::Open(const QString& filePath, const QString& databasePassword, int busyTimeoutMs, Access access)
 {
     if (db_)
@@ -224,21 +247,6 @@ int Connection::OnBusy(void* self, int retries)
     return 1;
 }
 
-void Connection::Adopt(Connection& other)
-{
-    if (db_)
-        throw AppError(ErrorNumber::ObjectOpen, QStringLiteral("Operation is not allowed when the object is open."));
-    db_ = std::move(other.db_);
-    filePath_ = std::move(other.filePath_);
-    fileIdentity_ = std::exchange(other.fileIdentity_, std::nullopt);
-    prepared_ = std::move(other.prepared_);
-    other.prepared_.clear();
-    busyTimeoutMs_ = other.busyTimeoutMs_;
-    // The engine's busy wait reports to this connection from now on.
-    if (db_)
-        sqlite3_busy_handler(db_.get(), &Connection::OnBusy, this);
-}
-
 void Connection::Close()
 {
     prepared_.clear();   // statements first: the handle closes only when none is left
@@ -325,20 +333,7 @@ void Connection::RunWithValues(const char* sql, const std::vector<Variant>& valu
     sqlite3_stmt* prepared = Prepared(sql);
     StatementUse use(prepared);
     for (size_t i = 0; i < values.size(); ++i) {
-        const int index = static_cast<int>(i) + 1;
-        const Variant& value = values[i];
-        int rc = SQLITE_OK;
-        switch (value.kind()) {
-        case Variant::Kind::Integer: rc = sqlite3_bind_int64(prepared, index, value.integer()); break;
-        case Variant::Kind::Boolean: rc = sqlite3_bind_int(prepared, index, value.boolean() ? 1 : 0); break;
-        // The values outlive the step: the engine need not copy them.
-        case Variant::Kind::Text:
-            rc = sqlite3_bind_text16(prepared, index, value.text().utf16(), static_cast<int>(value.text().size() * 2),
-                                     SQLITE_STATIC);
-            break;
-        default: rc = sqlite3_bind_null(prepared, index); break;
-        }
-        if (rc != SQLITE_OK)
+        if (const int rc = BindValue(prepared, static_cast<int>(i) + 1, values[i]); rc != SQLITE_OK)
             Fail(rc);
     }
     if (const int rc = sqlite3_step(prepared); rc != SQLITE_DONE)

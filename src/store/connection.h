@@ -2,6 +2,7 @@
 
 #include "platform/file_identity.h"
 #include "store/app_error.h"
+#include "store/deployment_settings.h"
 #include "store/sqlite_handles.h"
 
 #include <QString>
@@ -24,14 +25,19 @@ struct SqlStatement;
 // The one connection to the settings database.
 class Connection {
 public:
-    static constexpr int kDefaultBusyTimeoutMs = 5000;
-
     enum class Access { ReadWrite, ReadOnly };
 
     Connection();
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
+    // Takes over other's open file, other being left closed; a connection
+    // assigned to is closed first. The engine's busy wait reports to the
+    // connection that holds the file, and a busy observer stays with the
+    // connection it was set on: how one opened on another thread is handed
+    // over.
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
 
     int State() const { return db_ ? 1 : 0; }
 
@@ -40,11 +46,8 @@ public:
     // be written when it is opened for writing. A file in use is waited for
     // busyTimeoutMs before it counts as locked.
     void Open(const QString& filePath, const QString& databasePassword,
-              int busyTimeoutMs = kDefaultBusyTimeoutMs, Access access = Access::ReadWrite);
+              int busyTimeoutMs = DeploymentSettings::kDefaultBusyTimeoutMs, Access access = Access::ReadWrite);
     void Close();
-    // Takes over other's open file, other being left closed; this one must be
-    // closed. What a connection opened on another thread is handed over by.
-    void Adopt(Connection& other);
 
     // Runs a statement; a query's rows come back in a static, read-only recordset.
     std::unique_ptr<Recordset> Execute(const SqlStatement& statement);
@@ -76,7 +79,8 @@ public:
     void RequireFileAtPath() const;
 
     // Called when a statement first finds the file in use and starts to
-    // wait for it, once a wait: what another process can watch for.
+    // wait for it, once a wait: what another process can watch for. Kept
+    // through Close, and through a file moved in or out.
     void SetBusyObserver(std::function<void()> onFirstRetry) { busyObserver_ = std::move(onFirstRetry); }
 
     // Changes the file's password in one transaction of the engine: killed
@@ -104,7 +108,7 @@ private:
     static int OnBusy(void* self, int retries);
 
     SqliteDatabase db_;
-    int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
+    int busyTimeoutMs_ = DeploymentSettings::kDefaultBusyTimeoutMs;
     std::function<void()> busyObserver_;
     QString filePath_;
     std::optional<FileIdentity> fileIdentity_;

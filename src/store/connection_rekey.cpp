@@ -1,6 +1,7 @@
 #include "store/connection.h"
 
 #include "store/app_error.h"
+#include "store/page_key.h"
 #include "store/recordset.h"
 #include "store/statements.h"
 
@@ -101,7 +102,7 @@ void Connection::Rekey(const QString& currentPassword, const QString& newPasswor
 
         QByteArray key = newPassword.toUtf8();
         rc = sqlite3_rekey(db_.get(), key.constData(), static_cast<int>(key.size()));
-        key.fill('\0');
+        Forget(key);
     } catch (const AppError&) {
         Close();   // and with it whatever was begun
         throw;
@@ -120,8 +121,8 @@ void Connection::Rekey(const QString& currentPassword, const QString& newPasswor
     auto readWithCurrent = std::async(std::launch::async, SchemaReadWith, filePath_, std::cref(current), busyTimeoutMs_);
     const int withNew = SchemaReadWith(filePath_, fresh, busyTimeoutMs_);
     const int withCurrent = readWithCurrent.get();
-    fresh.fill('\0');
-    current.fill('\0');
+    Forget(fresh);
+    Forget(current);
     if (withNew == SQLITE_OK && withCurrent == SQLITE_NOTADB)
         return;
     // With the file held, checked and given room, what is left to stop the

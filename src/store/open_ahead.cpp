@@ -2,8 +2,6 @@
 
 #include <QThread>
 
-#include <utility>
-
 namespace quorlan {
 
 OpenAhead::OpenAhead(const QString& filePath, const QString& databasePassword, int busyTimeoutMs)
@@ -13,32 +11,16 @@ OpenAhead::OpenAhead(const QString& filePath, const QString& databasePassword, i
     // its main thread; asked here first, the worker can never be taken for
     // it, whatever it does before the application is made.
     QThread::currentThread();
-    worker_ = std::thread([this, databasePassword, busyTimeoutMs] {
-        try {
-            opened_.Open(filePath_, databasePassword, busyTimeoutMs);
-        } catch (...) {
-            failure_ = std::current_exception();
-        }
+    opened_ = std::async(std::launch::async, [filePath, databasePassword, busyTimeoutMs] {
+        Connection connection;
+        connection.Open(filePath, databasePassword, busyTimeoutMs);
+        return connection;
     });
 }
 
-OpenAhead::~OpenAhead()
+Connection OpenAhead::Take()
 {
-    Wait();
-}
-
-void OpenAhead::Wait()
-{
-    if (worker_.joinable())
-        worker_.join();
-}
-
-void OpenAhead::HandTo(Connection& connection)
-{
-    Wait();
-    if (failure_)
-        std::rethrow_exception(std::exchange(failure_, nullptr));
-    connection.Adopt(opened_);
+    return opened_.get();
 }
 
 } // namespace quorlan

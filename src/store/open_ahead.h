@@ -4,8 +4,7 @@
 
 #include <QString>
 
-#include <exception>
-#include <thread>
+#include <future>
 
 namespace quorlan {
 
@@ -17,24 +16,21 @@ namespace quorlan {
 class OpenAhead {
 public:
     OpenAhead(const QString& filePath, const QString& databasePassword, int busyTimeoutMs);
-    // Waits for the open, whether or not it was handed over.
-    ~OpenAhead();
+    // Waits for the open, whether or not it was handed over (the future of
+    // std::async waits as it goes).
+    ~OpenAhead() = default;
     OpenAhead(const OpenAhead&) = delete;
     OpenAhead& operator=(const OpenAhead&) = delete;
 
     const QString& FilePath() const { return filePath_; }
 
-    // Waits for the open and moves it into connection, which is closed; the
-    // open's AppError if it failed.
-    void HandTo(Connection& connection);
+    // Waits for the open and hands it over, once; the open's AppError if it
+    // failed.
+    Connection Take();
 
 private:
-    void Wait();
-
     const QString filePath_;
-    Connection opened_;
-    std::exception_ptr failure_;
-    std::thread worker_;
+    std::future<Connection> opened_;
 };
 
 } // namespace quorlan

@@ -8,7 +8,7 @@ struct sqlite3;
 
 namespace quorlan {
 
-// PBKDF2 with HMAC-SHA1 (RFC 8018), length bytes of key.
+// PBKDF2 with HMAC-SHA1 (RFC 8018), length bytes of key, by nettle.
 QByteArray Pbkdf2HmacSha1(QByteArrayView password, QByteArrayView salt, int rounds, int length);
 
 // The key the engine would make from the password for the file at
@@ -25,7 +25,9 @@ QByteArray RawKeyFor(sqlite3* db, const QString& filePath, QByteArrayView passwo
 // with the C library: no Qt object, so it serves on a thread of its own.
 QByteArray FileHeader(const QString& filePath);
 
-// Overwrites a key held in memory.
-void Forget(QByteArray& key);
+// Overwrites a secret held in memory (a password, a key, the bytes read
+// from a file of passwords) in a way the compiler does not leave out, and
+// empties it.
+void Forget(QByteArray& secret);
 
 } // namespace quorlan

@@ -11,23 +11,6 @@ namespace quorlan {
 
 namespace {
 
-int Bind(sqlite3_stmt* statement, int index, const Variant& value)
-{
-    int rc = SQLITE_OK;
-    switch (value.kind()) {
-    case Variant::Kind::Empty:
-    case Variant::Kind::Null: rc = sqlite3_bind_null(statement, index); break;
-    case Variant::Kind::Integer: rc = sqlite3_bind_int64(statement, index, value.integer()); break;
-    case Variant::Kind::Boolean: rc = sqlite3_bind_int64(statement, index, value.boolean() ? -1 : 0); break;
-    case Variant::Kind::Text:
-        // The explicit length keeps U+0000 and every other code unit.
-        rc = sqlite3_bind_text16(statement, index, value.text().utf16(), static_cast<int>(value.text().size() * 2),
-                                 SQLITE_TRANSIENT);
-        break;
-    }
-    return rc;
-}
-
 QString QuotedIdentifier(const QString& name)
 {
     QString quoted = name;
@@ -256,9 +239,9 @@ void Recordset::WriteRow(Row& row)
     StatementUse use(statement);
     int index = 1;
     for (int i : written)
-        Check(Bind(statement, index++, row.values[i]));
+        Check(BindValue(statement, index++, row.values[i]));
     if (row.status == RowStatus::Modified)
-        Check(Bind(statement, index, row.key));
+        Check(BindValue(statement, index, row.key));
     const int rc = sqlite3_step(statement);
     if (rc != SQLITE_DONE)
         connection_->Fail(rc);

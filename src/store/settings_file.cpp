@@ -3,6 +3,7 @@
 #include "platform/file_move.h"
 #include "store/app_error.h"
 #include "store/connection.h"
+#include "store/page_key.h"
 #include "store/sqlite_handles.h"
 
 #include <QDir>
@@ -79,7 +80,7 @@ void CreateSettingsDatabase(const QString& filePath, const QString& databasePass
         if (rc == SQLITE_OK) {
             QByteArray key = databasePassword.toUtf8();
             rc = sqlite3_key(db.get(), key.constData(), static_cast<int>(key.size()));
-            key.fill('\0');
+            Forget(key);
         }
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr);

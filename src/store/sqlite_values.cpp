@@ -12,6 +12,20 @@ int BindParameter(sqlite3_stmt* statement, const SqlParameter& parameter)
     return rc;
 }
 
+int BindValue(sqlite3_stmt* statement, int index, const Variant& value)
+{
+    switch (value.kind()) {
+    case Variant::Kind::Integer: return sqlite3_bind_int64(statement, index, value.integer());
+    case Variant::Kind::Boolean: return sqlite3_bind_int64(statement, index, value.boolean() ? -1 : 0);
+    case Variant::Kind::Text:
+        return sqlite3_bind_text16(statement, index, value.text().utf16(), static_cast<int>(value.text().size() * 2),
+                                   SQLITE_STATIC);
+    case Variant::Kind::Empty:
+    case Variant::Kind::Null: break;
+    }
+    return sqlite3_bind_null(statement, index);
+}
+
 Variant ColumnValue(sqlite3_stmt* statement, int column)
 {
     switch (sqlite3_column_type(statement, column)) {

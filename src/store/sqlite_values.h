@@ -12,6 +12,12 @@ namespace quorlan {
 // Binds a statement's one parameter, if it has one; the engine's result code.
 int BindParameter(sqlite3_stmt* statement, const SqlParameter& parameter);
 
+// Binds value to the parameter at index (from 1); the engine's result code.
+// Empty and Null are Null, True is -1 as the window's Boolean is; a text
+// keeps every code unit, U+0000 too, and is not copied: value outlives the
+// statement's step.
+int BindValue(sqlite3_stmt* statement, int index, const Variant& value);
+
 // A column of the current row: Null, a whole number, or text (a fraction as
 // its text, to 17 digits).
 Variant ColumnValue(sqlite3_stmt* statement, int column);

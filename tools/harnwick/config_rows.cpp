@@ -1,5 +1,6 @@
 #include "config_rows.h"
 
+#include "command_line/listed_rows.h"
 #include "store/connection.h"
 #include "store/recordset.h"
 #include "store/statements.h"
@@ -8,40 +9,16 @@ namespace quorlan {
 
 namespace {
 
-// The listing's own statement leaves User_Password unread; one statement for
-// every row, so that an Id of any kind (text, a fraction, Null) is listed
-// and ends the listing.
-SqlStatement ListedRowsQuery()
-{
-    return {"SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DefaultDb FROM Config ORDER BY Id", {}};
-}
-
-QString Text(const Variant& value)
-{
-    switch (value.kind()) {
-    case Variant::Kind::Integer: return QString::number(value.integer());
-    case Variant::Kind::Boolean: return QString::number(value.boolean() ? -1 : 0);
-    case Variant::Kind::Text: return value.text();
-    default: return {};
-    }
-}
-
-bool IsSet(const Variant& value)
-{
-    return (value.kind() == Variant::Kind::Integer || value.kind() == Variant::Kind::Boolean) && value.integer() != 0;
-}
-
 // The listing statement's columns, in its order.
 ListedRow ToListedRow(const std::vector<Variant>& values)
 {
     ListedRow row;
-    row.Id = Text(values[0]);
-    row.CompanyName = Text(values[1]);
-    row.ServerName = Text(values[2]);
-    row.DatabaseName = Text(values[3]);
-    row.UserName = Text(values[4]);
-    row.DefaultDb = Text(values[5]);
-    row.IsDefault = IsSet(values[5]);
+    row.Id = ListedText(values[0]);
+    row.CompanyName = ListedText(values[1]);
+    row.ServerName = ListedText(values[2]);
+    row.DatabaseName = ListedText(values[3]);
+    row.UserName = ListedText(values[4]);
+    row.IsDefault = values[5].kind() == Variant::Kind::Integer && values[5].integer() != 0;
     return row;
 }
 
@@ -54,15 +31,11 @@ bool HasConfigTable(Connection& connection)
     return tables->Fields(u"N").Value() != Variant(0);
 }
 
-void ForEachListedRow(Connection& connection, const std::function<void(const ListedRow&)>& listed)
-{
-    connection.ForEachRow(ListedRowsQuery(), [&](const std::vector<Variant>& values) { listed(ToListedRow(values)); });
-}
-
 std::vector<ListedRow> ReadListedRows(Connection& connection)
 {
     std::vector<ListedRow> listed;
-    ForEachListedRow(connection, [&](const ListedRow& row) { listed.push_back(row); });
+    connection.ForEachRow(ListedRowsQuery(ListedColumns::WithoutDatabaseType),
+                          [&](const std::vector<Variant>& values) { listed.push_back(ToListedRow(values)); });
     return listed;
 }
 
@@ -71,7 +44,7 @@ std::optional<QString> StoredPassword(Connection& connection, qint64 id)
     const auto row = connection.Execute(RowQuery(id));
     if (row->Eof())
         return std::nullopt;
-    return Text(row->Fields(u"User_Password").Value());
+    return ListedText(row->Fields(u"User_Password").Value());
 }
 
 } // namespace quorlan

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,16 +17,14 @@ struct ListedRow {
     QString ServerName;
     QString DatabaseName;
     QString UserName;
-    QString DefaultDb;   // as stored, empty for Null
     bool IsDefault = false;
 };
 
 // Whether the file holds a table Config at all.
 bool HasConfigTable(Connection& connection);
 
-// Every row of Config, in the order of Id, whatever its Id holds: handed on
-// one at a time as the file is read, or all at once.
-void ForEachListedRow(Connection& connection, const std::function<void(const ListedRow&)>& listed);
+// Every row of Config as the listing reads it, in the order of Id, whatever
+// its Id holds; the texts as stored, not escaped.
 std::vector<ListedRow> ReadListedRows(Connection& connection);
 
 // The row's User_Password as stored (still scrambled); nothing when there is

@@ -15,6 +15,7 @@
 #include "listing_window.h"
 
 #include "command_line/command_line.h"
+#include "command_line/listed_rows.h"
 #include "command_line/terminal_text.h"
 #include "platform/desktop_session.h"
 #include "platform/message_box.h"
@@ -24,6 +25,7 @@
 #include "store/connection.h"
 #include "store/deployment_settings.h"
 #include "store/password_scrambling.h"
+#include "store/row_view.h"
 #include "store/settings_file.h"
 
 #include <QApplication>
@@ -34,6 +36,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -50,21 +53,22 @@ void PrintError(const QString& text)
     std::fprintf(stderr, "Harnwick: %s\n", text.toUtf8().constData());
 }
 
-QString ListedLine(const ListedRow& row)
+// Each row as its listing line, handed on as the file is read.
+void ForEachListedLine(Connection& connection, const std::function<void(const std::string&)>& listed)
 {
-    const QStringList fields = {EscapedForTerminal(row.Id), EscapedForTerminal(row.CompanyName), EscapedForTerminal(row.ServerName),
-                                EscapedForTerminal(row.DatabaseName), EscapedForTerminal(row.UserName), EscapedForTerminal(row.DefaultDb)};
-    return fields.join(u'\t');
+    std::string line;
+    connection.ForEachRowView(ListedRowsQuery(ListedColumns::WithoutDatabaseType), [&](const RowView& row) {
+        line.clear();
+        AppendTsvLine(row, line);
+        listed(line);
+    });
 }
 
 // Streams: each row is printed as it is read, so a table of any size lists
 // in the same memory.
 int List(Connection& connection)
 {
-    ForEachListedRow(connection, [](const ListedRow& row) {
-        const QByteArray line = ListedLine(row).toUtf8() + '\n';
-        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
-    });
+    ForEachListedLine(connection, [](const std::string& line) { std::fwrite(line.data(), 1, line.size(), stdout); });
     return std::fflush(stdout) == 0 ? 0 : kFailed;
 }
 
@@ -146,16 +150,17 @@ std::optional<int> RunCommand(const QStringList& arguments)
 // The file appears whole or not at all: a watcher never reads half of it.
 int WriteReport(const QString& reportPath)
 {
-    QStringList lines{QDir::currentPath()};
+    std::string report = QDir::currentPath().toStdString() + '\n';
     int status = 0;
     try {
         const DeploymentSettings settings = DeploymentSettings::FromEnvironment();
         Connection connection;
         OpenSettings(connection, settings);
-        for (const ListedRow& row : ReadListedRows(connection))
-            lines << ListedLine(row);
+        std::string rows;
+        ForEachListedLine(connection, [&rows](const std::string& line) { rows += line; });
+        report += rows;
     } catch (const AppError& error) {
-        lines << QStringLiteral("error\t") + EscapedForTerminal(error.description());
+        report += (QStringLiteral("error\t") + EscapedForTerminal(error.description())).toStdString() + '\n';
         status = kFailed;
     }
     QSaveFile file(reportPath);
@@ -163,7 +168,7 @@ int WriteReport(const QString& reportPath)
         PrintError(QStringLiteral("cannot write %1").arg(reportPath));
         return kFailed;
     }
-    file.write((lines.join(u'\n') + u'\n').toUtf8());
+    file.write(report.data(), static_cast<qint64>(report.size()));
     return file.commit() ? status : kFailed;
 }
 

@@ -1,9 +1,10 @@
 #include "apply_input.h"
 
 #include "command_line/terminal_text.h"
-#include "binding/blank_trimming.h"
 #include "platform/file_privacy.h"
 #include "store/app_error.h"
+#include "store/blank_trimming.h"
+#include "store/page_key.h"
 #include "store/password_scrambling.h"
 
 #include <QDir>
@@ -179,7 +180,7 @@ std::map<qint64, QString> ReadPasswords(const QString& path, QStringList& refusa
     }
     QByteArray bytes = file.readAll();
     const auto document = ParsedJson(bytes, name, refusals);
-    bytes.fill('\0');
+    Forget(bytes);
     if (!document)
         return {};
     if (!document->isObject()) {

@@ -1,6 +1,6 @@
 #include "apply_plan.h"
 
-#include "binding/blank_trimming.h"
+#include "store/blank_trimming.h"
 #include "store/connection.h"
 #include "store/password_scrambling.h"
 #include "store/statements.h"
@@ -171,7 +171,7 @@ private:
             const ConfigTextField& field = kRowTextFields[f];
             if (!shown[f])
                 continue;
-            if (field.blanksCount ? shown[f]->isEmpty() : TrimBlanks(*shown[f]).isEmpty())
+            if (!FillsField(field, *shown[f]))
                 Refuse(row.Id, field.name,
                        field.blanksCount ? QStringLiteral("is empty") : QStringLiteral("is empty once blanks are trimmed"));
         }
