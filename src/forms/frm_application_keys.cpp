@@ -9,6 +9,8 @@
 
 namespace quorlan {
 
+// Not Qt's shortcuts (QAction): a key that matches one never reaches the
+// focused control, which must still get it once the command has run.
 bool FrmApplication::PreviewKeyPress(QObject* watched, QKeyEvent* key)
 {
     // A press is acted on where this window delivers it: to its control that
