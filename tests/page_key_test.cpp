@@ -1,6 +1,7 @@
 #include "store_fixture.h"
 
 #include "store/page_key.h"
+#include "support/named_case.h"
 
 #include <QScopeGuard>
 
@@ -9,8 +10,10 @@
 namespace quorlan::testing_support {
 namespace {
 
-struct DerivationCase {
-    const char* name;
+using testing::CaseName;
+using testing::NamedCase;
+
+struct DerivationCase : NamedCase {
     QByteArray password;
     QByteArray salt;
     int rounds;
@@ -37,11 +40,9 @@ TEST_P(Pbkdf2Vectors, GiveThePublishedKey)
               expected.toHex());
 }
 
-INSTANTIATE_TEST_SUITE_P(StorePageKey, Pbkdf2Vectors, ::testing::ValuesIn(kRfc6070),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(StorePageKey, Pbkdf2Vectors, ::testing::ValuesIn(kRfc6070), CaseName());
 
-struct LibraryCase {
-    const char* name;
+struct LibraryCase : NamedCase {
     QByteArray password;
     int length;
 };
@@ -72,7 +73,7 @@ TEST_P(Pbkdf2AgainstCryptoLibrary, GivesTheLibrarysKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(StorePageKey, Pbkdf2AgainstCryptoLibrary, ::testing::ValuesIn(kAgainstLibrary),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // The engine's raw key for a settings file: the engine's own derivation
 // from the password and the salt in the file's first 16 bytes.

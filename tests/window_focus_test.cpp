@@ -46,21 +46,10 @@ private:
 
 enum class FocusBy { SetFocus, MouseClick, Tab, Backtab };
 
-const char* Name(FocusBy how)
-{
-    switch (how) {
-    case FocusBy::SetFocus: return "setFocus";
-    case FocusBy::MouseClick: return "mouse_click";
-    case FocusBy::Tab: return "Tab";
-    case FocusBy::Backtab: return "Shift_Tab";
-    }
-    return "unknown";
-}
-
-void PrintTo(FocusBy how, std::ostream* out)
-{
-    *out << Name(how);
-}
+// A way the focus comes into a box, as a row of the tables below.
+struct WayIn : NamedCase {
+    FocusBy how;
+};
 
 // The pixels of the box's text colour where the box puts its cursor: in an
 // empty box only the caret draws there; in one with text, more than without
@@ -162,16 +151,22 @@ const SelectCase kSelectCases[] = {
      Control<&FrmApplication::Picture3>},
 };
 
-const FocusBy kEveryWayIn[] = {FocusBy::SetFocus, FocusBy::MouseClick, FocusBy::Tab, FocusBy::Backtab};
+const WayIn kEveryWayIn[] = {
+    {"setFocus", FocusBy::SetFocus},
+    {"mouse_click", FocusBy::MouseClick},
+    {"Tab", FocusBy::Tab},
+    {"Shift_Tab", FocusBy::Backtab},
+};
 
 class WindowFocusSelect : public WindowFocus,
-                          public ::testing::WithParamInterface<std::tuple<FocusBy, SelectCase>> {};
+                          public ::testing::WithParamInterface<std::tuple<WayIn, SelectCase>> {};
 
 // A box whose text lies partly unselected after the focus came would have a
 // typed character inserted instead of replacing the old value.
 TEST_P(WindowFocusSelect, EveryDataBoxSelectsItsWholeTextHoweverItGetsTheFocus)
 {
-    const auto& [how, c] = GetParam();
+    const auto& [way, c] = GetParam();
+    const FocusBy how = way.how;
     FrmApplication& w = StartShown();
     QLineEdit* box = w.*c.box;
     ASSERT_GE(box->text().size(), 3);
@@ -192,19 +187,17 @@ TEST_P(WindowFocusSelect, EveryDataBoxSelectsItsWholeTextHoweverItGetsTheFocus)
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowFocusSelect,
                          ::testing::Combine(::testing::ValuesIn(kEveryWayIn), ::testing::ValuesIn(kSelectCases)),
-                         [](const auto& info) {
-                             return std::string(Name(std::get<0>(info.param))) + "_into_"
-                                    + std::get<1>(info.param).name;
-                         });
+                         CaseName());
 
 class WindowFocusCaret : public WindowFocus,
-                         public ::testing::WithParamInterface<std::tuple<FocusBy, SelectCase>> {};
+                         public ::testing::WithParamInterface<std::tuple<WayIn, SelectCase>> {};
 
 // The box itself is told that it has the focus: it shows its caret, so the
 // user sees where typing goes.
 TEST_P(WindowFocusCaret, AnEmptyBoxShowsItsCaretHoweverItGetsTheFocus)
 {
-    const auto& [how, c] = GetParam();
+    const auto& [way, c] = GetParam();
+    const FocusBy how = way.how;
     FrmApplication& w = StartShown();
     QLineEdit* box = w.*c.box;
     box->clear();
@@ -221,10 +214,7 @@ TEST_P(WindowFocusCaret, AnEmptyBoxShowsItsCaretHoweverItGetsTheFocus)
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowFocusCaret,
                          ::testing::Combine(::testing::ValuesIn(kEveryWayIn), ::testing::ValuesIn(kSelectCases)),
-                         [](const auto& info) {
-                             return std::string(Name(std::get<0>(info.param))) + "_into_"
-                                    + std::get<1>(info.param).name;
-                         });
+                         CaseName());
 
 // Typing into a box just focused by a click replaces its value, as after Tab.
 TEST_F(WindowFocus, TypingAfterAClickReplacesTheValue)
@@ -303,14 +293,15 @@ const LayoutCase kLayoutCases[] = {
       {&FrmApplication::txtUser_Name, kUsDvorak, 2}}},
 };
 
-const FocusBy kClickOrSetFocus[] = {FocusBy::SetFocus, FocusBy::MouseClick};
+const WayIn kClickOrSetFocus[] = {{"setFocus", FocusBy::SetFocus}, {"mouse_click", FocusBy::MouseClick}};
 
 class WindowFocusLayout : public WindowFocus,
-                          public ::testing::WithParamInterface<std::tuple<FocusBy, LayoutCase>> {};
+                          public ::testing::WithParamInterface<std::tuple<WayIn, LayoutCase>> {};
 
 TEST_P(WindowFocusLayout, EachBoxStepsBackOnlyWhenTheLayoutIsWrongForIt)
 {
-    const auto& [how, c] = GetParam();
+    const auto& [way, c] = GetParam();
+    const FocusBy how = way.how;
     FrmApplication& w = StartShown();
     InstallLayouts(c.layouts, c.activeIndex);
     // Each step starts where the one before left the focus and the layout.
@@ -327,9 +318,7 @@ TEST_P(WindowFocusLayout, EachBoxStepsBackOnlyWhenTheLayoutIsWrongForIt)
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowFocusLayout,
                          ::testing::Combine(::testing::ValuesIn(kClickOrSetFocus), ::testing::ValuesIn(kLayoutCases)),
-                         [](const auto& info) {
-                             return std::string(Name(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
-                         });
+                         CaseName());
 
 // Tab and Shift+Tab through every tab stop: only the five boxes switch.
 TEST_F(WindowFocus, TabbingAroundSwitchesOnlyOnTheBoxes)

@@ -5,6 +5,7 @@
 #include <concepts>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 namespace quorlan::testing {
 
@@ -23,12 +24,23 @@ void PrintTo(const Case& row, std::ostream* out)
 }
 
 // Names each case of a parameterised test by its row, as in
-// INSTANTIATE_TEST_SUITE_P(Prefix, Suite, ::testing::ValuesIn(kRows), CaseName()).
+// INSTANTIATE_TEST_SUITE_P(Prefix, Suite, ::testing::ValuesIn(kRows), CaseName()),
+// or by its rows' names joined with "_" where ::testing::Combine makes the cases.
 struct CaseName {
     template <std::derived_from<NamedCase> Case>
     std::string operator()(const ::testing::TestParamInfo<Case>& info) const
     {
         return info.param.name;
+    }
+
+    template <std::derived_from<NamedCase>... Cases>
+    std::string operator()(const ::testing::TestParamInfo<std::tuple<Cases...>>& info) const
+    {
+        std::string name;
+        std::apply(
+            [&name](const Cases&... rows) { ((name += (name.empty() ? "" : "_") + std::string(rows.name)), ...); },
+            info.param);
+        return name;
     }
 };
 
