@@ -28,10 +28,9 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 [ "${1:-}" = "--packages-only" ] && exit 0
-# One configuration of build/ for run.sh, test.sh and bench.sh, whatever an
-# earlier configure left in its cache: tests and benchmarks on, every warning
-# an error (as CI and the sanitized build have it). Run one after the other,
-# the second builds nothing.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORLAN_BUILD_BENCHMARKS=ON \
-  -DQUORLAN_WARNINGS_AS_ERRORS=ON
-cmake --build build -j"$(nproc)"
+# One configuration of build/ for run.sh, test.sh and bench.sh, the preset
+# dev of CMakePresets.json, whatever an earlier configure left in its cache:
+# tests and benchmarks on, every warning an error (as CI and the sanitized
+# build have it). Run one after the other, the second builds nothing.
+cmake --preset dev
+cmake --build --preset dev -j"$(nproc)"

@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 # A run in which no test ran is a failure, not a pass.
-ctest --test-dir build --output-on-failure --no-tests=error -j"$(nproc)"
+ctest --preset dev -j"$(nproc)"
