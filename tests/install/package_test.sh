@@ -4,10 +4,14 @@
 # the window loads by name), what lintian finds, the manual pages as man
 # shows them, the postinst's first and later configures, and the tools run
 # from the unpacked tree.
-# Usage: package_test.sh BUILD_DIR VERSION
+# Usage: package_test.sh BUILD_DIR VERSION FORTIFIED
+# FORTIFIED is "yes" for the build types a user installs; a debug or
+# sanitized build has no checked buffers to find (glibc needs optimisation
+# for them, AddressSanitizer checks the same calls itself).
 set -eu
 build=$1
 version=$2
+fortified=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "package test: $*" >&2; exit 1; }
@@ -34,7 +38,9 @@ grep -q "^W: .*no-manual-page" "$work/lintian.log" && fail "a program on the sea
 # Down to its pedantic level, lintian finds nothing missing of the hardening
 # that Debian builds its packages with.
 lintian -EvIL +pedantic --tag-display-limit 0 "$deb" >"$work/lintian-pedantic.log" 2>&1 || true
-if grep "hardening-" "$work/lintian-pedantic.log" >&2; then fail "lintian finds programs built without hardening"; fi
+grep "hardening-" "$work/lintian-pedantic.log" >"$work/hardening.log" || true
+[ "$fortified" = yes ] || sed -i '/hardening-no-fortify-functions/d' "$work/hardening.log"
+if [ -s "$work/hardening.log" ]; then cat "$work/hardening.log" >&2; fail "lintian finds programs built without hardening"; fi
 
 dpkg-deb -x "$deb" "$work/root"
 programs=$work/root/usr/lib/quorlan-settings
