@@ -32,7 +32,9 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -64,7 +66,12 @@ int List(Connection& connection)
         const QByteArray line = ListedLine(row).toUtf8() + '\n';
         std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
     });
-    return std::fflush(stdout) == 0 ? 0 : kFailed;
+    // A script that reads no rows must not take the silence for an empty table.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        PrintError(QStringLiteral("cannot write standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return kFailed;
+    }
+    return 0;
 }
 
 QString ReadPasswordLine()
