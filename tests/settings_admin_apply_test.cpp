@@ -646,6 +646,10 @@ TEST_F(SettingsAdminApply, KilledAtRandomMomentsLeavesTheFileAsBeforeOrAsAfter)
         child.waitForFinished(kChildTimeoutMs);
         ASSERT_EQ(child.state(), QProcess::NotRunning) << "apply did not end once killed";
 
+        // A reader first, which opens the file read-only: it rolls back what
+        // the killed write left in its journal and reads the file as before.
+        const Outcome listed = Admin({QStringLiteral("list"), path});
+        EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
         const QByteArray now = Dump(path);
         EXPECT_TRUE(now == before || now == after) << "the file holds part of the change";
         applied += now == after ? 1 : 0;
