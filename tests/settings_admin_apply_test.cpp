@@ -221,8 +221,7 @@ TEST_F(SettingsAdminApply, AnEditedServerAndAnAddedRowWithItsPasswordTheOtherPas
     added[QStringLiteral("Id")] = 11;
     rows.append(added);
     WriteRows(rows);
-    // An empty password is a password.
-    WritePasswords({{QStringLiteral("10"), kNewPassword}, {QStringLiteral("11"), QString()}});
+    WritePasswords({{QStringLiteral("10"), kNewPassword}, {QStringLiteral("11"), kChangedPassword}});
     const std::map<qint64, QByteArray> stored = StoredPasswords();
 
     const Outcome applied = Apply({QStringLiteral("--passwords"), passwordsPath});
@@ -238,7 +237,8 @@ TEST_F(SettingsAdminApply, AnEditedServerAndAnAddedRowWithItsPasswordTheOtherPas
                                      QStringLiteral("11\tNew Co\tsql02.corp\tSales\tsales\tSQL Server Authentication\t0")}));
     EXPECT_TRUE(MainProgramAccepts(10, kNewPassword));
     EXPECT_FALSE(MainProgramAccepts(10, kPassword2));
-    EXPECT_TRUE(MainProgramAccepts(11, QString()));
+    EXPECT_TRUE(MainProgramAccepts(11, kChangedPassword));
+    EXPECT_FALSE(MainProgramAccepts(11, QString()));
     std::map<qint64, QByteArray> now = StoredPasswords();
     EXPECT_EQ(now.count(10) + now.count(11), 2u);
     now.erase(10);
@@ -414,6 +414,11 @@ const RefusalCase kRefusals[] = {
      "Id 4: User_Password (from {passwords}) begins or ends with a blank, which a save in the window would remove"},
     {"password_key_not_an_id", nullptr, nullptr, R"({"four": "pw-4"})", 0600, false,
      "{passwords}: a key is not a row's Id"},
+    // As the window's check before a save asks for one.
+    {"empty_password_for_a_changed_row", nullptr, nullptr, R"({"2": ""})", 0600, false,
+     "Id 2: User_Password is empty: a save in the window asks for a password"},
+    {"empty_password_for_a_new_row", AddRow10, nullptr, R"({"10": ""})", 0600, false,
+     "Id 10: User_Password is empty: a save in the window asks for a password"},
     {"blank_company_name", [](QJsonArray& rows) { SetField(rows, 1, "Company_name", QStringLiteral("   ")); }, nullptr,
      nullptr, 0, false, "Id 2: Company_name is empty once blanks are trimmed"},
     {"empty_database_name", [](QJsonArray& rows) { SetField(rows, 1, "DataBase_Name", QString()); }, nullptr, nullptr, 0,
