@@ -1,6 +1,7 @@
 #include "admin_tool_fixture.h"
 #include "child_process.h"
 #include "qt_print.h"
+#include "settings_db/apply_input.h"
 #include "store/app_error.h"
 #include "store/connection.h"
 #include "store/password_scrambling.h"
@@ -482,6 +483,66 @@ TEST_P(SettingsAdminApplyRefusal, ChangesNothingAndNamesTheRowAndTheField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyRefusal, ::testing::ValuesIn(kRefusals), CaseName());
+
+// An input without end (a device, a pipe that is kept written) and a file
+// longer than the bound are refused at the bound, with nothing changed; a
+// regular file is measured before it is read.
+TEST_F(SettingsAdminApply, InputPastItsBoundIsRefusedAndNothingChanges)
+{
+    InsertRows();
+    WriteRows(ExportedRows());
+    const QByteArray before = FileBytes();
+    const QString endless = QStringLiteral("/dev/zero");
+    const QString huge = folder.filePath(QStringLiteral("huge.json"));
+    {
+        // Sparse: its size is all it has.
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kLongestRowsFile + 1));
+        ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    const auto tooLong = [](const QString& name, qint64 bound) {
+        return QStringLiteral("quorlan-settings-db: %1 is longer than %2 bytes, which 1000000 rows at the boxes' limits "
+                              "fit in; nothing more was read\n")
+            .arg(name)
+            .arg(bound);
+    };
+    struct {
+        const char* what;
+        QStringList arguments;
+        bool endlessInput;
+        QString said;
+    } const inputs[] = {
+        {"rows from a device", {QStringLiteral("apply"), path, endless}, false, tooLong(endless, kLongestRowsFile)},
+        {"rows from a long file", {QStringLiteral("apply"), path, huge}, false, tooLong(huge, kLongestRowsFile)},
+        {"passwords from a device",
+         {QStringLiteral("apply"), path, rowsPath, QStringLiteral("--passwords"), endless},
+         false,
+         tooLong(endless, kLongestPasswordsFile)},
+        {"passwords on standard input",
+         {QStringLiteral("apply"), path, rowsPath, QStringLiteral("--passwords"), QStringLiteral("-")},
+         true,
+         tooLong(QStringLiteral("standard input"), kLongestPasswordsFile)},
+    };
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.what);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        if (input.endlessInput)
+            child.setStandardInputFile(endless);
+        child.start(Tool(), input.arguments);
+        const Outcome refused = FinishChild(child, Tool());
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.out, QString());
+        EXPECT_TRUE(refused.err.startsWith(input.said)) << refused.err.toStdString();
+        EXPECT_TRUE(FileBytes() == before);
+    }
+
+    const Outcome help = Admin({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("IN.json is read up to %1 bytes and FILE\n").arg(kLongestRowsFile)))
+        << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("up to %1 (1000000 rows").arg(kLongestPasswordsFile)));
+}
 
 struct CommandLineCase : NamedCase {
     std::initializer_list<const char*> arguments;   // after the program's name; PATH is the settings file

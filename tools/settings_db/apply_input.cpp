@@ -12,7 +12,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QScopeGuard>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quorlan {
@@ -61,6 +63,39 @@ std::optional<QJsonDocument> ParsedJson(const QByteArray& bytes, const QString& 
     return document;
 }
 
+// Reads the whole of a file or stream into bytes, at most limit of them;
+// a longer one is refused as soon as its reading passes the limit.
+bool ReadAtMost(QFile& file, qint64 limit, const QString& name, QByteArray& bytes, QStringList& refusals)
+{
+    const auto tooLong = [&] {
+        refusals << QStringLiteral("%1 is longer than %2 bytes, which 1000000 rows at the boxes' limits fit in; "
+                                   "nothing more was read")
+                        .arg(name)
+                        .arg(limit);
+        return false;
+    };
+    if (!file.isSequential()) {
+        if (file.size() > limit)
+            return tooLong();
+        bytes.reserve(file.size());
+    }
+    constexpr qint64 kChunk = 1 << 20;
+    for (;;) {
+        const qsizetype before = bytes.size();
+        bytes.resize(before + std::min(kChunk, limit + 1 - before));
+        const qint64 got = file.read(bytes.data() + before, bytes.size() - before);
+        bytes.resize(before + std::max<qint64>(got, 0));
+        if (got < 0) {
+            refusals << QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
+            return false;
+        }
+        if (got == 0)
+            return true;
+        if (bytes.size() > limit)
+            return tooLong();
+    }
+}
+
 bool IsRowKey(const QString& key)
 {
     if (key == kIdKey || key == kDefaultKey)
@@ -92,9 +127,13 @@ std::vector<InputRow> ReadInputRows(const QString& path, QStringList& refusals)
         refusals << QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
         return {};
     }
-    const auto document = ParsedJson(file.readAll(), name, refusals);
+    QByteArray bytes;
+    if (!ReadAtMost(file, kLongestRowsFile, name, bytes, refusals))
+        return {};
+    const auto document = ParsedJson(bytes, name, refusals);
     if (!document)
         return {};
+    bytes = QByteArray();
     if (!document->isArray()) {
         refusals << QStringLiteral("%1 holds no array of rows, as export writes").arg(name);
         return {};
@@ -169,6 +208,10 @@ std::map<qint64, QString> ReadPasswords(const QString& path, QStringList& refusa
         refusals << QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
         return {};
     }
+    QByteArray bytes;
+    const auto forget = qScopeGuard([&bytes] { bytes.fill('\0'); });
+    if (!ReadAtMost(file, kLongestPasswordsFile, name, bytes, refusals))
+        return {};
     if (OthersMayRead(file.handle())) {
         refusals << (standardInput ? QStringLiteral("the passwords on standard input come from a file that its group or "
                                                     "others can read; make it its owner's alone (chmod 600)")
@@ -177,9 +220,7 @@ std::map<qint64, QString> ReadPasswords(const QString& path, QStringList& refusa
                                          .arg(name));
         return {};
     }
-    QByteArray bytes = file.readAll();
     const auto document = ParsedJson(bytes, name, refusals);
-    bytes.fill('\0');
     if (!document)
         return {};
     if (!document->isObject()) {
