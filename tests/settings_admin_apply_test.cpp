@@ -484,6 +484,35 @@ TEST_P(SettingsAdminApplyRefusal, ChangesNothingAndNamesTheRowAndTheField)
 
 INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyRefusal, ::testing::ValuesIn(kRefusals), CaseName());
 
+// Nothing on standard input, whether an empty pipe or /dev/null (which
+// everyone may read), is said as such.
+TEST_F(SettingsAdminApply, PasswordsFromAnEmptyStandardInputAreSaidToBeMissing)
+{
+    InsertRows();
+    QJsonArray rows = ExportedRows();
+    AddRow10(rows);
+    WriteRows(rows);
+    const QByteArray before = FileBytes();
+    const QStringList arguments = {QStringLiteral("apply"), path, rowsPath, QStringLiteral("--passwords"),
+                                   QStringLiteral("-")};
+    for (const bool fromNullDevice : {false, true}) {
+        SCOPED_TRACE(fromNullDevice ? "/dev/null" : "an empty pipe");
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        if (fromNullDevice)
+            child.setStandardInputFile(QProcess::nullDevice());
+        child.start(Tool(), arguments);
+        const Outcome refused = FinishChild(child, Tool());
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.startsWith(QStringLiteral(
+            "quorlan-settings-db: no passwords came on standard input (it was empty); give the JSON object from Id to "
+            "password there, like {\"10\": \"...\"}\n")))
+            << refused.err.toStdString();
+        EXPECT_FALSE(refused.err.contains(QStringLiteral("chmod"))) << refused.err.toStdString();
+        EXPECT_TRUE(FileBytes() == before);
+    }
+}
+
 // An input without end (a device, a pipe that is kept written) and a file
 // longer than the bound are refused at the bound, with nothing changed; a
 // regular file is measured before it is read.

@@ -212,6 +212,12 @@ std::map<qint64, QString> ReadPasswords(const QString& path, QStringList& refusa
     const auto forget = qScopeGuard([&bytes] { bytes.fill('\0'); });
     if (!ReadAtMost(file, kLongestPasswordsFile, name, bytes, refusals))
         return {};
+    // Standard input left empty, or /dev/null, which everyone may read.
+    if (standardInput && bytes.isEmpty()) {
+        refusals << QStringLiteral("no passwords came on standard input (it was empty); give the JSON object from Id "
+                                   "to password there, like {\"10\": \"...\"}");
+        return {};
+    }
     if (OthersMayRead(file.handle())) {
         refusals << (standardInput ? QStringLiteral("the passwords on standard input come from a file that its group or "
                                                     "others can read; make it its owner's alone (chmod 600)")
