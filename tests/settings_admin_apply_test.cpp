@@ -420,6 +420,29 @@ const RefusalCase kRefusals[] = {
      "Id 2: User_Password is empty: a save in the window asks for a password"},
     {"empty_password_for_a_new_row", AddRow10, nullptr, R"({"10": ""})", 0600, false,
      "Id 10: User_Password is empty: a save in the window asks for a password"},
+    // QJsonDocument would keep one of the values given for a key.
+    {"password_given_twice", nullptr, nullptr, R"({"4": "pw-a", "4": "pw-b"})", 0600, false,
+     "Id 4: User_Password (from {passwords}) is given more than once; which one counts is not guessed"},
+    {"password_given_twice_once_escaped", nullptr, nullptr, R"({"4": "pw-a", "\u0034": "pw-b"})", 0600, false,
+     "Id 4: User_Password (from {passwords}) is given more than once"},
+    {"company_name_given_twice", nullptr,
+     R"([{"Id": 1, "Company_name": "a", "Company_name": "b", "Server_Name": "s", "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
+     nullptr, 0, false, "Id 1: the key \"Company_name\" is given more than once; which one counts is not guessed"},
+    {"key_given_twice_in_the_second_row", nullptr,
+     R"([{"Id": 1, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0},)"
+     R"( {"Id": 2, "Company_name": "a", "Server_Name": {"x": 1, "x": 2}, "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0, "DefaultDb": 1}])",
+     nullptr, 0, false, "Id 2: the key \"DefaultDb\" is given more than once"},
+    {"id_given_twice", nullptr,
+     R"([{"Id": 3, "Id": 33, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
+     nullptr, 0, true, "row 1 of {rows}: the key \"Id\" is given more than once"},
+    {"id_given_twice_once_escaped", nullptr,
+     R"([{"Id": 4, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0, "I\u0064": 44}])",
+     nullptr, 0, false, "row 1 of {rows}: the key \"Id\" is given more than once"},
     {"blank_company_name", [](QJsonArray& rows) { SetField(rows, 1, "Company_name", QStringLiteral("   ")); }, nullptr,
      nullptr, 0, false, "Id 2: Company_name is empty once blanks are trimmed"},
     {"empty_database_name", [](QJsonArray& rows) { SetField(rows, 1, "DataBase_Name", QString()); }, nullptr, nullptr, 0,
