@@ -32,7 +32,9 @@ inline Outcome FinishChild(QProcess& child, const QString& program, const QByteA
     const std::string name = QFileInfo(program).fileName().toStdString();
     if (!child.waitForStarted(timeoutMs))
         return {};
-    child.write(input);
+    // A child reading a file or a device instead has no channel to write to.
+    if (!input.isEmpty())
+        child.write(input);
     child.closeWriteChannel();
     if (!child.waitForFinished(timeoutMs) && child.state() != QProcess::NotRunning) {
         child.kill();

@@ -408,8 +408,22 @@ struct WithoutDisplay : NamedCase {
     std::vector<const char*> arguments;
     int status;
     const char* out;   // what standard output begins with; "" for nothing
-    const char* err;   // standard error, whole
+    const char* err;   // standard error, whole; {display} stands for DISPLAY
+    // DISPLAY names a display that does not answer (stale, or an ssh
+    // session whose forwarding died) rather than none.
+    bool staleDisplay = false;
 };
+
+// A display number that no X server here answers: no socket and no lock
+// file for it (the tests' own servers take the low numbers).
+QString UnansweredDisplay()
+{
+    for (int number = 87;; ++number) {
+        if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number))
+            && !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+            return QStringLiteral(":%1").arg(number);
+    }
+}
 
 const WithoutDisplay kWithoutDisplay[] = {
     {"window_help", "quorlan-settings", {"--help"}, 0, "Usage: ", ""},
@@ -426,6 +440,15 @@ const WithoutDisplay kWithoutDisplay[] = {
      "WAYLAND_DISPLAY are not set); --list prints the rows without one\n"},
     {"harnwick_wrong_option", "Harnwick.exe", {"--bogus"}, 2, "",
      "Harnwick.exe: Unknown option 'bogus'.\nTry 'Harnwick.exe --help'.\n"},
+    {"window_start_on_a_display_that_does_not_answer", "quorlan-settings", {}, 1, "",
+     "quorlan-settings: the window needs a desktop session (a display), and the display {display} (DISPLAY) does not "
+     "answer; quorlan-settings-db lists and changes the settings file without one\n",
+     true},
+    {"harnwick_window_start_on_a_display_that_does_not_answer", "Harnwick.exe", {}, 1, "",
+     "Harnwick.exe: the window needs a desktop session (a display), and the display {display} (DISPLAY) does not "
+     "answer; --list prints the rows without one\n",
+     true},
+    {"window_help_on_a_display_that_does_not_answer", "quorlan-settings", {"--help"}, 0, "Usage: ", "", true},
 };
 
 class ProgramWithoutDisplay : public ::testing::TestWithParam<WithoutDisplay> {};
@@ -436,6 +459,9 @@ TEST_P(ProgramWithoutDisplay, AnswersOrSaysItNeedsOne)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QLatin1String(variable));
+    const QString display = c.staleDisplay ? UnansweredDisplay() : QString();
+    if (c.staleDisplay)
+        environment.insert(QStringLiteral("DISPLAY"), display);
     QStringList arguments;
     for (const char* argument : c.arguments)
         arguments << QLatin1String(argument);
@@ -444,7 +470,7 @@ TEST_P(ProgramWithoutDisplay, AnswersOrSaysItNeedsOne)
 
     EXPECT_EQ(outcome.exitCode, c.status) << outcome.err.toStdString();
     EXPECT_TRUE(Begins(outcome.out, c.out)) << outcome.out.toStdString();
-    EXPECT_EQ(outcome.err, QLatin1String(c.err));
+    EXPECT_EQ(outcome.err, QString::fromUtf8(c.err).replace(QStringLiteral("{display}"), display));
 }
 
 INSTANTIATE_TEST_SUITE_P(Users, ProgramWithoutDisplay, ::testing::ValuesIn(kWithoutDisplay), CaseName());

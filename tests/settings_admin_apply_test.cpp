@@ -1,6 +1,7 @@
 #include "admin_tool_fixture.h"
 #include "child_process.h"
 #include "qt_print.h"
+#include "settings_db/apply_input.h"
 #include "store/app_error.h"
 #include "store/connection.h"
 #include "store/password_scrambling.h"
@@ -221,8 +222,7 @@ TEST_F(SettingsAdminApply, AnEditedServerAndAnAddedRowWithItsPasswordTheOtherPas
     added[QStringLiteral("Id")] = 11;
     rows.append(added);
     WriteRows(rows);
-    // An empty password is a password.
-    WritePasswords({{QStringLiteral("10"), kNewPassword}, {QStringLiteral("11"), QString()}});
+    WritePasswords({{QStringLiteral("10"), kNewPassword}, {QStringLiteral("11"), kChangedPassword}});
     const std::map<qint64, QByteArray> stored = StoredPasswords();
 
     const Outcome applied = Apply({QStringLiteral("--passwords"), passwordsPath});
@@ -238,7 +238,8 @@ TEST_F(SettingsAdminApply, AnEditedServerAndAnAddedRowWithItsPasswordTheOtherPas
                                      QStringLiteral("11\tNew Co\tsql02.corp\tSales\tsales\tSQL Server Authentication\t0")}));
     EXPECT_TRUE(MainProgramAccepts(10, kNewPassword));
     EXPECT_FALSE(MainProgramAccepts(10, kPassword2));
-    EXPECT_TRUE(MainProgramAccepts(11, QString()));
+    EXPECT_TRUE(MainProgramAccepts(11, kChangedPassword));
+    EXPECT_FALSE(MainProgramAccepts(11, QString()));
     std::map<qint64, QByteArray> now = StoredPasswords();
     EXPECT_EQ(now.count(10) + now.count(11), 2u);
     now.erase(10);
@@ -414,6 +415,34 @@ const RefusalCase kRefusals[] = {
      "Id 4: User_Password (from {passwords}) begins or ends with a blank, which a save in the window would remove"},
     {"password_key_not_an_id", nullptr, nullptr, R"({"four": "pw-4"})", 0600, false,
      "{passwords}: a key is not a row's Id"},
+    // As the window's check before a save asks for one.
+    {"empty_password_for_a_changed_row", nullptr, nullptr, R"({"2": ""})", 0600, false,
+     "Id 2: User_Password is empty: a save in the window asks for a password"},
+    {"empty_password_for_a_new_row", AddRow10, nullptr, R"({"10": ""})", 0600, false,
+     "Id 10: User_Password is empty: a save in the window asks for a password"},
+    // QJsonDocument would keep one of the values given for a key.
+    {"password_given_twice", nullptr, nullptr, R"({"4": "pw-a", "4": "pw-b"})", 0600, false,
+     "Id 4: User_Password (from {passwords}) is given more than once; which one counts is not guessed"},
+    {"password_given_twice_once_escaped", nullptr, nullptr, R"({"4": "pw-a", "\u0034": "pw-b"})", 0600, false,
+     "Id 4: User_Password (from {passwords}) is given more than once"},
+    {"company_name_given_twice", nullptr,
+     R"([{"Id": 1, "Company_name": "a", "Company_name": "b", "Server_Name": "s", "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
+     nullptr, 0, false, "Id 1: the key \"Company_name\" is given more than once; which one counts is not guessed"},
+    {"key_given_twice_in_the_second_row", nullptr,
+     R"([{"Id": 1, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0},)"
+     R"( {"Id": 2, "Company_name": "a", "Server_Name": {"x": 1, "x": 2}, "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0, "DefaultDb": 1}])",
+     nullptr, 0, false, "Id 2: the key \"DefaultDb\" is given more than once"},
+    {"id_given_twice", nullptr,
+     R"([{"Id": 3, "Id": 33, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
+     nullptr, 0, true, "row 1 of {rows}: the key \"Id\" is given more than once"},
+    {"id_given_twice_once_escaped", nullptr,
+     R"([{"Id": 4, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0, "I\u0064": 44}])",
+     nullptr, 0, false, "row 1 of {rows}: the key \"Id\" is given more than once"},
     {"blank_company_name", [](QJsonArray& rows) { SetField(rows, 1, "Company_name", QStringLiteral("   ")); }, nullptr,
      nullptr, 0, false, "Id 2: Company_name is empty once blanks are trimmed"},
     {"empty_database_name", [](QJsonArray& rows) { SetField(rows, 1, "DataBase_Name", QString()); }, nullptr, nullptr, 0,
@@ -477,6 +506,95 @@ TEST_P(SettingsAdminApplyRefusal, ChangesNothingAndNamesTheRowAndTheField)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyRefusal, ::testing::ValuesIn(kRefusals), CaseName());
+
+// Nothing on standard input, whether an empty pipe or /dev/null (which
+// everyone may read), is said as such.
+TEST_F(SettingsAdminApply, PasswordsFromAnEmptyStandardInputAreSaidToBeMissing)
+{
+    InsertRows();
+    QJsonArray rows = ExportedRows();
+    AddRow10(rows);
+    WriteRows(rows);
+    const QByteArray before = FileBytes();
+    const QStringList arguments = {QStringLiteral("apply"), path, rowsPath, QStringLiteral("--passwords"),
+                                   QStringLiteral("-")};
+    for (const bool fromNullDevice : {false, true}) {
+        SCOPED_TRACE(fromNullDevice ? "/dev/null" : "an empty pipe");
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        if (fromNullDevice)
+            child.setStandardInputFile(QProcess::nullDevice());
+        child.start(Tool(), arguments);
+        const Outcome refused = FinishChild(child, Tool());
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_TRUE(refused.err.startsWith(QStringLiteral(
+            "quorlan-settings-db: no passwords came on standard input (it was empty); give the JSON object from Id to "
+            "password there, like {\"10\": \"...\"}\n")))
+            << refused.err.toStdString();
+        EXPECT_FALSE(refused.err.contains(QStringLiteral("chmod"))) << refused.err.toStdString();
+        EXPECT_TRUE(FileBytes() == before);
+    }
+}
+
+// An input without end (a device, a pipe that is kept written) and a file
+// longer than the bound are refused at the bound, with nothing changed; a
+// regular file is measured before it is read.
+TEST_F(SettingsAdminApply, InputPastItsBoundIsRefusedAndNothingChanges)
+{
+    InsertRows();
+    WriteRows(ExportedRows());
+    const QByteArray before = FileBytes();
+    const QString endless = QStringLiteral("/dev/zero");
+    const QString huge = folder.filePath(QStringLiteral("huge.json"));
+    {
+        // Sparse: its size is all it has.
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kLongestRowsFile + 1));
+        ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    const auto tooLong = [](const QString& name, qint64 bound) {
+        return QStringLiteral("quorlan-settings-db: %1 is longer than %2 bytes, which 1000000 rows at the boxes' limits "
+                              "fit in; nothing more was read\n")
+            .arg(name)
+            .arg(bound);
+    };
+    struct {
+        const char* what;
+        QStringList arguments;
+        bool endlessInput;
+        QString said;
+    } const inputs[] = {
+        {"rows from a device", {QStringLiteral("apply"), path, endless}, false, tooLong(endless, kLongestRowsFile)},
+        {"rows from a long file", {QStringLiteral("apply"), path, huge}, false, tooLong(huge, kLongestRowsFile)},
+        {"passwords from a device",
+         {QStringLiteral("apply"), path, rowsPath, QStringLiteral("--passwords"), endless},
+         false,
+         tooLong(endless, kLongestPasswordsFile)},
+        {"passwords on standard input",
+         {QStringLiteral("apply"), path, rowsPath, QStringLiteral("--passwords"), QStringLiteral("-")},
+         true,
+         tooLong(QStringLiteral("standard input"), kLongestPasswordsFile)},
+    };
+    for (const auto& input : inputs) {
+        SCOPED_TRACE(input.what);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        if (input.endlessInput)
+            child.setStandardInputFile(endless);
+        child.start(Tool(), input.arguments);
+        const Outcome refused = FinishChild(child, Tool());
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_EQ(refused.out, QString());
+        EXPECT_TRUE(refused.err.startsWith(input.said)) << refused.err.toStdString();
+        EXPECT_TRUE(FileBytes() == before);
+    }
+
+    const Outcome help = Admin({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("IN.json is read up to %1 bytes and FILE\n").arg(kLongestRowsFile)))
+        << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("up to %1 (1000000 rows").arg(kLongestPasswordsFile)));
+}
 
 struct CommandLineCase : NamedCase {
     std::initializer_list<const char*> arguments;   // after the program's name; PATH is the settings file
@@ -646,6 +764,10 @@ TEST_F(SettingsAdminApply, KilledAtRandomMomentsLeavesTheFileAsBeforeOrAsAfter)
         child.waitForFinished(kChildTimeoutMs);
         ASSERT_EQ(child.state(), QProcess::NotRunning) << "apply did not end once killed";
 
+        // A reader first, which opens the file read-only: it rolls back what
+        // the killed write left in its journal and reads the file as before.
+        const Outcome listed = Admin({QStringLiteral("list"), path});
+        EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
         const QByteArray now = Dump(path);
         EXPECT_TRUE(now == before || now == after) << "the file holds part of the change";
         applied += now == after ? 1 : 0;

@@ -334,6 +334,7 @@ INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminExportSpecial, ::testing::ValuesIn(
 
 struct FullOutputCase : NamedCase {
     QStringList arguments;   // PATH stands for the settings file
+    bool mainProgram = false;   // Harnwick.exe, beside the file, instead of the tool
 };
 
 const FullOutputCase kFullOutputs[] = {
@@ -341,6 +342,7 @@ const FullOutputCase kFullOutputs[] = {
     {"list_json", {QStringLiteral("list"), QStringLiteral("PATH"), QStringLiteral("--format"), QStringLiteral("json")}},
     {"export_to_standard_output", {QStringLiteral("export"), QStringLiteral("PATH"), QStringLiteral("-")}},
     {"check", {QStringLiteral("check"), QStringLiteral("PATH")}},
+    {"harnwick_list", {QStringLiteral("--list")}, true},
 };
 
 class SettingsAdminFullOutput : public SettingsAdminFiles, public ::testing::WithParamInterface<FullOutputCase> {};
@@ -351,7 +353,19 @@ TEST_P(SettingsAdminFullOutput, FailsWithTheSystemsReason)
     QStringList arguments = GetParam().arguments;
     arguments.replaceInStrings(QStringLiteral("PATH"), path);
     const QByteArray bytes = Bytes(path);
-    const Outcome outcome = AdminInto(arguments, QStringLiteral("/dev/full"));
+    Outcome outcome;
+    if (GetParam().mainProgram) {
+        // It reads the settings file beside itself.
+        const QString harnwick = At(QStringLiteral("Harnwick.exe"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLAN_BIN_DIR "/Harnwick.exe"), harnwick));
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setStandardOutputFile(QStringLiteral("/dev/full"));
+        child.start(harnwick, arguments);
+        outcome = FinishChild(child, harnwick);
+    } else {
+        outcome = AdminInto(arguments, QStringLiteral("/dev/full"));
+    }
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_TRUE(outcome.err.contains(QStringLiteral("cannot write standard output: ") + SystemReason(ENOSPC)))
         << outcome.err.toStdString();

@@ -344,6 +344,8 @@ public:
             ADD_FAILURE() << "no pseudo-terminal or pipe";
             return;
         }
+        // Before the tool starts: once it runs it may have turned the echo off.
+        before_ = LocalModes();
         leader_ = ::fork();
         if (leader_ == 0)
             Lead(argv.data(), envp.data(), go, reports[1]);
@@ -367,6 +369,9 @@ public:
     }
 
     pid_t Tool() const { return tool_; }
+
+    // The terminal's local modes as this test made the terminal, before the tool started.
+    tcflag_t ModesBeforeTheTool() const { return before_; }
 
     // The terminal's local modes, ECHO among them.
     tcflag_t LocalModes() const
@@ -494,6 +499,7 @@ private:
     int reports_ = -1;
     pid_t leader_ = -1;
     pid_t tool_ = -1;
+    tcflag_t before_ = 0;
     bool ended_ = false;
     QByteArray output_;
 };
@@ -521,7 +527,7 @@ TEST_P(SettingsAdminRekeyTerminal, ASignalAtTheHiddenPromptGivesTheEchoBack)
     const QByteArray before = Bytes();
     OnTerminal terminal(Tool(), {QStringLiteral("rekey"), path}, environment);
     ASSERT_GT(terminal.Tool(), 0);
-    const tcflag_t shown = terminal.LocalModes();
+    const tcflag_t shown = terminal.ModesBeforeTheTool();
     ASSERT_TRUE(shown & ECHO);
     ASSERT_TRUE(terminal.WaitFor(kFirstPrompt)) << "the prompt never came: " << terminal.Output().toStdString();
     EXPECT_FALSE(terminal.LocalModes() & ECHO) << "the typing is shown at the prompt";
@@ -549,7 +555,7 @@ TEST_F(SettingsAdminRekey, AStopAtTheHiddenPromptShowsTheTypingOnlyWhileStopped)
 {
     OnTerminal terminal(Tool(), {QStringLiteral("rekey"), path}, environment);
     ASSERT_GT(terminal.Tool(), 0);
-    const tcflag_t shown = terminal.LocalModes();
+    const tcflag_t shown = terminal.ModesBeforeTheTool();
     ASSERT_TRUE(shown & ECHO);
     ASSERT_TRUE(terminal.WaitFor(kFirstPrompt)) << "the prompt never came: " << terminal.Output().toStdString();
     terminal.Type("\x1a");   // ^Z

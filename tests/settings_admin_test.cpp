@@ -325,6 +325,15 @@ TEST_F(SettingsAdmin, RekeyKilledAtRandomMomentsLeavesOneWorkingPassword)
             ::kill(static_cast<pid_t>(pid), SIGKILL);
         child.waitForFinished(10000);
 
+        // A reader first, which opens the file read-only: with one of the two
+        // passwords it rolls back what the killed rekey left in its journal.
+        QProcessEnvironment withNext = environment;
+        withNext.insert(QStringLiteral("QUORLAN_DB_PASSWORD"), next);
+        const Outcome listedWithCurrent = RunChild(Tool(), {QStringLiteral("list"), path}, withCurrent);
+        const Outcome listed =
+            listedWithCurrent.exitCode == 0 ? listedWithCurrent : RunChild(Tool(), {QStringLiteral("list"), path}, withNext);
+        EXPECT_EQ(listed.exitCode, 0) << listedWithCurrent.err.toStdString() << listed.err.toStdString();
+
         const bool old = OpensWithAllRows(current, kRows);
         const bool fresh = !old && OpensWithAllRows(next, kRows);
         EXPECT_TRUE(old || fresh) << "the file opens with neither password";

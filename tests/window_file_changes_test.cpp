@@ -97,7 +97,6 @@ const FileChangeCase kFileChanges[] = {
     {"rekeyed_then_previous", RekeyFile, kPreviousButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
     {"rekeyed_then_next", RekeyFile, kNextButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
     {"rekeyed_then_delete", RekeyFile, kDeleteButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
-    {"rekeyed_then_exit", RekeyFile, kExitButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
     {"damaged_then_save", DamageFile, kSaveButton, texts::kFileDamaged, false, kTyped, kMalformed},
     {"damaged_then_next", DamageFile, kNextButton, texts::kFileDamaged, false, kTyped, kMalformed},
     {"damaged_then_delete", DamageFile, kDeleteButton, texts::kFileDamaged, false, kTyped, kMalformed},
@@ -187,6 +186,44 @@ TEST_P(FileChangedUnderTheWindow, TheCommandSaysWhatHappenedTheEntriesStayAndExi
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, FileChangedUnderTheWindow, ::testing::ValuesIn(kFileChanges), CaseName());
+
+// Exit's own read is the first to meet the file's change: Exit saves
+// nothing, so the user is told once and the window goes, as Exit asked.
+struct ExitCase : NamedCase {
+    FileChange change;
+    const QString& said;
+};
+
+const ExitCase kExits[] = {
+    {"rekeyed", RekeyFile, texts::kFileKeyNoLongerOpens},
+    {"damaged", DamageFile, texts::kFileDamaged},
+};
+
+class ExitMeetsTheFileChanged : public WindowFileChanges, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(ExitMeetsTheFileChanged, TellsOnceAndLeavesWithoutACopy)
+{
+    FrmApplication& w = StartActive();
+    Type(w);
+    GetParam().change(databasePath, settings.DatabasePassword);
+    if (HasFatalFailure())
+        return;
+    Click(w, kExitButton);
+
+    ASSERT_EQ(boxes.shown.size(), 1u) << ShownTexts().join(u'|').toStdString();
+    const ShownMessageBox& told = boxes.shown.front();
+    EXPECT_TRUE(told.text.startsWith(GetParam().said + QStringLiteral("\n\n") + texts::kFileFailureAftermath
+                                     + QStringLiteral("\n\n")))
+        << told.text.toStdString();
+    EXPECT_EQ(told.icon, MsgIcon::Critical);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(Copied());
+    // Closed as Exit closes, not ended by the standard report.
+    EXPECT_TRUE(process.exitCodes.empty());
+    EXPECT_EQ(state.DbConnection.State(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, ExitMeetsTheFileChanged, ::testing::ValuesIn(kExits), CaseName());
 
 // What the cases above compare with: on a file left alone, Exit copies.
 TEST_F(WindowFileChanges, OnAnUnchangedFileExitCopiesAsAlways)

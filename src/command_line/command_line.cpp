@@ -1,5 +1,7 @@
 #include "command_line/command_line.h"
 
+#include "command_line/terminal_text.h"
+
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -17,10 +19,13 @@ int RefuseInvocation(const QString& what)
 
 void SayWindowNeedsDisplay(const QString& instead)
 {
-    std::fprintf(stderr,
-                 "%s: the window needs a desktop session (a display), and there is none (DISPLAY and WAYLAND_DISPLAY "
-                 "are not set); %s\n",
-                 QCoreApplication::applicationName().toUtf8().constData(), instead.toUtf8().constData());
+    const QString display = qEnvironmentVariable("DISPLAY");
+    const QString why = display.isEmpty()
+                            ? QStringLiteral("there is none (DISPLAY and WAYLAND_DISPLAY are not set)")
+                            : QStringLiteral("the display %1 (DISPLAY) does not answer").arg(EscapedForTerminal(display));
+    std::fprintf(stderr, "%s: the window needs a desktop session (a display), and %s; %s\n",
+                 QCoreApplication::applicationName().toUtf8().constData(), why.toUtf8().constData(),
+                 instead.toUtf8().constData());
 }
 
 std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringList& arguments)

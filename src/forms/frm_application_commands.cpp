@@ -4,6 +4,7 @@
 #include "forms/frm_application_texts.h"
 #include "forms/global_state.h"
 #include "forms/toolbar.h"
+#include "store/app_error.h"
 
 #include <QLineEdit>
 
@@ -13,12 +14,21 @@ void FrmApplication::Toolbar1_ButtonClick(ToolbarButton* button)
 {
     Guarded([this, button] {
         const QString key = button->Key().toLower();
+        const bool exiting = key == u"exit";
         SetBoxText(txtDataBase_Type, texts::kSqlServerAuthentication);
         // A file that failed under the window would fail the way out again.
-        if (!(fileUntrusted_ && key == u"exit")) {
-            // Computed in 64 bits: past the largest Id the sum matches no row.
-            state_.ReopenRecordset(RowQuery(qint64{state_.CurrentId} + 1), adOpenStatic, adLockBatchOptimistic,
-                                   adCmdText);
+        if (!(fileUntrusted_ && exiting)) {
+            try {
+                // Computed in 64 bits: past the largest Id the sum matches no row.
+                state_.ReopenRecordset(RowQuery(qint64{state_.CurrentId} + 1), adOpenStatic, adLockBatchOptimistic,
+                                       adCmdText);
+            } catch (const AppError& error) {
+                // Exit saves nothing: the file's failure is told once and the
+                // window goes on to close, as it would have without it.
+                if (!exiting || !error.IsFileFailure() || !loaded_)
+                    throw;
+                TellFileFailure(error);
+            }
         }
         if (key == u"new")
             CommandNew();

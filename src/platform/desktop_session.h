@@ -2,9 +2,9 @@
 
 namespace quorlan {
 
-// Whether a window can be shown: without a display the toolkit would abort
-// the program with its own message. A chosen platform (QT_QPA_PLATFORM) is
-// the toolkit's to try.
+// Whether a window can be shown: without a display, or with one that does
+// not answer, the toolkit would abort the program with its own message. A
+// chosen platform (QT_QPA_PLATFORM) is the toolkit's to try.
 bool HasDesktopSession();
 
 } // namespace quorlan

@@ -167,9 +167,9 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
     // listing makes some twenty calls a row.
     const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const QByteArray encodedPath = QFile::encodeName(filePath);
-    const auto openHandle = [&] {
+    const auto openHandle = [&](int openFlags) {
         sqlite3* raw = nullptr;
-        const int rc = sqlite3_open_v2(encodedPath.constData(), &raw, flags, nullptr);
+        const int rc = sqlite3_open_v2(encodedPath.constData(), &raw, openFlags, nullptr);
         SqliteDatabase db(raw);
         if (rc != SQLITE_OK) {
             const QString message = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
@@ -192,20 +192,47 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
     };
 
     busyTimeoutMs_ = busyTimeoutMs;
-    SqliteDatabase db = openHandle();
     QByteArray password = databasePassword.toUtf8();
-    QByteArray rawKey = RawKeyFor(db.get(), filePath, password);
+    QByteArray rawKey;
     const auto forget = qScopeGuard([&] {
         Forget(password);
         Forget(rawKey);
     });
-    int checked = rawKey.isEmpty() ? SQLITE_NOTADB : keyAndRead(db.get(), rawKey);
-    // Refused or not made here: the engine makes the key itself, on a handle
-    // of its own, and has the last word on the password.
-    if ((checked & 0xff) == SQLITE_NOTADB) {
+    SqliteDatabase db;
+    int checked = SQLITE_OK;
+    const auto openAndRead = [&](int openFlags) {
+        db = openHandle(openFlags);
+        Forget(rawKey);
+        rawKey = RawKeyFor(db.get(), filePath, password);
+        checked = rawKey.isEmpty() ? SQLITE_NOTADB : keyAndRead(db.get(), rawKey);
+        // Refused or not made here: the engine makes the key itself, on a
+        // handle of its own, and has the last word on the password.
+        if ((checked & 0xff) == SQLITE_NOTADB) {
+            db.reset();
+            db = openHandle(openFlags);
+            checked = keyAndRead(db.get(), password);
+        }
+    };
+    openAndRead(flags);
+    // A writer killed in its transaction (or a power cut, or a crash) left
+    // its journal beside the file, and a read-only handle may not roll it
+    // back. A read-write open does, as the engine does on any such open,
+    // where the file and its folder can be written; then the file is read
+    // as before.
+    if (access == Access::ReadOnly && sqlite3_extended_errcode(db.get()) == SQLITE_READONLY_ROLLBACK) {
         db.reset();
-        db = openHandle();
-        checked = keyAndRead(db.get(), password);
+        try {
+            openAndRead(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        } catch (const AppError&) {
+            // Whether the change was rolled back, the next read-only open tells.
+        }
+        db.reset();
+        openAndRead(flags);
+        if (sqlite3_extended_errcode(db.get()) == SQLITE_READONLY_ROLLBACK)
+            refuse(QStringLiteral("A change to the settings file was interrupted (its program was killed or the "
+                                  "machine stopped) and waits to be rolled back, which takes write access to the file "
+                                  "and its folder; nothing is lost: a user who has it opens the file once, for example "
+                                  "with: quorlan-settings-db check, and then it reads as before the change"));
     }
     if (checked != SQLITE_OK) {
         const QString engine = QString::fromUtf8(sqlite3_errmsg(db.get()));

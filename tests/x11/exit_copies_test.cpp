@@ -1,6 +1,8 @@
 #include "../window_fixture.h"
 #include "x_input.h"
 
+#include "forms/frm_application_texts.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -79,6 +81,26 @@ TEST_F(ExitCopies, WithoutTheSettingNothingIsCopied)
     input.Tap("Escape");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
     EXPECT_TRUE(FilesUnder(startedFrom.path()).isEmpty());
+    EXPECT_TRUE(FilesUnder(copies.path()).isEmpty());
+}
+
+// Esc after another program changed the file's password: Exit's read is
+// the first to meet it; one box tells it, and the window goes without a copy.
+TEST_F(ExitCopies, EscAfterARekeyTellsOnceAndLeavesWithoutACopy)
+{
+    qputenv("QUORLAN_DEVELOPMENT_FOLDERS", copies.path().toUtf8());
+    FrmApplication& w = StartFromEnvironment();
+    {
+        OtherProgram other(databasePath, settings.DatabasePassword);
+        const QByteArray key("exit-copies-New-7Rv");
+        ASSERT_EQ(sqlite3_rekey(other.Handle(), key.constData(), static_cast<int>(key.size())), SQLITE_OK);
+    }
+    input.Tap("Escape");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000)) << "the window stayed";
+
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(boxes.shown.front().text.startsWith(texts::kFileKeyNoLongerOpens)) << boxes.shown.front().text.toStdString();
+    EXPECT_TRUE(process.exitCodes.empty());
     EXPECT_TRUE(FilesUnder(copies.path()).isEmpty());
 }
 

@@ -35,7 +35,9 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -69,7 +71,12 @@ void ForEachListedLine(Connection& connection, const std::function<void(const st
 int List(Connection& connection)
 {
     ForEachListedLine(connection, [](const std::string& line) { std::fwrite(line.data(), 1, line.size(), stdout); });
-    return std::fflush(stdout) == 0 ? 0 : kFailed;
+    // A script that reads no rows must not take the silence for an empty table.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        PrintError(QStringLiteral("cannot write standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return kFailed;
+    }
+    return 0;
 }
 
 QString ReadPasswordLine()

@@ -29,6 +29,16 @@ struct InputRow {
     bool IsDefault = false;   // DefaultDb's meaning: 0, false and null are not the default
 };
 
+// The longest rows file and passwords file read, in bytes: what 1,000,000
+// rows take with every text at its box's limit and every character at its
+// widest as export writes it (a control character, escaped in six bytes).
+// A row then takes about 1,480 bytes as export writes it, a password entry
+// about 320; 2,000 and 400 leave room for indentation and a longer
+// connection type. A longer input is refused once its reading passes the
+// bound, so that an endless one (a device, a pipe kept written) ends too.
+constexpr qint64 kLongestRowsFile = 2'000'000'000;
+constexpr qint64 kLongestPasswordsFile = 400'000'000;
+
 // The rows of a rows file in their order; what is wrong with it goes into
 // refusals, a line each, naming the row (its Id once that is known) and the key.
 std::vector<InputRow> ReadInputRows(const QString& path, QStringList& refusals);

@@ -151,8 +151,12 @@ private:
         if (password != request_.Passwords.end()) {
             // Compared in the stored form: the same password applied again writes nothing.
             const QString storedForm = EncodePassword(password->second, request_.PasswordKey);
-            if (!stored || stored->Password != Variant(storedForm))
+            if (!stored || stored->Password != Variant(storedForm)) {
+                // The window's check before a save asks for a password in an empty box.
+                if (password->second.isEmpty())
+                    Refuse(row.Id, kPasswordField, QStringLiteral("is empty: a save in the window asks for a password"));
                 change.Fields.push_back({kPasswordField, Variant(storedForm), Variant()});
+            }
         } else if (!stored) {
             Refuse(row.Id, kPasswordField, QStringLiteral("is not given: a new row needs its password (--passwords)"));
         }
