@@ -1,4 +1,5 @@
 #include "../window_fixture.h"
+#include "releases_seen.h"
 #include "scripted_real_boxes.h"
 #include "x_input.h"
 
@@ -8,39 +9,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace quorlan::testing {
 namespace {
-
-// The keys the program has seen released. The X server delivers a client's
-// events in order, so once a release is seen, whatever was sent before it has
-// been handled too.
-class ReleasesSeen : public QObject {
-public:
-    ReleasesSeen() { qApp->installEventFilter(this); }
-    ~ReleasesSeen() override { qApp->removeEventFilter(this); }
-
-    bool WaitFor(int key)
-    {
-        return QTest::qWaitFor([&] { return keys_.contains(key); }, 5000);
-    }
-    void Forget() { keys_.clear(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyRelease)
-            keys_ << static_cast<QKeyEvent*>(event)->key();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QList<int> keys_;
-};
 
 enum class Release { WhileBoxOpen, AfterBoxClosed };
 enum class Close { ByReturn, ByEscape, ByMouse };

@@ -1,5 +1,9 @@
 #include "../window_fixture.h"
+#include "releases_seen.h"
+#include "scripted_real_boxes.h"
+#include "x_input.h"
 
+#include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
 #include "platform/keyboard_layouts.h"
 #include "support/named_case.h"
@@ -7,9 +11,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 // Xlib last: its macros (FocusIn, None, Bool...) clash with Qt's names.
 #include <X11/XKBlib.h>
@@ -118,6 +124,56 @@ TEST_F(WindowLayoutSwitchX11, TheServersGroupFollowsTheFocusedBox)
             EXPECT_EQ(line->selectedText().size(), line->text().size());
         }
     }
+}
+
+// Ctrl+D typed on the keyboard while the company box has Persian, where the
+// D key gives a Persian letter: it still asks to delete, once, and neither
+// the box nor the layout takes anything from it.
+TEST_F(WindowLayoutSwitchX11, CtrlDInThePersianCompanyBoxOnlyAsksToDelete)
+{
+    XInput input;
+    ASSERT_TRUE(input.IsOpen());
+    ScriptedRealBoxes realBoxes;
+    ReleasesSeen released;
+    const QString company = QStringLiteral("نمونه دوم");
+    InsertRows({{.id = 9, .company = company}});
+    FrmApplication& w = StartActive(FrmServices{realBoxes, *systemLayouts_, process});
+    ASSERT_EQ(state.CurrentId, 9);
+    w.chkDefaultDb->setFocus(Qt::OtherFocusReason);
+    LockGroup(0);
+    w.txtCompany_name->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), w.txtCompany_name);
+    ASSERT_EQ(ServerGroup(), 1);
+    ASSERT_EQ(systemLayouts_->ActiveLayout(), kPersian);
+
+    realBoxes.whileOpen = [&](QMessageBox& box) {
+        // Where no window manager hands the focus over, the test does.
+        input.Focus(box.winId());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+        input.Tap("Escape");
+    };
+    input.Press("Control_L");
+    input.Tap("d");
+    input.Release("Control_L");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !realBoxes.texts.isEmpty() && QApplication::activeModalWidget() == nullptr; }, 5000))
+        << "no question was shown and answered";
+    // A second question or a typed letter would come from an event sent
+    // before this marker.
+    released.Forget();
+    input.Tap("Shift_R");
+    ASSERT_TRUE(released.WaitFor(Qt::Key_Shift)) << "the program never saw the marker key";
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(realBoxes.texts, QStringList{texts::kDeleteQuestion});
+    EXPECT_EQ(w.txtCompany_name->text(), company);
+    std::vector<qint64> ids;
+    for (const ConfigRow& row : ReadRows())
+        ids.push_back(row.id);
+    EXPECT_EQ(ids, (std::vector<qint64>{4, 9}));
+    EXPECT_EQ(state.CurrentId, 9);
+    EXPECT_EQ(ServerGroup(), 1);
+    EXPECT_EQ(systemLayouts_->ActiveLayout(), kPersian);
 }
 
 struct ChosenLayoutCase : NamedCase {
