@@ -3,7 +3,7 @@
 // read meet it: where the file and its folder can be written they roll the
 // change back and read as before; where they cannot, they say who can.
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "settings_db/sample_rows.h"
 #include "store/connection.h"
 #include "store/settings_file.h"
@@ -28,7 +28,7 @@
 
 #include <sys/stat.h>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Test values only; assertions compare them as booleans so that a failure
@@ -68,7 +68,7 @@ enum class Reader { List, ListJson, Check, Export, DryRun, HarnwickList, Harnwic
 
 // The programs together in a folder every user reaches, with Data/Vortaq.DLL
 // beside them, as the package lays them out.
-class InterruptedChange : public ::testing::Test {
+class InterruptedChange : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -211,7 +211,7 @@ const ReaderCase kReaders[] = {
     {"harnwick_check_password", Reader::HarnwickCheckPassword},
 };
 
-class AReaderAfterAKilledWriter : public InterruptedChange, public ::testing::WithParamInterface<ReaderCase> {};
+class AReaderAfterAKilledWriter : public InterruptedChange, public testing::WithParamInterface<ReaderCase> {};
 
 TEST_P(AReaderAfterAKilledWriter, RollsTheChangeBackAndReadsTheFileAsBefore)
 {
@@ -228,7 +228,7 @@ TEST_P(AReaderAfterAKilledWriter, RollsTheChangeBackAndReadsTheFileAsBefore)
     EXPECT_TRUE(Rows() == rows_) << "the file does not hold the rows as before the change";
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, AReaderAfterAKilledWriter, ::testing::ValuesIn(kReaders), CaseName());
+INSTANTIATE_TEST_SUITE_P(Store, AReaderAfterAKilledWriter, testing::ValuesIn(kReaders), CaseName());
 
 // A user who may only read the file and its folder cannot roll the change
 // back: every reader says what waits and who can, and leaves the file as it
@@ -273,4 +273,4 @@ TEST_F(InterruptedChange, AUserWhoCannotWriteIsToldWhoCanRollItBackAndThenReadsA
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

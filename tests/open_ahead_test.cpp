@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "support/named_case.h"
 
@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 std::optional<AppError> ErrorOf(const std::function<void()>& action)
@@ -155,7 +155,7 @@ const FirstOpenCase kFirstOpens[] = {
     {{"plain_sqlite_file"}, false, true, "refused"},
 };
 
-class OpenAheadBeforeTheApplication : public WindowFixture, public ::testing::WithParamInterface<FirstOpenCase> {};
+class OpenAheadBeforeTheApplication : public WindowFixture, public testing::WithParamInterface<FirstOpenCase> {};
 
 TEST_P(OpenAheadBeforeTheApplication, LeavesTheStartingThreadTheToolkitsMainThread)
 {
@@ -182,7 +182,7 @@ TEST_P(OpenAheadBeforeTheApplication, LeavesTheStartingThreadTheToolkitsMainThre
     EXPECT_FALSE(output.contains(QStringLiteral("main() thread"))) << output.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, OpenAheadBeforeTheApplication, ::testing::ValuesIn(kFirstOpens), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, OpenAheadBeforeTheApplication, testing::ValuesIn(kFirstOpens), CaseName());
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

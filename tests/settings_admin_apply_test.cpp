@@ -1,5 +1,5 @@
-#include "admin_tool_fixture.h"
-#include "child_process.h"
+#include "support/admin_tool_fixture.h"
+#include "support/child_process.h"
 #include "qt_print.h"
 #include "settings_db/apply_input.h"
 #include "store/app_error.h"
@@ -30,7 +30,7 @@
 
 #include <sys/stat.h>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Test values only; assertions compare them as booleans so that a failure
@@ -466,7 +466,7 @@ const RefusalCase kRefusals[] = {
     {"not_an_array", nullptr, "{\"Id\": 1}\n", nullptr, 0, false, "{rows} holds no array of rows, as export writes"},
 };
 
-class SettingsAdminApplyRefusal : public SettingsAdminApply, public ::testing::WithParamInterface<RefusalCase> {};
+class SettingsAdminApplyRefusal : public SettingsAdminApply, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(SettingsAdminApplyRefusal, ChangesNothingAndNamesTheRowAndTheField)
 {
@@ -505,7 +505,7 @@ TEST_P(SettingsAdminApplyRefusal, ChangesNothingAndNamesTheRowAndTheField)
     EXPECT_TRUE(FileBytes() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyRefusal, ::testing::ValuesIn(kRefusals), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyRefusal, testing::ValuesIn(kRefusals), CaseName());
 
 // Nothing on standard input, whether an empty pipe or /dev/null (which
 // everyone may read), is said as such.
@@ -609,7 +609,7 @@ const CommandLineCase kCommandLines[] = {
 };
 
 class SettingsAdminApplyCommandLine : public SettingsAdminApply,
-                                      public ::testing::WithParamInterface<CommandLineCase> {};
+                                      public testing::WithParamInterface<CommandLineCase> {};
 
 TEST_P(SettingsAdminApplyCommandLine, IsNamedWithStatusTwo)
 {
@@ -621,7 +621,7 @@ TEST_P(SettingsAdminApplyCommandLine, IsNamedWithStatusTwo)
     EXPECT_TRUE(outcome.err.contains(QLatin1String(GetParam().said))) << outcome.err.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyCommandLine, ::testing::ValuesIn(kCommandLines), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyCommandLine, testing::ValuesIn(kCommandLines), CaseName());
 
 // Another program holds the write lock: a change waits the busy time, then
 // says so; a file that already holds the rows needs no lock at all.
@@ -780,4 +780,4 @@ TEST_F(SettingsAdminApply, KilledAtRandomMomentsLeavesTheFileAsBeforeOrAsAfter)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

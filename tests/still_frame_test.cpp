@@ -16,7 +16,7 @@
 #include <functional>
 #include <map>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Counts each frame's drawings of its border by the style.
@@ -142,7 +142,7 @@ const LookChange kChanges[] = {
     {{"BackgroundOfItsParent"}, [](QGroupBox& frame) { frame.setAutoFillBackground(false); }},
 };
 
-class StillFrameLook : public ::testing::TestWithParam<LookChange> {};
+class StillFrameLook : public testing::TestWithParam<LookChange> {};
 
 // Looks exactly like the toolkit's frame, pixel for pixel, drawn first and
 // drawn again after each change of what its look depends on.
@@ -156,7 +156,7 @@ TEST_P(StillFrameLook, SameAsTheToolkitsFrame)
     frames.ExpectSameLookWhenDrawn("drawn again unchanged");
 }
 
-INSTANTIATE_TEST_SUITE_P(StillFrame, StillFrameLook, ::testing::ValuesIn(kChanges), CaseName());
+INSTANTIATE_TEST_SUITE_P(StillFrame, StillFrameLook, testing::ValuesIn(kChanges), CaseName());
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

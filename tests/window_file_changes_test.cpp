@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <ostream>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // A test value only; never printed.
@@ -130,7 +130,7 @@ protected:
     QTemporaryDir copies;
 };
 
-class FileChangedUnderTheWindow : public WindowFileChanges, public ::testing::WithParamInterface<FileChangeCase> {};
+class FileChangedUnderTheWindow : public WindowFileChanges, public testing::WithParamInterface<FileChangeCase> {};
 
 TEST_P(FileChangedUnderTheWindow, TheCommandSaysWhatHappenedTheEntriesStayAndExitMakesNoCopy)
 {
@@ -185,7 +185,7 @@ TEST_P(FileChangedUnderTheWindow, TheCommandSaysWhatHappenedTheEntriesStayAndExi
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, FileChangedUnderTheWindow, ::testing::ValuesIn(kFileChanges), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, FileChangedUnderTheWindow, testing::ValuesIn(kFileChanges), CaseName());
 
 // Exit's own read is the first to meet the file's change: Exit saves
 // nothing, so the user is told once and the window goes, as Exit asked.
@@ -199,7 +199,7 @@ const ExitCase kExits[] = {
     {"damaged", DamageFile, texts::kFileDamaged},
 };
 
-class ExitMeetsTheFileChanged : public WindowFileChanges, public ::testing::WithParamInterface<ExitCase> {};
+class ExitMeetsTheFileChanged : public WindowFileChanges, public testing::WithParamInterface<ExitCase> {};
 
 TEST_P(ExitMeetsTheFileChanged, TellsOnceAndLeavesWithoutACopy)
 {
@@ -223,7 +223,7 @@ TEST_P(ExitMeetsTheFileChanged, TellsOnceAndLeavesWithoutACopy)
     EXPECT_EQ(state.DbConnection.State(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, ExitMeetsTheFileChanged, ::testing::ValuesIn(kExits), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, ExitMeetsTheFileChanged, testing::ValuesIn(kExits), CaseName());
 
 // What the cases above compare with: on a file left alone, Exit copies.
 TEST_F(WindowFileChanges, OnAnUnchangedFileExitCopiesAsAlways)
@@ -291,4 +291,4 @@ TEST_F(WindowFileChanges, ADamagedFileAtTheStartStillEndsTheProgramInTheStandard
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/toolbar.h"
 #include "support/named_case.h"
@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 constexpr std::uint32_t kUsEnglish = 0x04090409;
@@ -159,7 +159,7 @@ const WayIn kEveryWayIn[] = {
 };
 
 class WindowFocusSelect : public WindowFocus,
-                          public ::testing::WithParamInterface<std::tuple<WayIn, SelectCase>> {};
+                          public testing::WithParamInterface<std::tuple<WayIn, SelectCase>> {};
 
 // A box whose text lies partly unselected after the focus came would have a
 // typed character inserted instead of replacing the old value.
@@ -186,11 +186,11 @@ TEST_P(WindowFocusSelect, EveryDataBoxSelectsItsWholeTextHoweverItGetsTheFocus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowFocusSelect,
-                         ::testing::Combine(::testing::ValuesIn(kEveryWayIn), ::testing::ValuesIn(kSelectCases)),
+                         testing::Combine(testing::ValuesIn(kEveryWayIn), testing::ValuesIn(kSelectCases)),
                          CaseName());
 
 class WindowFocusCaret : public WindowFocus,
-                         public ::testing::WithParamInterface<std::tuple<WayIn, SelectCase>> {};
+                         public testing::WithParamInterface<std::tuple<WayIn, SelectCase>> {};
 
 // The box itself is told that it has the focus: it shows its caret, so the
 // user sees where typing goes.
@@ -213,7 +213,7 @@ TEST_P(WindowFocusCaret, AnEmptyBoxShowsItsCaretHoweverItGetsTheFocus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowFocusCaret,
-                         ::testing::Combine(::testing::ValuesIn(kEveryWayIn), ::testing::ValuesIn(kSelectCases)),
+                         testing::Combine(testing::ValuesIn(kEveryWayIn), testing::ValuesIn(kSelectCases)),
                          CaseName());
 
 // Typing into a box just focused by a click replaces its value, as after Tab.
@@ -296,7 +296,7 @@ const LayoutCase kLayoutCases[] = {
 const WayIn kClickOrSetFocus[] = {{"setFocus", FocusBy::SetFocus}, {"mouse_click", FocusBy::MouseClick}};
 
 class WindowFocusLayout : public WindowFocus,
-                          public ::testing::WithParamInterface<std::tuple<WayIn, LayoutCase>> {};
+                          public testing::WithParamInterface<std::tuple<WayIn, LayoutCase>> {};
 
 TEST_P(WindowFocusLayout, EachBoxStepsBackOnlyWhenTheLayoutIsWrongForIt)
 {
@@ -317,7 +317,7 @@ TEST_P(WindowFocusLayout, EachBoxStepsBackOnlyWhenTheLayoutIsWrongForIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowFocusLayout,
-                         ::testing::Combine(::testing::ValuesIn(kClickOrSetFocus), ::testing::ValuesIn(kLayoutCases)),
+                         testing::Combine(testing::ValuesIn(kClickOrSetFocus), testing::ValuesIn(kLayoutCases)),
                          CaseName());
 
 // Tab and Shift+Tab through every tab stop: only the five boxes switch.
@@ -409,4 +409,4 @@ TEST_F(WindowFocus, ReturningFromAnotherWindowKeepsTheTextAndMendsTheLayout)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 // A row of a table of cases. Its name names the case a row, and it is all
 // that GoogleTest prints of the row: the other members may stand for
@@ -24,17 +24,17 @@ void PrintTo(const Case& row, std::ostream* out)
 }
 
 // Names each case of a parameterised test by its row, as in
-// INSTANTIATE_TEST_SUITE_P(Prefix, Suite, ::testing::ValuesIn(kRows), CaseName()),
-// or by its rows' names joined with "_" where ::testing::Combine makes the cases.
+// INSTANTIATE_TEST_SUITE_P(Prefix, Suite, testing::ValuesIn(kRows), CaseName()),
+// or by its rows' names joined with "_" where testing::Combine makes the cases.
 struct CaseName {
     template <std::derived_from<NamedCase> Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& info) const
+    std::string operator()(const testing::TestParamInfo<Case>& info) const
     {
         return info.param.name;
     }
 
     template <std::derived_from<NamedCase>... Cases>
-    std::string operator()(const ::testing::TestParamInfo<std::tuple<Cases...>>& info) const
+    std::string operator()(const testing::TestParamInfo<std::tuple<Cases...>>& info) const
     {
         std::string name;
         std::apply(
@@ -44,4 +44,4 @@ struct CaseName {
     }
 };
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

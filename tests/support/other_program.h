@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 // The settings file as another program opens it (the suite's main program,
 // an administrator's script, the stock sqlcipher tool): a connection of its
@@ -25,4 +25,4 @@ private:
     bool ok_ = false;
 };
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,4 +1,4 @@
-#include "../window_fixture.h"
+#include "support/window_fixture.h"
 #include "x_input.h"
 
 #include "forms/frm_application_texts.h"
@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Esc on a real display, with the development folders taken from the
@@ -105,4 +105,4 @@ TEST_F(ExitCopies, EscAfterARekeyTellsOnceAndLeavesWithoutACopy)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,4 +1,4 @@
-#include "../window_fixture.h"
+#include "support/window_fixture.h"
 #include "releases_seen.h"
 #include "scripted_real_boxes.h"
 #include "x_input.h"
@@ -13,7 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 enum class Release { WhileBoxOpen, AfterBoxClosed };
@@ -30,7 +30,7 @@ struct HeldKeyCase : NamedCase {
     QStringList writes;       // every row written or deleted, in order
 };
 
-class OneKeyOneCommand : public WindowFixture, public ::testing::WithParamInterface<HeldKeyCase> {
+class OneKeyOneCommand : public WindowFixture, public testing::WithParamInterface<HeldKeyCase> {
 protected:
     void SetUp() override
     {
@@ -165,7 +165,7 @@ const HeldKeyCase kHeldKeys[] = {
      {texts::kDeleteQuestion}, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(X11, OneKeyOneCommand, ::testing::ValuesIn(kHeldKeys), CaseName());
+INSTANTIATE_TEST_SUITE_P(X11, OneKeyOneCommand, testing::ValuesIn(kHeldKeys), CaseName());
 
 class HeldKeys : public WindowFixture {
 protected:
@@ -200,4 +200,4 @@ TEST_F(HeldKeys, TheTitleBarShowsNoName)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

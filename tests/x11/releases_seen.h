@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QTest>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 // The keys the program has seen released. The X server delivers a client's
 // events in order, so once a release is seen, whatever was sent before it has
@@ -34,4 +34,4 @@ private:
     QList<int> keys_;
 };
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,4 +1,4 @@
-#include "../window_fixture.h"
+#include "support/window_fixture.h"
 #include "releases_seen.h"
 #include "scripted_real_boxes.h"
 #include "x_input.h"
@@ -21,7 +21,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 constexpr std::uint32_t kUsEnglish = 0x04090409;
@@ -190,7 +190,7 @@ const ChosenLayoutCase kChosenLayoutCases[] = {
 };
 
 class WindowLayoutSwitchX11Chosen : public WindowLayoutSwitchX11,
-                                    public ::testing::WithParamInterface<ChosenLayoutCase> {};
+                                    public testing::WithParamInterface<ChosenLayoutCase> {};
 
 // The layout the user picked while away counts, not the one the window last set.
 TEST_P(WindowLayoutSwitchX11Chosen, ALayoutTheUserChoseIsCorrectedOnTheNextBox)
@@ -204,7 +204,7 @@ TEST_P(WindowLayoutSwitchX11Chosen, ALayoutTheUserChoseIsCorrectedOnTheNextBox)
     EXPECT_EQ(ServerGroup(), c.group);
 }
 
-INSTANTIATE_TEST_SUITE_P(X11, WindowLayoutSwitchX11Chosen, ::testing::ValuesIn(kChosenLayoutCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(X11, WindowLayoutSwitchX11Chosen, testing::ValuesIn(kChosenLayoutCases), CaseName());
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

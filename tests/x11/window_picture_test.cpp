@@ -1,4 +1,4 @@
-#include "../window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "app/application_setup.h"
 #include "forms/frm_application_texts.h"
@@ -17,7 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // The window as the program a user starts makes it: under the application
@@ -99,4 +99,4 @@ TEST_F(WindowPicture, SavesPictureOfAValidationMessage)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support
