@@ -175,7 +175,7 @@ protected:
     }
 };
 
-// The toolkit repaints a check box at every setting of its state, the same
+// Qt repaints a check box at every setting of its state, the same
 // state included; a row shown with the flag the box already shows leaves it
 // and the frame beneath it undrawn.
 TEST_F(FormBinding, FlagAlreadyShownIsNotDrawnAgain)

@@ -117,7 +117,7 @@ protected:
     }
 
     // Every value of every row, passwords included, as another program reads
-    // them. The engine encrypts each page it writes afresh, so a rolled-back
+    // them. SQLCipher encrypts each page it writes afresh, so a rolled-back
     // file holds the same rows in other bytes.
     QByteArray Rows() const
     {

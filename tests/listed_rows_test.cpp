@@ -50,7 +50,7 @@ const StoredCase kStored[] = {
     {"number", "2.5"},
 };
 
-// A listing line as the toolkit writes one, from the values every other
+// A listing line as Qt writes one, from the values every other
 // reader of the store gets.
 std::string ToolkitTsv(const std::vector<Variant>& values)
 {
@@ -83,8 +83,8 @@ std::string ToolkitJson(const std::vector<Variant>& values)
 
 class ListedRowText : public StoreFixture, public testing::WithParamInterface<StoredCase> {};
 
-// The listing writes each row from the engine's bytes; whatever the row
-// holds, the line is the one the toolkit writes from the row's values.
+// The listing writes each row from SQLCipher's bytes; whatever the row
+// holds, the line is the one Qt writes from the row's values.
 TEST_P(ListedRowText, IsTheLineTheToolkitWritesFromTheValues)
 {
     const QByteArray value = GetParam().value;
@@ -142,7 +142,7 @@ TEST_P(ListedUtf16Blob, IsTheLineTheToolkitWritesFromTheValues)
     ASSERT_TRUE(file.Run("INSERT INTO Config VALUES (1, " + value + ", 'x', " + value + ", " + value + ", " + value +
                          ", 0)"));
 
-    // Each reader reads the row afresh: the engine converts a value in place
+    // Each reader reads the row afresh: SQLCipher converts a value in place
     // as it is read.
     const auto read = [&](const std::function<void(const RowView&)>& reader) {
         const SqliteStatement listing = file.Prepare(ListedRowsQuery().sql);

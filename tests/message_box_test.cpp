@@ -222,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxYesNo, testing::ValuesIn(kY
 
 TEST(QtMessageBoxes, HavePersianButtonsOnceTheTranslationIsInstalled)
 {
-    // The other tests expect the toolkit's English texts.
+    // The other tests expect Qt's English texts.
     const test_support::ApplicationStateGuard applicationState;
     QCoreApplication& app = *QCoreApplication::instance();
     const QList<QTranslator*> before = app.findChildren<QTranslator*>();

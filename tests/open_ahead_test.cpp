@@ -136,12 +136,12 @@ TEST_F(FileOpenedAhead, AFailedOpenIsTheStandardReportAtLoad)
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
 }
 
-// The toolkit takes the first thread that asks for its thread data as its
+// Qt takes the first thread that asks for its thread data as its
 // main thread. The open ahead starts before the application is made, so a
 // Qt object made on another thread meanwhile (the open's own, reading the
 // file or reporting a failure) would make the application a stranger on its
 // own thread, whose closed window need not end the program. Once an open
-// has started ahead, the application is made on the toolkit's main thread,
+// has started ahead, the application is made on Qt's main thread,
 // whatever the open's outcome.
 struct FirstOpenCase : NamedCase {
     bool wrongPassword;

@@ -401,7 +401,7 @@ TEST_F(OrdinaryUserTest, MemberOfTheGroupSavesAndTheMainProgramSeesIt)
 }
 
 // ---- No display: a session without a desktop (a terminal over ssh, a
-// service) gets answers and a reason instead of the toolkit's abort.
+// service) gets answers and a reason instead of Qt's abort.
 
 struct WithoutDisplay : NamedCase {
     const char* program;

@@ -75,7 +75,7 @@ TEST_P(Pbkdf2AgainstCryptoLibrary, GivesTheLibrarysKey)
 INSTANTIATE_TEST_SUITE_P(StorePageKey, Pbkdf2AgainstCryptoLibrary, testing::ValuesIn(kAgainstLibrary),
                          CaseName());
 
-// The engine's raw key for a settings file: the engine's own derivation
+// SQLCipher's raw key for a settings file: SQLCipher's own derivation
 // from the password and the salt in the file's first 16 bytes.
 class RawKeys : public StoreFixture {
 protected:
@@ -131,8 +131,8 @@ TEST_F(RawKeys, WritesThroughTheDerivedKeyReadWithThePasswordElsewhere)
     ASSERT_NO_THROW(connection_.Open(path_, DatabasePassword()));
 }
 
-// An engine that makes its keys with other rounds than SQLCipher 3's usual
-// ones refuses the key made here; the open goes on with the engine's own.
+// SQLCipher that makes its keys with other rounds than SQLCipher 3's usual
+// ones refuses the key made here; the open goes on with SQLCipher's own.
 TEST(StorePageKey, AFileTheDerivedKeyDoesNotOpenIsOpenedByTheEngineItself)
 {
     QTemporaryDir folder;

@@ -162,7 +162,7 @@ const NewSaveCase kNewSaveCases[] = {
     {"empty_table_password_not_typed", true, nullptr, nullptr, std::nullopt, "0", 1, 1, 0},
     {"password_not_typed", false, nullptr, nullptr, std::nullopt, "13", 13, 4, 12},
     {"password_typed", false, nullptr, nullptr, QStringLiteral("n3w-Pass"), "13", 13, 4, 12},
-    // The engine never reuses an Id: the row gets 13 although New showed 8.
+    // SQLCipher never reuses an Id: the row gets 13 although New showed 8.
     {"highest_row_removed_before_new", false, "DELETE FROM Config WHERE Id = 12", nullptr,
      QStringLiteral("n3w-Pass"), "8", 13, 3, 7},
     {"another_program_appended_meanwhile", false, nullptr,
@@ -385,7 +385,7 @@ const FailedWriteCase kFailedWriteCases[] = {
      "CREATE TRIGGER reject BEFORE UPDATE ON Config WHEN NEW.Company_name = 'edited' "
      "BEGIN SELECT RAISE(ABORT, 'rejected'); END",
      QStringLiteral("typed-pw"), 215, "DROP TRIGGER reject"},
-    // The engine reports success but no row took the change.
+    // SQLCipher reports success but no row took the change.
     {"update_that_reaches_no_row", false,
      "CREATE TRIGGER reject BEFORE UPDATE ON Config WHEN NEW.Company_name = 'edited' "
      "BEGIN SELECT RAISE(IGNORE); END",

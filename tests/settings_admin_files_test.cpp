@@ -161,7 +161,7 @@ const SameFileCase kSameFiles[] = {
     {"shm", "Data/Vortaq.DLL", "Data/Vortaq.DLL-shm", nullptr, false},
     {"journal_in_another_case", "Data/Vortaq.DLL", "Data/VORTAQ.dll-journal", nullptr, false},
     {"link_to_the_journal", "Data/Vortaq.DLL", "journal-link.json", "Data/Vortaq.DLL-journal", false},
-    // The engine keeps the journal beside the file a link leads to.
+    // SQLCipher keeps the journal beside the file a link leads to.
     {"journal_beside_the_linked_file", "alias.DLL", "Data/Vortaq.DLL-journal", nullptr, false},
     {"journal_beside_the_link", "alias.DLL", "alias.DLL-journal", nullptr, false},
 };

@@ -94,7 +94,7 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // The engine's answer to reading the file's schema with this password.
+    // SQLCipher's answer to reading the file's schema with this password.
     int SchemaReadWith(const QString& password) const
     {
         sqlite3* raw = nullptr;
@@ -159,8 +159,8 @@ const RefusalCase kRefusals[] = {
     {"write_transaction_held_elsewhere", [](SettingsAdminRekey&) {},
      "The settings file is in use by another program; try again once it has finished [database is locked]",
      "BEGIN IMMEDIATE"},
-    // The file may be written, its folder may not: there is no place for the
-    // engine's journal. Root ignores the folder's mode, so the rekey runs as
+    // The file may be written, its folder may not: there is no place for
+    // SQLCipher's journal. Root ignores the folder's mode, so the rekey runs as
     // an ordinary user, whose file it is.
     {"read_only_folder",
      [](SettingsAdminRekey& t) {

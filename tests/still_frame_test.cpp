@@ -50,7 +50,7 @@ QLineEdit* Design(QGroupBox& frame, QStyle& style, int left)
     return box;
 }
 
-// The same frame twice in one window, side by side: the toolkit's own and
+// The same frame twice in one window, side by side: Qt's own and
 // the one that keeps its picture.
 struct Frames {
     CountingStyle style;
@@ -144,7 +144,7 @@ const LookChange kChanges[] = {
 
 class StillFrameLook : public testing::TestWithParam<LookChange> {};
 
-// Looks exactly like the toolkit's frame, pixel for pixel, drawn first and
+// Looks exactly like Qt's frame, pixel for pixel, drawn first and
 // drawn again after each change of what its look depends on.
 TEST_P(StillFrameLook, SameAsTheToolkitsFrame)
 {

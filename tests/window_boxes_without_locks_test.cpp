@@ -36,7 +36,7 @@ public:
     // What the cases do.
     void Click(FrmApplication& w, int index) { w.Toolbar1_ButtonClick(&w.Buttons(index)); }
     void RunOutside(const char* sql) { OtherProgram(databasePath, settings.DatabasePassword).Run(sql); }
-    // The engine refuses every statement of this kind (INSERT, UPDATE, DELETE) on Config.
+    // SQLCipher refuses every statement of this kind (INSERT, UPDATE, DELETE) on Config.
     void Refuse(const char* statement)
     {
         const QString trigger = QStringLiteral("CREATE TRIGGER Refuse BEFORE %1 ON Config BEGIN "

@@ -9,8 +9,8 @@ class QStyle;
 
 namespace quorlan {
 
-// A frame that keeps a picture of itself (its background and border, as the
-// toolkit draws them) and copies from it at every repaint. A box inside
+// A frame that keeps a picture of itself (its background and border, as
+// Qt draws them) and copies from it at every repaint. A box inside
 // that changes its text has the frame beneath it drawn again, a text box
 // being transparent at its rounded corners; the style's frame is costly to
 // draw (it loads its border picture by name, measures the title and

@@ -13,7 +13,7 @@ bool HasDesktopSession()
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         return false;
     // A display that is named but does not answer (a stale DISPLAY, an ssh
-    // session whose forwarding has died) aborts the toolkit just the same.
+    // session whose forwarding has died) aborts Qt just the same.
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return false;

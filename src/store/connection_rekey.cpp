@@ -15,7 +15,7 @@
 #include <future>
 #include <optional>
 
-// The engine's sqlite3_rekey answers SQLITE_OK whatever stops it and leaves
+// SQLCipher's sqlite3_rekey answers SQLITE_OK whatever stops it and leaves
 // the file as it was: another program's read transaction (its commit cannot
 // take the exclusive lock) or write transaction (it cannot begin), a folder
 // where its journal cannot be made, a disk without room for the journal, a
@@ -31,7 +31,7 @@ namespace {
     throw AppError(ErrorNumber::DatabaseFailure, QStringLiteral("%1 (%2)").arg(text, QDir::toNativeSeparators(filePath)));
 }
 
-// The engine's answer to reading the file's schema through a connection of
+// SQLCipher's answer to reading the file's schema through a connection of
 // its own, keyed with key.
 int SchemaReadWith(const QString& filePath, const QByteArray& key, int busyTimeoutMs)
 {
@@ -51,8 +51,8 @@ qint64 Number(const Variant& value)
     return value.kind() == Variant::Kind::Integer ? value.integer() : 0;
 }
 
-// Why a file of this size cannot be written beside the settings file: the
-// engine's code for it and the system's words. Gone again when this returns;
+// Why a file of this size cannot be written beside the settings file:
+// SQLCipher's code for it and the system's words. Gone again when this returns;
 // on Linux it never has a name, so it leaves nothing behind even when the
 // program is killed.
 struct Shortfall {
@@ -92,7 +92,7 @@ void Connection::Rekey(const QString& currentPassword, const QString& newPasswor
         if (check->Eof() || check->CurrentValues().front() != Variant(QStringLiteral("ok")))
             Fail(SQLITE_CORRUPT, QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)));
 
-        // The engine's rollback journal beside the file holds every page with
+        // SQLCipher's rollback journal beside the file holds every page with
         // its number and checksum, after a header of at most one sector.
         const qint64 pageSize = Number(Execute({"PRAGMA page_size", {}})->CurrentValues().front());
         const qint64 pages = Number(Execute({"PRAGMA page_count", {}})->CurrentValues().front());
@@ -114,7 +114,7 @@ void Connection::Rekey(const QString& currentPassword, const QString& newPasswor
     if (rc != SQLITE_OK)
         Fail(rc);
 
-    // Each read spends most of its time on the engine's deliberately slow
+    // Each read spends most of its time on SQLCipher's deliberately slow
     // key derivation, so the two run side by side.
     QByteArray fresh = newPassword.toUtf8();
     QByteArray current = currentPassword.toUtf8();
@@ -125,8 +125,8 @@ void Connection::Rekey(const QString& currentPassword, const QString& newPasswor
     Forget(current);
     if (withNew == SQLITE_OK && withCurrent == SQLITE_NOTADB)
         return;
-    // With the file held, checked and given room, what is left to stop the
-    // engine is a page it reads that no check reads (one free of rows) or
+    // With the file held, checked and given room, what is left to stop
+    // SQLCipher is a page it reads that no check reads (one free of rows) or
     // the disk itself.
     if (withCurrent == SQLITE_OK)
         Refuse(QStringLiteral("The settings file's password was not changed: the engine stopped and left the file as "

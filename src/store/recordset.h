@@ -76,7 +76,7 @@ private:
     void RequireWritable() const;
     Row& CurrentRow();
     void WriteRow(Row& row);
-    // A failed engine call of this recordset's connection is an AppError.
+    // A failed SQLCipher call of this recordset's connection is an AppError.
     void Check(int resultCode) const;
 
     bool open_ = false;

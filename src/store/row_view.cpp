@@ -27,8 +27,8 @@ qint64 RowView::Integer(int column) const
 
 std::string_view RowView::Utf8(int column) const
 {
-    // Text first, its length after: the other order may measure a form the
-    // engine then converts.
+    // Text first, its length after: the other order may measure a form
+    // SQLCipher then converts.
     const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     return {bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(statement_, column))};
 }

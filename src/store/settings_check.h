@@ -25,8 +25,8 @@ std::vector<FileFault> FindTableFaults(Connection& connection);
 // reads it: the first of FindTableFaults as an AppError.
 void CheckSettingsTable(Connection& connection);
 
-// Everything an administrator's check looks at, nothing written: the
-// engine's integrity check, the table's faults, Config as a view, an Id
+// Everything an administrator's check looks at, nothing written:
+// SQLCipher's integrity check, the table's faults, Config as a view, an Id
 // beyond 32 bits, a blob or a number in a text column or a password, more
 // than one default row, and stored passwords that do not decode to
 // characters of the code page.

@@ -85,7 +85,7 @@ testing::AssertionResult OrdinaryUser::Own(const QString& path) const
 }
 
 // The child's own home and runtime folder are in reach_, so that whatever
-// the toolkit keeps there goes with it. The sanitizers read their
+// Qt keeps there goes with it. The sanitizers read their
 // suppressions in the child too, which may not enter the build's checkout:
 // a copy goes where the child can read it.
 QProcessEnvironment OrdinaryUser::Reachable(const QProcessEnvironment& environment) const

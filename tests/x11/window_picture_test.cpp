@@ -31,7 +31,7 @@ protected:
     }
 
     // The direction, the fonts and the translation are undone for the tests
-    // that follow, which expect the toolkit's English texts.
+    // that follow, which expect Qt's English texts.
     ApplicationStateGuard applicationState{{QStringLiteral("Tahoma"), QStringLiteral("Titr")}};
 };
 
