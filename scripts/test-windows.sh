@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the programs and their tests for 64-bit Windows into build-windows/
+# with the cross toolchain of scripts/windows-toolchain.sh (made on its first
+# run, then reused), and runs the tests as Windows programs under Debian's
+# wine64, each run in a Wine prefix of its own (scripts/wine-run.sh).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(wine64 util-linux)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+toolchain=$(bash scripts/windows-toolchain.sh)
+# Benchmarks stay Debian's: Google Benchmark has no mingw build here. The
+# emulator runs what the build itself runs (test discovery, the icons).
+cmake -S . -B build-windows -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain/toolchain.cmake" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORLAN_BUILD_BENCHMARKS=OFF \
+  -DQUORLAN_WARNINGS_AS_ERRORS=ON
+jobs=${QUORLAN_JOBS:-$(nproc)}
+cmake --build build-windows -j"$jobs"
+# A run in which no test ran is a failure, not a pass.
+ctest --test-dir build-windows --output-on-failure --no-tests=error -j"$jobs"

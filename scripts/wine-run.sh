@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Debian's wine64, in a Wine prefix of its own
+# that is gone afterwards: runs side by side (ctest -j) share no registry,
+# no C: drive and no wine server. CMake's CROSSCOMPILING_EMULATOR for the
+# Windows build (scripts/test-windows.sh).
+#
+#   scripts/wine-run.sh program.exe [arguments...]
+#
+# The fresh prefix is a copy of one prepared once per Wine version (its
+# files linked, not copied: Wine replaces what it changes, the registry
+# included). Wine gives the program no QT_* variable of the environment but
+# passes WINEQT_* on under the QT_ name, so each QT_ variable goes as WINEQT_.
+# The program's standard output comes back with Unix line ends, as CMake's
+# test discovery reads it.
+set -euo pipefail
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver64
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+unset DISPLAY WAYLAND_DISPLAY
+
+version=$("$wine" --version)
+templates=${XDG_CACHE_HOME:-$HOME/.cache}/quorlan-wine-prefix
+template=$templates/$version
+if [ ! -f "$template/.update-timestamp" ]; then
+  mkdir -p "$templates"
+  exec 9> "$templates/.lock"
+  flock 9
+  if [ ! -f "$template/.update-timestamp" ]; then
+    new=$(mktemp -d "$templates/.new-XXXXXX")
+    WINEPREFIX=$new "$wine" wineboot --init > /dev/null 2>&1
+    WINEPREFIX=$new "$wineserver" -w
+    rm -rf "$template"
+    mv -T "$new" "$template"
+  fi
+  exec 9>&-
+fi
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/quorlan-wine-XXXXXX")
+cleanup() {
+  WINEPREFIX=$prefix "$wineserver" -k 2> /dev/null || true
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+cp -al "$template/drive_c" "$prefix/"
+cp -a "$template/dosdevices" "$template/.update-timestamp" "$template"/*.reg "$prefix/"
+export WINEPREFIX=$prefix
+
+while IFS='=' read -r name _; do
+  case $name in QT_*) export "WINE$name=${!name}" ;; esac
+done < <(env)
+
+status=0
+"$wine" "$@" | tr -d '\r' || status=$?
+exit "$status"
