@@ -620,7 +620,7 @@ TEST(ProcessHardening, NoCoreFileAndNotDumpable)
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        KeepSecretsOutOfCoreDumps();
+        ProtectProcessSecrets();
         rlimit core{};
         ::getrlimit(RLIMIT_CORE, &core);
         ::_exit(core.rlim_cur == 0 && core.rlim_max == 0 && ::prctl(PR_GET_DUMPABLE) == 0 ? 0 : 1);

@@ -1,6 +1,7 @@
 #include "store/settings_file.h"
 
 #include "platform/file_move.h"
+#include "platform/file_privacy.h"
 #include "store/app_error.h"
 #include "store/connection.h"
 #include "store/sqlite_handles.h"
@@ -60,11 +61,12 @@ void CreateSettingsDatabase(const QString& filePath, const QString& databasePass
         temporary = QStringLiteral("%1.creating-%2")
                         .arg(filePath)
                         .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-        QFile claim(temporary);
-        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        QString claimFailure;
+        const NewFileOutcome claim = CreateOwnersFile(temporary, claimFailure);
+        if (claim == NewFileOutcome::Made)
             break;
-        if (!claim.exists() || attempt == 9)
-            ThrowCreateFailure(claim.errorString(), filePath);
+        if (claim == NewFileOutcome::Failed || attempt == 9)
+            ThrowCreateFailure(claimFailure, filePath);
     }
     const auto removeTemporary = [&temporary] {
         QFile::remove(temporary);
