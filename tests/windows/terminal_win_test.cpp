@@ -4,6 +4,7 @@
 #include "child_process.h"
 #include "platform/terminal.h"
 #include "qt_print.h"
+#include "under_wine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -149,12 +150,17 @@ TEST_F(Win32ConsoleEcho, TheConsoleGetsItsEchoBackAtTheEnd)
 }
 
 // Ctrl+C while the typing is hidden ends the program as Ctrl+C does, and
-// the console it leaves has its echo back.
-TEST_F(Win32ConsoleEcho, CtrlCWhileHiddenEndsTheProgramAndGivesTheEchoBack)
+// the console it leaves has its echo back. Wine's default handler ends the
+// program with another status than STATUS_CONTROL_C_EXIT: there only its
+// end is checked, not how it is told.
+TEST_F(Win32ConsoleEcho, CtrlCWhileHiddenGivesTheEchoBackUnderWineTheStatusIsNotChecked)
 {
     const QString report = ReportPath("hidden.txt");
-    EXPECT_EQ(console.Run(SeamChild(), QStringLiteral("hide-and-ctrl-c \"%1\"").arg(report)),
-              static_cast<long>(STATUS_CONTROL_C_EXIT));
+    const long status = console.Run(SeamChild(), QStringLiteral("hide-and-ctrl-c \"%1\"").arg(report));
+    if (RunsUnderWine())
+        EXPECT_NE(status, -1) << "the child did not end";
+    else
+        EXPECT_EQ(status, static_cast<long>(STATUS_CONTROL_C_EXIT));
     EXPECT_EQ(Read(report), QStringLiteral("echo hidden"));
     const QString after = ReportPath("after.txt");
     ASSERT_EQ(console.Run(SeamChild(), QStringLiteral("console-echo \"%1\"").arg(after)), 0);
