@@ -12,3 +12,13 @@ add_custom_command(OUTPUT ${QUORLAN_MSI}
   COMMENT "Making the Windows Installer package"
   VERBATIM)
 add_custom_target(msi ALL DEPENDS ${QUORLAN_MSI})
+
+if(BUILD_TESTING)
+  # Installed, upgraded and removed under Wine, in a prefix of its own.
+  find_program(QUORLAN_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  find_program(MSIINFO_EXECUTABLE msiinfo REQUIRED)
+  add_test(NAME msi_installs_upgrades_and_uninstalls
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/msi_test.sh ${QUORLAN_WINE} ${WIXL_EXECUTABLE} ${MSIINFO_EXECUTABLE}
+      ${QUORLAN_MSI} ${PROJECT_VERSION} ${QUORLAN_MSI_SOURCE} $<TARGET_FILE_DIR:quorlan-settings> ${QUORLAN_FONTS_DIR})
+  set_tests_properties(msi_installs_upgrades_and_uninstalls PROPERTIES TIMEOUT 300)
+endif()
