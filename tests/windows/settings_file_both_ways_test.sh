@@ -91,6 +91,8 @@ status=0
 western "$windows_db" apply "$target" "$(windows_path "$work/rows.json")" --passwords - < "$work/passwords.json" \
     >/dev/null 2>"$work/western.err" || status=$?
 [ "$status" = 1 ] || fail "under code page 1252 apply gave status $status"
+grep -q "Id 10: User_Password (from .*) holds a character outside the code page" "$work/western.err" \
+    || fail "under code page 1252 apply says: $(cat "$work/western.err")"
 cmp -s "$file" "$work/empty.DLL" || fail "the refused apply wrote to the file"
 persian "$windows_db" apply "$target" "$(windows_path "$work/rows.json")" --passwords - < "$work/passwords.json" >/dev/null \
     || fail "Windows apply"
