@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds the programs and their tests for 64-bit Windows into build-windows/
-# with the cross toolchain of scripts/windows-toolchain.sh (made on its first
-# run, then reused), and runs the tests as Windows programs under Debian's
-# wine64, each run in a Wine prefix of its own (scripts/wine-run.sh).
+# Builds the programs, their tests and the MSI for 64-bit Windows into
+# build-windows/ with the cross toolchain of scripts/windows-toolchain.sh
+# (made on its first run, then reused), and runs the tests as Windows
+# programs under Debian's wine64, each run in a Wine prefix of its own
+# (scripts/wine-run.sh). The Debian tool and Harnwick of build/ take part in
+# the test of one settings file on both systems; they are built when missing.
+#
+# QUORLAN_JOBS sets the parallel jobs of the builds and of ctest (default: nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(wine64 util-linux)
+packages=(wine64 util-linux msitools locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -18,16 +22,23 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
+bash scripts/setup.sh --packages-only
+jobs=${QUORLAN_JOBS:-$(nproc)}
 
-toolchain=$(bash scripts/windows-toolchain.sh)
+# The Debian side of the settings file moved between the systems, from the
+# same sources: build/ as scripts/test.sh leaves it, or made for these two.
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+cmake --build build -j"$jobs" --target quorlan-settings-db Harnwick
+
+toolchain=$(QUORLAN_JOBS=$jobs bash scripts/windows-toolchain.sh)
 # Benchmarks stay Debian's: Google Benchmark has no mingw build here. The
 # emulator runs what the build itself runs (test discovery, the icons).
 cmake -S . -B build-windows -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain/toolchain.cmake" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/scripts/wine-run.sh" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DQUORLAN_BUILD_BENCHMARKS=OFF \
-  -DQUORLAN_WARNINGS_AS_ERRORS=ON
-jobs=${QUORLAN_JOBS:-$(nproc)}
+  -DQUORLAN_WARNINGS_AS_ERRORS=ON -DQUORLAN_DEBIAN_BIN_DIR="$PWD/build/bin"
 cmake --build build-windows -j"$jobs"
 # A run in which no test ran is a failure, not a pass.
 ctest --test-dir build-windows --output-on-failure --no-tests=error -j"$jobs"
+echo "The Windows package: $(ls build-windows/quorlan-settings-*-x64.msi)"

@@ -6,6 +6,9 @@
 #
 #   scripts/wine-run.sh program.exe [arguments...]
 #
+# The program sees no display (as the tests run offscreen) unless
+# QUORLAN_WINE_DISPLAY=1 lets it use the X server DISPLAY names.
+#
 # The fresh prefix is a copy of one prepared once per Wine version (its
 # files linked, not copied: Wine replaces what it changes, the registry
 # included). Wine gives the program no QT_* variable of the environment but
@@ -16,7 +19,8 @@ set -euo pipefail
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
-unset DISPLAY WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY
+[ "${QUORLAN_WINE_DISPLAY:-}" = 1 ] || unset DISPLAY
 
 version=$("$wine" --version)
 templates=${XDG_CACHE_HOME:-$HOME/.cache}/quorlan-wine-prefix
