@@ -5,9 +5,11 @@ find_program(WIXL_EXECUTABLE wixl REQUIRED)
 set(QUORLAN_MSI_SOURCE ${PROJECT_SOURCE_DIR}/data/windows/quorlan-settings.wxs)
 set(QUORLAN_MSI ${PROJECT_BINARY_DIR}/quorlan-settings-${PROJECT_VERSION}-x64.msi)
 add_custom_command(OUTPUT ${QUORLAN_MSI}
-  COMMAND ${WIXL_EXECUTABLE} --arch x64 -D Version=${PROJECT_VERSION}
-    -D BinDir=$<TARGET_FILE_DIR:quorlan-settings> -D FontsDir=${QUORLAN_FONTS_DIR}
+  COMMAND ${WIXL_EXECUTABLE} --arch x64 -D Version=${PROJECT_VERSION} -D BinDir=. -D FontsDir=fonts
     -o ${QUORLAN_MSI} ${QUORLAN_MSI_SOURCE}
+  # wixl finds a Source by a path relative to the current folder (an
+  # absolute one it does not find).
+  WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
   DEPENDS ${QUORLAN_MSI_SOURCE} quorlan-settings quorlan-settings-db shipped_fonts ${quorlan_font_outputs}
   COMMENT "Making the Windows Installer package"
   VERBATIM)

@@ -39,6 +39,27 @@ if [ ! -f "$template/.update-timestamp" ]; then
   exec 9>&-
 fi
 
+# The suite's workstations run Windows with the Persian system locale, whose
+# ANSI code page (1256) holds the stored passwords. Wine takes the system
+# locale from LC_CTYPE and the user's, its messages among them, from
+# LC_MESSAGES: Persian code page, English messages and formats.
+locale_dir=$templates/locale
+if [ ! -d "$locale_dir/fa_IR.UTF-8" ]; then
+  mkdir -p "$templates"
+  exec 9> "$templates/.lock"
+  flock 9
+  if [ ! -d "$locale_dir/fa_IR.UTF-8" ]; then
+    rm -rf "$locale_dir.new"
+    mkdir -p "$locale_dir.new"
+    localedef -i fa_IR -f UTF-8 "$locale_dir.new/fa_IR.UTF-8"
+    rm -rf "$locale_dir"
+    mv -T "$locale_dir.new" "$locale_dir"
+  fi
+  exec 9>&-
+fi
+unset LC_ALL LANGUAGE
+export LOCPATH=$locale_dir LANG=C LC_CTYPE=fa_IR.UTF-8 LC_MESSAGES=C
+
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/quorlan-wine-XXXXXX")
 cleanup() {
   WINEPREFIX=$prefix "$wineserver" -k 2> /dev/null || true

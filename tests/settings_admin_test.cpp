@@ -74,7 +74,7 @@ protected:
     bool OpensWithAllRows(const QString& password, int rows)
     {
         sqlite3* raw = nullptr;
-        const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        const int opened = sqlite3_open_v2(SqliteFileName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         const SqliteDatabase db(raw);
         if (opened != SQLITE_OK)
             return false;

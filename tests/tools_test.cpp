@@ -1,3 +1,4 @@
+#include "built_program.h"
 #include "child_process.h"
 #include "qt_print.h"
 #include "store/connection.h"
@@ -22,6 +23,7 @@ namespace {
 using testing::CaseName;
 using testing::NamedCase;
 using testing::Outcome;
+using testing::BuiltProgram;
 using testing::RunChild;
 
 // Test values only; assertions compare them as booleans so that a failure
@@ -46,7 +48,7 @@ protected:
     }
 
     static QString BinPath(const QString& name) { return QStringLiteral(QUORLAN_BIN_DIR) + u'/' + name; }
-    static QString SettingsTool() { return BinPath(QStringLiteral("quorlan-settings-db")); }
+    static QString SettingsTool() { return BuiltProgram(QStringLiteral("quorlan-settings-db")); }
     QString Harnwick() const { return folder_.filePath(QStringLiteral("Harnwick.exe")); }
     QString SettingsFile() const { return SettingsFilePath(folder_.path()); }
 
@@ -188,7 +190,7 @@ TEST_F(ToolsTest, HarnwickNamesAFileWithoutConfigAndADamagedFile)
         SCOPED_TRACE("no table Config");
         CreateSettingsDatabase(SettingsFile(), kDatabasePassword);
         sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(SettingsFile()).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+        ASSERT_EQ(sqlite3_open_v2(SqliteFileName(SettingsFile()).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
                   SQLITE_OK);
         const SqliteDatabase db(raw);
         const QByteArray key = kDatabasePassword.toUtf8();
@@ -281,7 +283,7 @@ TEST_F(ToolsTest, HarnwickRefusesBadArguments)
 // without a display.
 TEST_F(ToolsTest, EveryProgramAnswersHelpAndVersion)
 {
-    const QString window = QStringLiteral(QUORLAN_BIN_DIR "/quorlan-settings");
+    const QString window = BuiltProgram(QStringLiteral("quorlan-settings"));
     const struct {
         QString program;
         const char* name;

@@ -9,6 +9,15 @@
 namespace quorlan {
 namespace {
 
+// A drive and a path from its root ("C:/Suite/Harnwick.exe") or a share
+// ("//server/suite/..."). QFileInfo takes "C:Harnwick.exe" for absolute, but
+// Windows reads it against drive C's current folder.
+bool IsFullPath(const QString& path)
+{
+    const QString p = QDir::fromNativeSeparators(path);
+    return (p.size() >= 3 && p[0].isLetter() && p[1] == u':' && p[2] == u'/') || p.startsWith(QStringLiteral("//"));
+}
+
 class WindowsProcessControl final : public ProcessControl {
 public:
     [[noreturn]] void EndNow(int exitCode) override { ExitProcess(static_cast<UINT>(exitCode)); }
@@ -17,7 +26,7 @@ public:
     {
         // A relative name would be resolved against the current folder.
         const QFileInfo file(fullPath);
-        if (fullPath.isEmpty() || !file.isAbsolute())
+        if (!IsFullPath(fullPath))
             return QStringLiteral("Not a full path: %1").arg(fullPath);
         // The same words as on Debian for what is plainly not a program.
         if (!file.isFile())

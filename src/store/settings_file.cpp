@@ -76,7 +76,7 @@ void CreateSettingsDatabase(const QString& filePath, const QString& databasePass
     QString failure;
     {
         sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(QFile::encodeName(temporary).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        int rc = sqlite3_open_v2(SqliteFileName(temporary).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         SqliteDatabase db(raw);
         if (rc == SQLITE_OK) {
             QByteArray key = databasePassword.toUtf8();

@@ -1,4 +1,5 @@
 #include "platform/file_move.h"
+#include "platform/system_error_win.h"
 #include "qt_print.h"
 #include "store/app_error.h"
 #include "store/connection.h"
@@ -64,7 +65,8 @@ TEST_F(Win32FileMove, AFolderThatIsNotThereIsTheSystemsReason)
     QString error;
     EXPECT_EQ(MoveFileNoReplace(source, folder.filePath(QStringLiteral("missing/Vortaq.DLL")), error),
               MoveOutcome::Failed);
-    EXPECT_EQ(error, QStringLiteral("The system cannot find the path specified."));
+    // The system's own sentence: Wine words it otherwise than Windows.
+    EXPECT_EQ(error, SystemErrorText(ERROR_PATH_NOT_FOUND));
     EXPECT_EQ(Read(source), "new");
 }
 

@@ -1,4 +1,5 @@
 #include "platform/file_privacy.h"
+#include "platform/system_error_win.h"
 #include "qt_print.h"
 #include "store/settings_file.h"
 #include "support/named_case.h"
@@ -120,7 +121,8 @@ TEST_F(Win32FilePrivacy, AnOwnersFileIsNewOrNothing)
     EXPECT_EQ(CreateOwnersFile(path, error), NewFileOutcome::Exists);
     EXPECT_EQ(CreateOwnersFile(folder.filePath(QStringLiteral("missing/passwords.json")), error),
               NewFileOutcome::Failed);
-    EXPECT_EQ(error, QStringLiteral("The system cannot find the path specified."));
+    // The system's own sentence: Wine words it otherwise than Windows.
+    EXPECT_EQ(error, SystemErrorText(ERROR_PATH_NOT_FOUND));
 }
 
 struct AccessCase : NamedCase {

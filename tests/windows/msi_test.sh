@@ -74,8 +74,9 @@ cp "$suite/Data/Vortaq.DLL" "$work/Vortaq.DLL"
 
 # A later version replaces this one in the folder it is in.
 later=$(echo "$version" | awk -F. '{ printf "%d.%d.%d", $1, $2, $3 + 1 }')
-"$wixl" --arch x64 -D Version="$later" -D BinDir="$bin" -D FontsDir="$fonts" -o "$work/later.msi" "$wxs" \
-    || fail "wixl for version $later"
+# wixl finds a Source by a path relative to the current folder (an absolute one it does not find).
+(cd "$bin" && "$wixl" --arch x64 -D Version="$later" -D BinDir=. -D FontsDir="$(realpath --relative-to=. "$fonts")" \
+    -o "$work/later.msi" "$wxs") || fail "wixl for version $later"
 earlier_code=$(product_code "$msi")
 later_code=$(product_code "$work/later.msi")
 registered "$earlier_code" || fail "version $version is not registered"

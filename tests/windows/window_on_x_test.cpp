@@ -70,7 +70,7 @@ TEST_F(WindowOnX, DrawsWithItsOwnFaces)
     EXPECT_EQ(QFontInfo(window->Buttons(kExitButton).font()).family(), QStringLiteral("Titr"));
     EXPECT_EQ(QFontInfo(window->txtCompany_name->font()).family(), QStringLiteral("Tahoma"));
     const ToolbarButton& exit = window->Buttons(kExitButton);
-    EXPECT_EQ(exit.text(), kExitCaption);
+    EXPECT_EQ(exit.text(), texts::kExitCaption);
     EXPECT_LE(exit.sizeHint().width(), exit.width());
 }
 
