@@ -58,7 +58,7 @@ if [ ! -d "$locale_dir/fa_IR.UTF-8" ]; then
   exec 9>&-
 fi
 unset LC_ALL LANGUAGE
-export LOCPATH=$locale_dir LANG=C LC_CTYPE=fa_IR.UTF-8 LC_MESSAGES=C
+locale=(env LOCPATH="$locale_dir" LANG=C LC_CTYPE=fa_IR.UTF-8 LC_MESSAGES=C)
 
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/quorlan-wine-XXXXXX")
 cleanup() {
@@ -75,5 +75,5 @@ while IFS='=' read -r name _; do
 done < <(env)
 
 status=0
-"$wine" "$@" | tr -d '\r' || status=$?
+"${locale[@]}" "$wine" "$@" | tr -d '\r' || status=$?
 exit "$status"

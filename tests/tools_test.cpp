@@ -1,5 +1,6 @@
 #include "built_program.h"
 #include "child_process.h"
+#include "command_line/terminal_text.h"
 #include "qt_print.h"
 #include "store/connection.h"
 #include "store/password_scrambling.h"
@@ -183,7 +184,8 @@ TEST_F(ToolsTest, HarnwickNamesAFileWithoutConfigAndADamagedFile)
         EXPECT_EQ(RunChild(Harnwick(), {}, reporting).exitCode, 1);
         QFile file(report);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the report never came";
-        EXPECT_TRUE(file.readAll().contains("\nerror\t" + says.toUtf8()));
+        // A listed column, escaped: the backslashes of a Windows path are doubled.
+        EXPECT_TRUE(file.readAll().contains("\nerror\t" + EscapedForTerminal(says).toUtf8()));
     };
 
     {

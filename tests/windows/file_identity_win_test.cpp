@@ -172,7 +172,7 @@ TEST_F(WindowHoldingItsFile, NoOtherProgramReplacesOrRemovesIt)
 
     w.txtCompany_name->setText(QStringLiteral("saved into the same file"));
     w.Toolbar1_ButtonClick(&w.Buttons(kSaveButton));
-    EXPECT_TRUE(boxes.shown.empty()) << ShownTexts().join(u'\n').toStdString();
+    EXPECT_EQ(ShownTexts(), QStringList{texts::kSavedExisting});
     const std::optional<ConfigRow> stored = ReadRow(7);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->company, QStringLiteral("saved into the same file"));

@@ -46,6 +46,8 @@ ROWS
 persian_password='گذرواژه-پژچکي 42'
 ascii_password='S3cret!~ "q"'
 printf '{"10": "%s", "11": "%s"}' "$persian_password" "$(printf '%s' "$ascii_password" | sed 's/"/\\"/g')" > "$work/passwords.json"
+# apply takes passwords only from a file its owner alone may read.
+chmod 600 "$work/passwords.json"
 
 # Both Harnwick.exe answer for each row: the right password matches (0),
 # a wrong one does not (1).

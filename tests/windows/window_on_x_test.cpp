@@ -4,7 +4,10 @@
 #include "forms/toolbar.h"
 #include "forms/window_fonts.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QPaintDevice>
+#include <QPaintEngine>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -62,16 +65,69 @@ TEST_F(WindowOnX, TheScreenShowsWhatTheWindowDraws)
     EXPECT_TRUE(shown == drawn);
 }
 
+// The texts a widget draws, as a paint engine receives them.
+class DrawnTexts final : public QPaintDevice {
+public:
+    explicit DrawnTexts(QSize size) : size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    QStringList texts() const { return engine_.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmDepth:
+            return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(devicePixelRatioFScale());
+        default:
+            return QPaintDevice::metric(metric);
+        }
+    }
+
+private:
+    struct Engine final : QPaintEngine {
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        // Every shape comes down to these; left out, they would call each other.
+        void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+        Type type() const override { return User; }
+        QStringList texts;
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
+
 // The window's faces on the platform's own font database: Titr for the
-// captions from the folder beside the program, Tahoma (Wine's own here,
-// Windows' on Windows) for the boxes; the Exit caption is drawn whole.
+// captions from the folder beside the program, and for the boxes Tahoma
+// where the system has it (Windows does, Debian's Wine has no fonts of its
+// own) or else its stand-in. Exit's caption, in Titr, is drawn whole.
 TEST_F(WindowOnX, DrawsWithItsOwnFaces)
 {
-    EXPECT_EQ(QFontInfo(window->Buttons(kExitButton).font()).family(), QStringLiteral("Titr"));
-    EXPECT_EQ(QFontInfo(window->txtCompany_name->font()).family(), QStringLiteral("Tahoma"));
     const ToolbarButton& exit = window->Buttons(kExitButton);
+    EXPECT_EQ(QFontInfo(exit.font()).family(), QStringLiteral("Titr"));
+    const bool systemHasTahoma = QFontDatabase::families().contains(QStringLiteral("Tahoma"));
+    EXPECT_EQ(QFontInfo(window->txtCompany_name->font()).family(),
+              systemHasTahoma ? QStringLiteral("Tahoma") : QStringLiteral("Noto Sans"));
     EXPECT_EQ(exit.text(), texts::kExitCaption);
-    EXPECT_LE(exit.sizeHint().width(), exit.width());
+    DrawnTexts drawn(exit.size());
+    const_cast<ToolbarButton&>(exit).render(&drawn);
+    EXPECT_EQ(drawn.texts(), QStringList{texts::kExitCaption.trimmed()});
 }
 
 } // namespace
