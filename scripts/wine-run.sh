@@ -18,7 +18,10 @@
 set -euo pipefail
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+# No debugger for a program that crashes: Wine's would print a backtrace and
+# end it with status 0, a pass to ctest; without one it ends with the
+# exception's code.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" WINEARCH=win64
 unset WAYLAND_DISPLAY
 [ "${QUORLAN_WINE_DISPLAY:-}" = 1 ] || unset DISPLAY
 
