@@ -6,6 +6,7 @@ if(WIN32)
   # The suite's own program folder: the prefix itself, with Data beside the
   # programs.
   install(TARGETS quorlan-settings quorlan-settings-db Harnwick RUNTIME DESTINATION .)
+  install(DIRECTORY ${QUORLAN_FONTS_DIR} DESTINATION .)
   install(DIRECTORY DESTINATION Data)
   return()
 endif()

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace quorlan {
@@ -39,12 +40,21 @@ protected:
         }
     }
 
+    // The value is UTF-8. On Windows it goes in as UTF-16, as a value set in
+    // the system's settings does: qputenv would take its bytes in the ANSI
+    // code page. Windows keeps no empty variable; setting one to nothing
+    // removes it.
     static void Set(const char* name, const std::optional<QByteArray>& value)
     {
-        if (value)
-            qputenv(name, *value);
-        else
+        if (!value) {
             qunsetenv(name);
+            return;
+        }
+#ifdef _WIN32
+        _wputenv_s(QString::fromLatin1(name).toStdWString().c_str(), QString::fromUtf8(*value).toStdWString().c_str());
+#else
+        qputenv(name, *value);
+#endif
     }
 
     std::vector<std::optional<QByteArray>> saved_;
@@ -93,31 +103,45 @@ TEST_F(DeploymentSettingsTest, DefaultsWhenNothingIsSet)
     EXPECT_EQ(settings.BusyTimeoutMs, 5000);
 }
 
+struct BusyTimeoutCase : NamedCase {
+    const char* value;
+    int taken;   // -1: refused
+};
+
+const BusyTimeoutCase kBusyTimeouts[] = {
+    {"none", "0", 0},
+    {"200", "200", 200},
+    {"ten_minutes_between_blanks", " 600000 ", 600000},
+    {"over_ten_minutes", "600001", -1},
+    {"negative", "-1", -1},
+    {"fraction", "1.5", -1},
+    {"empty", "", -1},
+    {"with_a_unit", "5s", -1},
+    {"far_over_ten_minutes", "9999999", -1},
+};
+
+class BusyTimeout : public DeploymentSettingsTest, public testing::WithParamInterface<BusyTimeoutCase> {};
+
 // How long a file in use is waited for: whole milliseconds, at most ten minutes.
-TEST_F(DeploymentSettingsTest, BusyTimeoutIsWholeMillisecondsWithinBounds)
+TEST_P(BusyTimeout, IsWholeMillisecondsWithinBounds)
 {
-    const struct {
-        const char* value;
-        int taken;   // -1: refused
-    } cases[] = {{"0", 0}, {"200", 200}, {" 600000 ", 600000}, {"600001", -1}, {"-1", -1},
-                 {"1.5", -1}, {"", -1},  {"5s", -1},           {"9999999", -1}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.value);
-        qputenv("QUORLAN_BUSY_TIMEOUT_MS", c.value);
-        std::optional<AppError> error;
-        int taken = -1;
-        try {
-            taken = DeploymentSettings::FromEnvironment().BusyTimeoutMs;
-        } catch (const AppError& e) {
-            error = e;
-        }
-        EXPECT_EQ(taken, c.taken);
-        if (c.taken < 0) {
-            ASSERT_TRUE(error.has_value());
-            EXPECT_TRUE(error->description().contains(QLatin1String("QUORLAN_BUSY_TIMEOUT_MS")));
-        }
+    const BusyTimeoutCase& c = GetParam();
+    Set("QUORLAN_BUSY_TIMEOUT_MS", QByteArray(c.value));
+    std::optional<AppError> error;
+    int taken = -1;
+    try {
+        taken = DeploymentSettings::FromEnvironment().BusyTimeoutMs;
+    } catch (const AppError& e) {
+        error = e;
+    }
+    EXPECT_EQ(taken, c.taken);
+    if (c.taken < 0) {
+        ASSERT_TRUE(error.has_value());
+        EXPECT_TRUE(error->description().contains(QLatin1String("QUORLAN_BUSY_TIMEOUT_MS")));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(DeploymentSettings, BusyTimeout, testing::ValuesIn(kBusyTimeouts), CaseName());
 
 struct EnvironmentCase : NamedCase {
     std::optional<QByteArray> databasePassword, key, placeholder;
@@ -217,6 +241,8 @@ std::vector<FoldersCase> DevelopmentFolderCases()
         {"one", a, QStringList{a}},
         {"two_one_with_a_blank", a + separator + b, QStringList{a, b}},
         {"empty_entries_skipped", separator + a + separator + separator + b + separator, QStringList{a, b}},
+        // None, where no variable may be empty (Windows).
+        {"separator_alone", separator, QStringList{}},
         {"relative", QStringLiteral("Data"), std::nullopt},
         {"relative_beside_an_absolute", a + separator + QStringLiteral("./Data"), std::nullopt},
     };

@@ -1,5 +1,6 @@
 #include "support/window_fixture.h"
 
+#include "support/child_process.h"
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
 #include "platform/file_replace.h"
@@ -18,14 +19,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <csignal>
-#include <ostream>
 #include <cstdio>
-#include <sys/prctl.h>
-#include <sys/resource.h>
+#include <ostream>
+
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 namespace quorlan::test_support {
 namespace {
@@ -230,12 +229,15 @@ const BadFileCase kBadFiles[] = {
          ASSERT_TRUE(QDir().mkdir(path));
      },
      ErrorNumber::DatabaseFailure, "The settings file is a folder"},
+#ifndef _WIN32
+    // Windows keeps its pipes under \\.\pipe\, never in a folder.
     {"pipe",
      [](const QString& path, const QString&) {
          Replace(path);
          ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
      },
      ErrorNumber::DatabaseFailure, "The settings file is not a regular file"},
+#endif
     {"dangling_link",
      [](const QString& path, const QString&) {
          Replace(path);
@@ -319,7 +321,7 @@ public:
         QDeadlineTimer deadline(timeoutMs);
         for (;;) {
             while (child_.canReadLine()) {
-                lines_ << QString::fromUtf8(child_.readLine()).chopped(1);
+                lines_ << ChildText(child_.readLine()).chopped(1);
                 if (lines_.back().startsWith(start))
                     return true;
             }
@@ -333,8 +335,7 @@ public:
     QStringList All()
     {
         child_.waitForFinished(30000);
-        for (const QByteArray& line : child_.readAllStandardOutput().split('\n'))
-            lines_ << QString::fromUtf8(line);
+        lines_ << ChildText(child_.readAllStandardOutput()).split(u'\n');
         return lines_;
     }
 
@@ -445,9 +446,9 @@ TEST_F(SharedFile, SavesKilledAtRandomMomentsLoseNothingConfirmed)
         ChildLines said(child);
         ASSERT_TRUE(said.WaitFor(QStringLiteral("saved "))) << "the child never confirmed a save";
         QTest::qWait(static_cast<int>(random.bounded(300)));
-        // A child that has ended has no id: kill(0) would hit this test's own group.
-        if (const qint64 pid = child.processId(); pid > 0)
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        // At once, with no chance to clean up (SIGKILL, TerminateProcess);
+        // nothing when the child has ended.
+        child.kill();
         ASSERT_TRUE(child.waitForFinished(10000));
         for (const QString& line : said.All()) {
             const QStringList words = line.split(u' ');
@@ -496,139 +497,12 @@ TEST_F(SharedFile, TheListingShowsEveryRowWhateverItsIdAndEscapesControls)
     listing.start(harnwick, {QStringLiteral("--list")});
     ASSERT_TRUE(listing.waitForFinished(20000)) << "the listing did not end";
     EXPECT_EQ(listing.exitCode(), 0);
-    const QStringList lines = QString::fromUtf8(listing.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = ChildText(listing.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << lines.join(u'|').toStdString();
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("\tnull id\t")));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1.5\tfraction\t")));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("2\ta\\tb\\x1b[31m\\n\\\\\\u202e\t"))) << lines[2].toStdString();
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("abc\ttext id\t")));
-}
-
-// ---- The exit-time copy and the files' modes.
-
-class FileSafety : public testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-
-    QString Path(const char* name) const { return folder.filePath(QLatin1String(name)); }
-
-    static bool Write(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
-
-    static QByteArray Read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    static mode_t Mode(const QString& path)
-    {
-        struct stat info {};
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
-    }
-
-    QTemporaryDir folder;
-};
-
-// The disk fills up halfway through: a child that may write only so much.
-TEST_F(FileSafety, ACopyThatCannotBeWrittenWholeLeavesTheOldCopyAndNoTemporaryFile)
-{
-    const QByteArray source(256 * 1024, 'n');
-    const QByteArray good(1000, 'g');
-    ASSERT_TRUE(Write(Path("source"), source));
-    ASSERT_TRUE(Write(Path("Vortaq.DLL"), good));
-
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit small{64 * 1024, 64 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &small);
-        ::_exit(ReplaceFileWhole(Path("source"), Path("Vortaq.DLL")) ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_TRUE(Read(Path("Vortaq.DLL")) == good);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{QStringLiteral("source"), QStringLiteral("Vortaq.DLL")}));
-
-    // With room enough, the same copy lands whole.
-    EXPECT_TRUE(ReplaceFileWhole(Path("source"), Path("Vortaq.DLL")));
-    EXPECT_TRUE(Read(Path("Vortaq.DLL")) == source);
-}
-
-TEST_F(FileSafety, NewFilesAreTheOwnersAloneAndAnExistingCopyKeepsItsMode)
-{
-    const mode_t saved = ::umask(0);
-    CreateSettingsDatabase(Path("new.DLL"), QStringLiteral("pw"));
-    ASSERT_TRUE(Write(Path("source"), QByteArray(100, 's')));
-    EXPECT_TRUE(ReplaceFileWhole(Path("source"), Path("copy.DLL")));
-    ASSERT_TRUE(Write(Path("kept.DLL"), QByteArray(10, 'k')));
-    ::chmod(QFile::encodeName(Path("kept.DLL")).constData(), 0640);
-    EXPECT_TRUE(ReplaceFileWhole(Path("source"), Path("kept.DLL")));
-    ::umask(saved);
-
-    EXPECT_EQ(Mode(Path("new.DLL")), 0600u);
-    EXPECT_EQ(Mode(Path("copy.DLL")), 0600u);
-    EXPECT_EQ(Mode(Path("kept.DLL")), 0640u);
-}
-
-// A setting the window would accept and then trip over is refused at start.
-TEST(DeploymentSettingsFaults, BlankPlaceholdersAndPasswordsThatAreNotUtf8AreRefused)
-{
-    const struct {
-        const char* variable;
-        QByteArray value;
-        bool accepted;
-    } cases[] = {
-        {"QUORLAN_PASSWORD_PLACEHOLDER", QByteArray(12, ' '), false},
-        {"QUORLAN_PASSWORD_PLACEHOLDER", QByteArray(11, ' ') + 'x', true},
-        // Twelve characters, one of them outside the first plane: 13 UTF-16 units.
-        {"QUORLAN_PASSWORD_PLACEHOLDER", QByteArray("12345678901\xF0\x9F\x94\x91"), true},
-        // Eleven characters in 12 UTF-16 units.
-        {"QUORLAN_PASSWORD_PLACEHOLDER", QByteArray("1234567890\xF0\x9F\x94\x91"), false},
-        {"QUORLAN_DB_PASSWORD", QByteArray("pass\xFFword"), false},
-        {"QUORLAN_DB_PASSWORD", QByteArray("pass\xD8\xB1word"), true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.variable);
-        const QByteArray saved = qgetenv(c.variable);
-        const bool wasSet = qEnvironmentVariableIsSet(c.variable);
-        qputenv(c.variable, c.value);
-        std::optional<AppError> error;
-        try {
-            DeploymentSettings::FromEnvironment();
-        } catch (const AppError& e) {
-            error = e;
-        }
-        if (wasSet)
-            qputenv(c.variable, saved);
-        else
-            qunsetenv(c.variable);
-        EXPECT_EQ(!error.has_value(), c.accepted);
-        if (error) {
-            EXPECT_TRUE(error->description().contains(QLatin1String(c.variable)));
-        }
-    }
-}
-
-TEST(ProcessHardening, NoCoreFileAndNotDumpable)
-{
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        KeepSecretsOutOfCoreDumps();
-        rlimit core{};
-        ::getrlimit(RLIMIT_CORE, &core);
-        ::_exit(core.rlim_cur == 0 && core.rlim_max == 0 && ::prctl(PR_GET_DUMPABLE) == 0 ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace

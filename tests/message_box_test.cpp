@@ -1,5 +1,6 @@
 #include "forms/fatal_error_report.h"
 #include "forms/frm_application_texts.h"
+#include "forms/window_fonts.h"
 #include "support/application_state_guard.h"
 #include "support/fake_process_control.h"
 #include "platform/message_box.h"
@@ -165,7 +166,14 @@ const MessageCase kMessages[] = {
     {"no_row_left", &texts::kNoRowLeft},
 };
 
-class QtMessageBoxFullStop : public testing::TestWithParam<MessageCase> {};
+// The boxes drawn with the window's fonts, as the program shows them (the
+// offscreen platform on Windows has no fonts of its own to draw letters with).
+class QtMessageBoxFullStop : public testing::TestWithParam<MessageCase> {
+protected:
+    void SetUp() override { InstallWindowFonts(*qApp, QStringLiteral(QUORLAN_BIN_DIR "/fonts")); }
+
+    test_support::ApplicationStateGuard applicationState{{QStringLiteral("Tahoma"), QStringLiteral("Titr")}};
+};
 
 // Read from the drawn pixels: a full stop is the one run far lower than the
 // letters, and it must stand at the left end, where the labels' colons do.

@@ -3,6 +3,7 @@
 #include "support/named_case.h"
 
 #include "forms/frm_application_texts.h"
+#include "support/child_process.h"
 #include "store/app_error.h"
 #include "store/open_ahead.h"
 #include "store/statements.h"
@@ -173,9 +174,9 @@ TEST_P(OpenAheadBeforeTheApplication, LeavesTheStartingThreadTheToolkitsMainThre
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral(QUORLAN_BUILD_DIR "/tests/quorlan_open_ahead_first_child"), {path});
+    child.start(QStringLiteral(QUORLAN_BUILD_DIR "/tests/quorlan_open_ahead_first_child" QUORLAN_EXE_SUFFIX), {path});
     ASSERT_TRUE(child.waitForFinished(60000)) << "the child never ended";
-    const QString output = QString::fromLocal8Bit(child.readAll());
+    const QString output = ChildText(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("application made\n"))) << output.toStdString();
     EXPECT_TRUE(output.endsWith(QLatin1String(c.outcome) + u'\n')) << output.toStdString();

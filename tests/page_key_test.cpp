@@ -82,7 +82,7 @@ protected:
     QByteArray RawKeyOf(const QString& filePath, const QByteArray& password)
     {
         sqlite3* raw = nullptr;
-        EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(filePath).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
+        EXPECT_EQ(sqlite3_open_v2(SqliteFileName(filePath).constData(), &raw, SQLITE_OPEN_READONLY, nullptr),
                   SQLITE_OK);
         const SqliteDatabase db(raw);
         return RawKeyFor(db.get(), filePath, password);
@@ -152,7 +152,7 @@ TEST(StorePageKey, AFileTheDerivedKeyDoesNotOpenIsOpenedByTheEngineItself)
     }
     {
         sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open_v2(SqliteFileName(path).constData(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         const SqliteDatabase db(raw);
         QByteArray key = RawKeyFor(db.get(), path, DatabasePassword().toUtf8());
         ASSERT_FALSE(key.isEmpty());

@@ -23,12 +23,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <map>
 #include <ostream>
 #include <thread>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include <sddl.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace quorlan::test_support {
 namespace {
@@ -120,18 +125,39 @@ protected:
 
     void WriteRows(const QJsonArray& rows) { WriteFile(rowsPath, QJsonDocument(rows).toJson(), 0600); }
 
-    void WritePasswords(const QJsonObject& passwords, mode_t mode = 0600)
+    void WritePasswords(const QJsonObject& passwords, int mode = 0600)
     {
         WriteFile(passwordsPath, QJsonDocument(passwords).toJson(), mode);
     }
 
-    static void WriteFile(const QString& name, const QByteArray& bytes, mode_t mode)
+    // MODE is 0600 (its owner's alone) or 0644 (everyone may read it). On
+    // Windows that is the access list of a new file: the owner and the system,
+    // and everyone reading for 0644. A file another handle holds is emptied
+    // and keeps its list.
+    static void WriteFile(const QString& name, const QByteArray& bytes, int mode)
     {
+#ifdef _WIN32
+        QFile::remove(name);
+        const wchar_t* list = mode == 0600 ? L"D:P(A;;FA;;;OW)(A;;FA;;;SY)" : L"D:P(A;;FA;;;OW)(A;;FA;;;SY)(A;;FR;;;WD)";
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(list, SDDL_REVISION_1, &descriptor, nullptr));
+        SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
+        const HANDLE file = CreateFileW(QDir::toNativeSeparators(name).toStdWString().c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &attributes, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        LocalFree(descriptor);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        const bool wrote = ::WriteFile(file, bytes.constData(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+        ASSERT_TRUE(wrote);
+        ASSERT_EQ(written, static_cast<DWORD>(bytes.size()));
+#else
         QFile file(name);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(bytes), bytes.size());
         file.close();
-        ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), mode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(name).constData(), static_cast<mode_t>(mode)), 0);
+#endif
     }
 
     // Each row's stored password, byte for byte.
@@ -356,7 +382,7 @@ struct RefusalCase : NamedCase {
     void (*edit)(QJsonArray& rows);   // applied to the export of the three rows
     const char* rowsText;             // instead of the export, when set
     const char* passwords;            // the passwords file, when set
-    mode_t passwordsMode;
+    int passwordsMode;
     bool prune;
     // The start of a line of standard error after the program's name;
     // {rows} and {passwords} stand for the files' paths.
@@ -757,9 +783,9 @@ TEST_F(SettingsAdminApply, KilledAtRandomMomentsLeavesTheFileAsBeforeOrAsAfter)
             EXPECT_TRUE(child.waitForFinished(kChildTimeoutMs)) << "the last apply did not end";
         else if (round > 0)
             QTest::qWait(static_cast<int>(writeMs * 1.5 * (round + random.generateDouble()) / kRounds));
-        // A child that has ended has no id: kill(0) would hit this test's own group.
-        if (const qint64 pid = child.processId(); pid > 0)
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        // At once, with no chance to clean up (SIGKILL, TerminateProcess);
+        // nothing when the child has ended.
+        child.kill();
         // It may have ended by itself while the test waited.
         child.waitForFinished(kChildTimeoutMs);
         ASSERT_EQ(child.state(), QProcess::NotRunning) << "apply did not end once killed";

@@ -98,7 +98,7 @@ public:
     int SchemaReadWith(const QString& password) const
     {
         sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        int rc = sqlite3_open_v2(SqliteFileName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         const SqliteDatabase db(raw);
         const QByteArray key = password.toUtf8();
         if (rc == SQLITE_OK)

@@ -20,7 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <ostream>
 
 namespace quorlan::test_support {
@@ -74,7 +73,7 @@ protected:
     bool OpensWithAllRows(const QString& password, int rows)
     {
         sqlite3* raw = nullptr;
-        const int opened = sqlite3_open_v2(QFile::encodeName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        const int opened = sqlite3_open_v2(SqliteFileName(path).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         const SqliteDatabase db(raw);
         if (opened != SQLITE_OK)
             return false;
@@ -117,8 +116,14 @@ TEST_F(SettingsAdmin, ListsEveryRowNeverAPassword)
     EXPECT_FALSE(json.out.contains(QStringLiteral("s3cr")));
     // Control characters are escaped in the JSON text itself.
     EXPECT_TRUE(json.out.contains(QStringLiteral("tab\\tbed")));
+}
 
-    // jq reads it, where a script would.
+// jq reads the JSON listing, where a script would.
+TEST_F(SettingsAdmin, ListedJsonReadsWithJq)
+{
+    InsertRows();
+    const Outcome json = Admin({QStringLiteral("list"), path, QStringLiteral("--format"), QStringLiteral("json")});
+    ASSERT_EQ(json.exitCode, 0) << json.err.toStdString();
     const QString jq = QStandardPaths::findExecutable(QStringLiteral("jq"));
     ASSERT_FALSE(jq.isEmpty()) << "jq is installed by scripts/setup.sh";
     const Outcome read = RunChild(jq, {QStringLiteral("-r"), QStringLiteral(".[0].Company_name")},
@@ -256,8 +261,13 @@ TEST_F(SettingsAdmin, RekeyMovesTheFileToTheNewPasswordForEveryReader)
     EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     EXPECT_EQ(listed.out.count(u'\n'), 2);
     EXPECT_EQ(RunChild(Tool(), {QStringLiteral("check"), path}, moved).out, QStringLiteral("ok\n"));
+}
 
-    // The stock tool with PRAGMA key alone.
+// The stock tool with PRAGMA key alone.
+TEST_F(SettingsAdmin, RekeyedFileOpensInTheStockToolWithTheNewKeyAlone)
+{
+    InsertRows();
+    ASSERT_EQ(Admin({QStringLiteral("rekey"), path}, kNewPassword.toUtf8() + '\n').exitCode, 0);
     const QString sqlcipher = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
     ASSERT_FALSE(sqlcipher.isEmpty()) << "sqlcipher is installed by scripts/setup.sh";
     const QByteArray script = "PRAGMA key = '" + kNewPassword.toUtf8() + "';\nSELECT count(*) FROM Config;\n";
@@ -320,9 +330,9 @@ TEST_F(SettingsAdmin, RekeyKilledAtRandomMomentsLeavesOneWorkingPassword)
             EXPECT_TRUE(child.waitForFinished(60000)) << "the last rekey did not end";
         else if (round > 0)
             QTest::qWait(static_cast<int>(random.bounded(whole / 5, whole * 3 / 2)));
-        // A child that has ended has no id: kill(0) would hit this test's own group.
-        if (const qint64 pid = child.processId(); pid > 0)
-            ::kill(static_cast<pid_t>(pid), SIGKILL);
+        // At once, with no chance to clean up (SIGKILL, TerminateProcess);
+        // nothing when the child has ended.
+        child.kill();
         child.waitForFinished(10000);
 
         // A reader first, which opens the file read-only: with one of the two

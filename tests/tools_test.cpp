@@ -1,4 +1,6 @@
+#include "support/built_program.h"
 #include "support/child_process.h"
+#include "command_line/terminal_text.h"
 #include "qt_print.h"
 #include "quorlan/version.h"
 #include "store/connection.h"
@@ -25,6 +27,7 @@ namespace {
 using test_support::CaseName;
 using test_support::NamedCase;
 using test_support::Outcome;
+using test_support::BuiltProgram;
 using test_support::RunChild;
 
 // Test values only; assertions compare them as booleans so that a failure
@@ -49,7 +52,7 @@ protected:
     }
 
     static QString BinPath(const QString& name) { return QStringLiteral(QUORLAN_BIN_DIR) + u'/' + name; }
-    static QString SettingsTool() { return BinPath(QStringLiteral("quorlan-settings-db")); }
+    static QString SettingsTool() { return BuiltProgram(QStringLiteral("quorlan-settings-db")); }
     QString Harnwick() const { return folder_.filePath(QStringLiteral("Harnwick.exe")); }
     QString SettingsFile() const { return SettingsFilePath(folder_.path()); }
 
@@ -184,14 +187,15 @@ TEST_F(ToolsTest, HarnwickNamesAFileWithoutConfigAndADamagedFile)
         EXPECT_EQ(RunChild(Harnwick(), {}, reporting).exitCode, 1);
         QFile file(report);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the report never came";
-        EXPECT_TRUE(file.readAll().contains("\nerror\t" + says.toUtf8()));
+        // A listed column, escaped: the backslashes of a Windows path are doubled.
+        EXPECT_TRUE(file.readAll().contains("\nerror\t" + EscapedForTerminal(says).toUtf8()));
     };
 
     {
         SCOPED_TRACE("no table Config");
         CreateSettingsDatabase(SettingsFile(), kDatabasePassword);
         sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(SettingsFile()).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+        ASSERT_EQ(sqlite3_open_v2(SqliteFileName(SettingsFile()).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
                   SQLITE_OK);
         const SqliteDatabase db(raw);
         const QByteArray key = kDatabasePassword.toUtf8();
@@ -284,7 +288,7 @@ TEST_F(ToolsTest, HarnwickRefusesBadArguments)
 // without a display.
 TEST_F(ToolsTest, EveryProgramAnswersHelpAndVersion)
 {
-    const QString window = QStringLiteral(QUORLAN_BIN_DIR "/quorlan-settings");
+    const QString window = BuiltProgram(QStringLiteral("quorlan-settings"));
     const struct {
         QString program;
         const char* name;

@@ -1,3 +1,4 @@
+#include "support/built_program.h"
 #include "support/child_process.h"
 #include "support/window_fixture.h"
 
@@ -32,7 +33,7 @@ protected:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
         ASSERT_TRUE(QFile::remove(databasePath));
-        ASSERT_EQ(Run(BinPath(QStringLiteral("quorlan-settings-db")),
+        ASSERT_EQ(Run(BuiltProgram(QStringLiteral("quorlan-settings-db")),
                       {QStringLiteral("create"), databasePath, QStringLiteral("--sample"), QStringLiteral("5")})
                       .exitCode,
                   0);

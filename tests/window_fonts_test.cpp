@@ -53,26 +53,52 @@ Shaped Shape(const QString& text, const QFont& font)
     return shaped;
 }
 
+// The folder "fonts" beside the built programs, as the Windows package
+// installs it beside the installed ones.
+QString ShippedFontsFolder()
+{
+    return QStringLiteral(QUORLAN_BIN_DIR "/fonts");
+}
+
+// Whether the system itself has Tahoma (Windows does; Debian and Wine's
+// offscreen platform do not): it is not shipped.
+bool SystemHasTahoma()
+{
+    return QFontDatabase::families().contains(QStringLiteral("Tahoma"));
+}
+
 class WindowFonts : public WindowFixture {
 protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        InstallWindowFonts(*qApp);
+        systemHasTahoma = SystemHasTahoma();
+        InstallWindowFonts(*qApp, ShippedFontsFolder());
         InsertRows({{.id = 1, .company = QStringLiteral("شرکت پخش سپيدار")}});
         Start();
     }
 
     // The fonts installed are undone for the tests that follow.
     ApplicationStateGuard applicationState{{QStringLiteral("Tahoma"), QStringLiteral("Titr")}};
+    bool systemHasTahoma = false;
 };
 
-TEST_F(WindowFonts, TitrIsInstalledAndTahomaHasAPersianStandIn)
+// Each face the window needs besides Tahoma is the system's or added from
+// the shipped folder, never both: a face added twice would be known by its
+// foundry alone ("Titr [farsiweb]").
+TEST(ShippedFonts, AddTheFacesTheSystemLacks)
 {
-    EXPECT_TRUE(QFontDatabase::families().contains(QStringLiteral("Titr")));
-    EXPECT_EQ(QFontInfo(WindowFont()).family(), QStringLiteral("Titr"));
-    EXPECT_FALSE(QFontInfo(BoxFont()).family().contains(QStringLiteral("Serif")));
-    EXPECT_EQ(QApplication::font().family(), BoxFont().family());
+    const QStringList before = QFontDatabase::families();
+    const QStringList added = AddShippedFonts(ShippedFontsFolder());
+    const QStringList after = QFontDatabase::families();
+    for (const QString& family : {QStringLiteral("Titr"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")}) {
+        SCOPED_TRACE(family.toStdString());
+        EXPECT_NE(before.contains(family), added.contains(family));
+        EXPECT_TRUE(after.contains(family));
+    }
+    for (const QString& family : after)
+        EXPECT_FALSE(family.contains(u'[')) << family.toStdString();
+    EXPECT_TRUE(AddShippedFonts(ShippedFontsFolder() + QStringLiteral("/missing")).isEmpty());
 }
 
 // Every Persian caption and box text of the window in the font it is shown
@@ -137,6 +163,34 @@ TEST_P(LettersJoin, InTheFontOfTheWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowFonts, LettersJoin, testing::ValuesIn(kFonts), CaseName());
+
+struct ResolvedCase : NamedCase {
+    QFont (*font)();
+    bool tahoma;   // asks for Tahoma, which the system may have
+};
+
+const ResolvedCase kResolved[] = {
+    {"window_font", WindowFont, false},
+    {"box_font", BoxFont, true},
+    {"title_font", TitleFont, true},
+};
+
+class FontResolves : public WindowFonts, public testing::WithParamInterface<ResolvedCase> {};
+
+// Each of the window's fonts is drawn with the face it asks for, Titr from
+// the shipped folder where the system has none, or with the shipped Noto
+// Sans where the system lacks Tahoma: never with a face the system happens
+// to pick.
+TEST_P(FontResolves, ToTheShippedFaceOrTheSystemsTahoma)
+{
+    const ResolvedCase& c = GetParam();
+    const QString expected = !c.tahoma ? QStringLiteral("Titr")
+                             : systemHasTahoma ? QStringLiteral("Tahoma")
+                                               : QStringLiteral("Noto Sans");
+    EXPECT_EQ(QFontInfo(c.font()).family(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowFonts, FontResolves, testing::ValuesIn(kResolved), CaseName());
 
 } // namespace
 } // namespace quorlan::test_support

@@ -11,7 +11,7 @@ void SetUpWindowApplication(QApplication& app)
 {
     QApplication::setLayoutDirection(Qt::RightToLeft);
     InstallPersianToolkitTranslation(app);
-    InstallWindowFonts(app);
+    InstallWindowFonts(app, QApplication::applicationDirPath() + QStringLiteral("/fonts"));
 }
 
 } // namespace quorlan

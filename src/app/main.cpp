@@ -78,7 +78,7 @@ std::optional<int> AnswerCommandLine()
 int main(int argc, char** argv)
 {
     using namespace quorlan;
-    KeepSecretsOutOfCoreDumps();
+    ProtectProcessSecrets();
     if (AnswersWithoutWindow(argc, argv)) {
         QCoreApplication app(argc, argv);
         NameTheProgram();

@@ -10,7 +10,13 @@ void InstallPersianToolkitTranslation(QCoreApplication& app)
 {
     // Parented to the application, which removes it when either goes.
     auto* translator = new QTranslator(&app);
-    if (translator->load(QStringLiteral("qtbase_fa"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+#ifdef Q_OS_WIN
+    // Built into the program: Windows has no Qt of its own.
+    const QString folder = QStringLiteral(":/translations");
+#else
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+#endif
+    if (translator->load(QStringLiteral("qtbase_fa"), folder))
         QCoreApplication::installTranslator(translator);
     else
         delete translator;

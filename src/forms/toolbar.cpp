@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 
 
 namespace quorlan {
@@ -16,6 +18,19 @@ ToolbarButton::ToolbarButton(const QString& key, QWidget* parent) : QToolButton(
     setFocusPolicy(Qt::NoFocus);
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     setAutoRaise(true);
+}
+
+void ToolbarButton::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    // The blanks on both sides of a caption centre it and draw nothing. Where
+    // they come out wider (Windows' font engine measures the face otherwise
+    // than Debian's), the caption with them no longer fits and Qt would
+    // draw "..." in its place.
+    option.text = option.text.trimmed();
+    painter.drawComplexControl(QStyle::CC_ToolButton, option);
 }
 
 Toolbar::Toolbar(QWidget* parent) : QWidget(parent)

@@ -16,6 +16,9 @@ public:
     bool Enabled() const { return isEnabled(); }
     void SetEnabled(bool enabled) { setEnabled(enabled); }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     QString key_;
 };

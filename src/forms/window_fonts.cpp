@@ -1,7 +1,10 @@
 #include "forms/window_fonts.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontDatabase>
+
+#include <algorithm>
 
 namespace quorlan {
 
@@ -32,8 +35,32 @@ QFont TitleFont()
     return Font("Tahoma", 11.25, true);
 }
 
-void InstallWindowFonts(QApplication& app)
+QStringList AddShippedFonts(const QString& folder)
 {
+    // A face the system has stays the system's alone: added again, Qt tells
+    // the two apart by their foundries ("Titr [farsiweb]"), and a font that
+    // asks for "Titr" finds neither.
+    const QStringList systemFamilies = QFontDatabase::families();
+    QStringList families;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
+        const int id = QFontDatabase::addApplicationFont(dir.filePath(name));
+        const QStringList added = QFontDatabase::applicationFontFamilies(id);
+        if (std::any_of(added.begin(), added.end(), [&](const QString& family) { return systemFamilies.contains(family); })) {
+            QFontDatabase::removeApplicationFont(id);
+            continue;
+        }
+        for (const QString& family : added) {
+            if (!families.contains(family))
+                families << family;
+        }
+    }
+    return families;
+}
+
+void InstallWindowFonts(QApplication& app, const QString& shippedFontsFolder)
+{
+    AddShippedFonts(shippedFontsFolder);
     if (!QFontDatabase::families().contains(QStringLiteral("Tahoma")))
         QFont::insertSubstitutions(QStringLiteral("Tahoma"),
                                    {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic"),

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QFont>
+#include <QStringList>
 
 class QApplication;
+class QString;
 
 namespace quorlan {
 
@@ -10,9 +12,17 @@ QFont WindowFont();   // "Titr" 9.75 pt bold
 QFont BoxFont();      // "Tahoma" 9.75 pt
 QFont TitleFont();    // "Tahoma" 11.25 pt bold
 
-// Where Tahoma is missing, faces that shape Persian well stand in for it;
-// the application font is set explicitly, since left alone Qt picks a serif
-// face for Latin text on some desktops.
-void InstallWindowFonts(QApplication& app);
+// Adds each face file (*.ttf) in FOLDER whose family the system lacks to the
+// application's fonts and returns the families added. The Windows package
+// installs Titr and the Noto faces into the folder "fonts" beside the
+// program, since Windows has Tahoma but none of them; the Debian package
+// depends on the font packages instead and installs no such folder.
+QStringList AddShippedFonts(const QString& folder);
+
+// The faces of SHIPPEDFONTSFOLDER first; then, where Tahoma is missing, faces
+// that shape Persian well stand in for it; the application font is set
+// explicitly, since left alone Qt picks a serif face for Latin text on some
+// desktops.
+void InstallWindowFonts(QApplication& app, const QString& shippedFontsFolder);
 
 } // namespace quorlan

@@ -1,8 +1,9 @@
 #include "platform/file_move.h"
+#include "platform/system_error_win.h"
 
 #include <QDir>
 
-#include <windows.h>
+#include <string>
 
 namespace quorlan {
 
@@ -16,11 +17,7 @@ MoveOutcome MoveFileNoReplace(const QString& source, const QString& target, QStr
     const DWORD code = GetLastError();
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
         return MoveOutcome::TargetExists;
-    wchar_t* text = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    error = text ? QString::fromWCharArray(text).trimmed() : QStringLiteral("system error %1").arg(code);
-    LocalFree(text);
+    error = SystemErrorText(code);
     return MoveOutcome::Failed;
 }
 

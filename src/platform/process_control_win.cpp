@@ -1,26 +1,21 @@
 #include "platform/process_control.h"
+#include "platform/system_error_win.h"
 
 #include <QDir>
 #include <QFileInfo>
-
-#include <windows.h>
 
 #include <string>
 
 namespace quorlan {
 namespace {
 
-QString LastErrorText(DWORD error)
+// A drive and a path from its root ("C:/Suite/Harnwick.exe") or a share
+// ("//server/suite/..."). QFileInfo takes "C:Harnwick.exe" for absolute, but
+// Windows reads it against drive C's current folder.
+bool IsFullPath(const QString& path)
 {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    QString text = length ? QString::fromWCharArray(buffer, static_cast<int>(length)).trimmed()
-                          : QStringLiteral("Error %1").arg(error);
-    if (buffer)
-        LocalFree(buffer);
-    return text;
+    const QString p = QDir::fromNativeSeparators(path);
+    return (p.size() >= 3 && p[0].isLetter() && p[1] == u':' && p[2] == u'/') || p.startsWith(QStringLiteral("//"));
 }
 
 class WindowsProcessControl final : public ProcessControl {
@@ -31,8 +26,11 @@ public:
     {
         // A relative name would be resolved against the current folder.
         const QFileInfo file(fullPath);
-        if (fullPath.isEmpty() || !file.isAbsolute())
+        if (!IsFullPath(fullPath))
             return QStringLiteral("Not a full path: %1").arg(fullPath);
+        // The same words as on Debian for what is plainly not a program.
+        if (!file.isFile())
+            return QStringLiteral("File not found: %1").arg(fullPath);
 
         const std::wstring application = QDir::toNativeSeparators(file.absoluteFilePath()).toStdWString();
         const std::wstring folder = QDir::toNativeSeparators(file.absolutePath()).toStdWString();
@@ -46,8 +44,12 @@ public:
         PROCESS_INFORMATION started = {};
         // lpApplicationName set: Windows runs exactly that file and searches nowhere.
         if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                            folder.c_str(), &startup, &started))
-            return QStringLiteral("Cannot start %1: %2").arg(fullPath, LastErrorText(GetLastError()));
+                            folder.c_str(), &startup, &started)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_BAD_EXE_FORMAT)
+                return QStringLiteral("Not an executable file: %1").arg(fullPath);
+            return QStringLiteral("Cannot start %1: %2").arg(fullPath, SystemErrorText(error));
+        }
         // This process is in the foreground; let the new one take it over.
         AllowSetForegroundWindow(started.dwProcessId);
         CloseHandle(started.hThread);

@@ -7,7 +7,7 @@
 
 namespace quorlan {
 
-void KeepSecretsOutOfCoreDumps()
+void ProtectProcessSecrets()
 {
     // No core file, whatever the shell's limit; on Linux also not dumpable,
     // which keeps other processes of the same user from attaching as well.

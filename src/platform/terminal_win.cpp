@@ -1,8 +1,5 @@
 #include "platform/terminal.h"
 
-#include <cstdio>
-
-#include <io.h>
 #include <windows.h>
 
 namespace quorlan {
@@ -26,8 +23,13 @@ BOOL WINAPI OnControl(DWORD)
 
 bool IsTerminal(StandardStream stream)
 {
-    FILE* file = stream == StandardStream::Input ? stdin : stream == StandardStream::Output ? stdout : stderr;
-    return _isatty(_fileno(file)) != 0;
+    // A console answers for its mode; _isatty would also take NUL and a
+    // serial port, any character device, for one.
+    const DWORD which = stream == StandardStream::Input    ? STD_INPUT_HANDLE
+                        : stream == StandardStream::Output ? STD_OUTPUT_HANDLE
+                                                           : STD_ERROR_HANDLE;
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(which), &mode) != 0;
 }
 
 HiddenTyping::HiddenTyping()

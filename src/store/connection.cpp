@@ -5,11 +5,11 @@
 #include "store/page_key.h"
 #include "store/recordset.h"
 #include "store/row_view.h"
+#include "store/sqlite_handles.h"
 #include "store/sqlite_values.h"
 #include "store/statements.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 
@@ -166,7 +166,7 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
     // over, not shared), so SQLCipher need not lock it at every call: a
     // listing makes some twenty calls a row.
     const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
-    const QByteArray encodedPath = QFile::encodeName(filePath);
+    const QByteArray encodedPath = SqliteFileName(filePath);
     const auto openHandle = [&](int openFlags) {
         sqlite3* raw = nullptr;
         const int rc = sqlite3_open_v2(encodedPath.constData(), &raw, openFlags, nullptr);

@@ -3,11 +3,11 @@
 #include "store/app_error.h"
 #include "store/page_key.h"
 #include "store/recordset.h"
+#include "store/sqlite_handles.h"
 #include "store/statements.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -36,7 +36,7 @@ namespace {
 int SchemaReadWith(const QString& filePath, const QByteArray& key, int busyTimeoutMs)
 {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(SqliteFileName(filePath).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
     const SqliteDatabase db(raw);
     if (rc == SQLITE_OK)
         rc = sqlite3_key(raw, key.constData(), static_cast<int>(key.size()));

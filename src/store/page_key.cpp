@@ -8,7 +8,6 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <cstring>
 
 namespace quorlan {
@@ -66,14 +65,11 @@ QByteArray RawKeyFor(sqlite3* db, const QString& filePath, QByteArrayView passwo
 
 QByteArray FileHeader(const QString& filePath)
 {
-    std::FILE* file = std::fopen(QFile::encodeName(filePath).constData(), "rb");
-    if (!file)
+    // Through Qt, which takes the name in UTF-16 on Windows.
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
         return {};
-    QByteArray header(kSaltBytes, '\0');
-    const std::size_t read = std::fread(header.data(), 1, static_cast<std::size_t>(header.size()), file);
-    std::fclose(file);
-    header.truncate(static_cast<qsizetype>(read));
-    return header;
+    return file.read(kSaltBytes);
 }
 
 void Forget(QByteArray& secret)

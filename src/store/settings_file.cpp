@@ -1,6 +1,7 @@
 #include "store/settings_file.h"
 
 #include "platform/file_move.h"
+#include "platform/file_privacy.h"
 #include "store/app_error.h"
 #include "store/connection.h"
 #include "store/page_key.h"
@@ -61,11 +62,12 @@ void CreateSettingsDatabase(const QString& filePath, const QString& databasePass
         temporary = QStringLiteral("%1.creating-%2")
                         .arg(filePath)
                         .arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
-        QFile claim(temporary);
-        if (claim.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        QString claimFailure;
+        const NewFileOutcome claim = CreateOwnersFile(temporary, claimFailure);
+        if (claim == NewFileOutcome::Made)
             break;
-        if (!claim.exists() || attempt == 9)
-            ThrowCreateFailure(claim.errorString(), filePath);
+        if (claim == NewFileOutcome::Failed || attempt == 9)
+            ThrowCreateFailure(claimFailure, filePath);
     }
     const auto removeTemporary = [&temporary] {
         QFile::remove(temporary);
@@ -75,7 +77,7 @@ void CreateSettingsDatabase(const QString& filePath, const QString& databasePass
     QString failure;
     {
         sqlite3* raw = nullptr;
-        int rc = sqlite3_open_v2(QFile::encodeName(temporary).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        int rc = sqlite3_open_v2(SqliteFileName(temporary).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         SqliteDatabase db(raw);
         if (rc == SQLITE_OK) {
             QByteArray key = databasePassword.toUtf8();

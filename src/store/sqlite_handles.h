@@ -1,10 +1,20 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
 #include <sqlite3.h>
 
 #include <memory>
 
 namespace quorlan {
+
+// The engine takes a file name in UTF-8 on every system; QFile::encodeName
+// gives the ANSI code page on Windows, which has no codes for a folder
+// named in Persian, say.
+inline QByteArray SqliteFileName(const QString& path)
+{
+    return path.toUtf8();
+}
 
 struct SqliteDatabaseCloser {
     void operator()(sqlite3* db) const noexcept { sqlite3_close_v2(db); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/built_program.h"
 #include "support/child_process.h"
 #include "store/settings_file.h"
 
@@ -18,7 +19,7 @@ namespace quorlan::test_support {
 // environment with the file's password.
 class AdminToolTest : public testing::Test {
 public:
-    static QString Tool() { return QStringLiteral(QUORLAN_BIN_DIR "/quorlan-settings-db"); }
+    static QString Tool() { return BuiltProgram(QStringLiteral("quorlan-settings-db")); }
 
 protected:
     // The folder and its Data folder; the file itself is the case's to make.

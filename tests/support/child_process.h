@@ -22,6 +22,18 @@ struct Outcome {
     QString err;
 };
 
+// A child's output as text. A Windows program's standard streams are in
+// text mode, where each line ends in CR LF: the tests read lines alike on
+// both systems.
+inline QString ChildText(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+#ifdef _WIN32
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+    return text;
+}
+
 // Feeds a started program its standard input and waits for its end; what
 // the child was set up with (environment, output file, modifier, user) is
 // the caller's.
@@ -44,8 +56,7 @@ inline Outcome FinishChild(QProcess& child, const QString& program, const QByteA
     }
     if (child.exitStatus() != QProcess::NormalExit)
         return {};
-    return {child.exitCode(), QString::fromUtf8(child.readAllStandardOutput()),
-            QString::fromUtf8(child.readAllStandardError())};
+    return {child.exitCode(), ChildText(child.readAllStandardOutput()), ChildText(child.readAllStandardError())};
 }
 
 // Runs a program to its end with the given environment and standard input.

@@ -10,7 +10,7 @@ OtherProgram::OtherProgram(const QString& filePath, const QString& databasePassw
 {
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(QFile::encodeName(filePath).constData(), &raw, flags, nullptr);
+    int rc = sqlite3_open_v2(SqliteFileName(filePath).constData(), &raw, flags, nullptr);
     db_.reset(raw);
     if (rc == SQLITE_OK && !databasePassword.isEmpty()) {
         const QByteArray key = databasePassword.toUtf8();

@@ -205,7 +205,7 @@ int RunWindow()
 
 int main(int argc, char** argv)
 {
-    quorlan::KeepSecretsOutOfCoreDumps();
+    quorlan::ProtectProcessSecrets();
     // Commands and the start-up report run without a display; only the window
     // needs one, and says so rather than let Qt abort.
     if (argc == 1 && qEnvironmentVariableIsSet(quorlan::kReportFileVariable)) {

@@ -274,7 +274,7 @@ QStringList NegativeNumbersAsOperands(QStringList arguments)
 
 int main(int argc, char** argv)
 {
-    KeepSecretsOutOfCoreDumps();
+    ProtectProcessSecrets();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorlan-settings-db"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORLAN_VERSION));

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds the programs, their tests and the MSI for 64-bit Windows into
+# build-windows/ with the cross toolchain of scripts/windows-toolchain.sh
+# (made on its first run, then reused), and runs the tests as Windows
+# programs under Debian's wine64, each run in a Wine prefix of its own
+# (scripts/wine-run.sh). The Debian tool and Harnwick of build/ take part in
+# the test of one settings file on both systems; they are built when missing.
+#
+# QUORLAN_JOBS sets the parallel jobs of the builds and of ctest (default: nproc).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(wine64 util-linux msitools locales)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+bash scripts/setup.sh --packages-only
+jobs=${QUORLAN_JOBS:-$(nproc)}
+
+# The Debian side of the settings file moved between the systems, from the
+# same sources: build/ as scripts/test.sh leaves it, or made for these two.
+[ -f build/CMakeCache.txt ] || cmake --preset dev
+cmake --build --preset dev -j"$jobs" --target quorlan-settings-db Harnwick
+
+QUORLAN_WINDOWS_TOOLCHAIN=$(QUORLAN_JOBS=$jobs bash scripts/windows-toolchain.sh)
+export QUORLAN_WINDOWS_TOOLCHAIN
+# The preset windows of CMakePresets.json. Benchmarks stay Debian's: Google
+# Benchmark has no mingw build here. The emulator runs what the build itself
+# runs (test discovery, the icons); a run in which no test ran fails.
+cmake --preset windows
+cmake --build --preset windows -j"$jobs"
+ctest --preset windows -j"$jobs"
+echo "The Windows package: $(ls build-windows/quorlan-settings-*-x64.msi)"
