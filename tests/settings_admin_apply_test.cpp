@@ -591,12 +591,12 @@ TEST_F(SettingsAdminApply, InputPastItsBoundIsRefusedAndNothingChanges)
         bool endlessInput;
         QString said;
     } const inputs[] = {
-        {"rows from a device", {QStringLiteral("apply"), path, endless}, false, tooLong(endless, kLongestRowsFile)},
-        {"rows from a long file", {QStringLiteral("apply"), path, huge}, false, tooLong(huge, kLongestRowsFile)},
+        {"rows from a device", {QStringLiteral("apply"), path, endless}, false, tooLong(QDir::toNativeSeparators(endless), kLongestRowsFile)},
+        {"rows from a long file", {QStringLiteral("apply"), path, huge}, false, tooLong(QDir::toNativeSeparators(huge), kLongestRowsFile)},
         {"passwords from a device",
          {QStringLiteral("apply"), path, rowsPath, QStringLiteral("--passwords"), endless},
          false,
-         tooLong(endless, kLongestPasswordsFile)},
+         tooLong(QDir::toNativeSeparators(endless), kLongestPasswordsFile)},
         {"passwords on standard input",
          {QStringLiteral("apply"), path, rowsPath, QStringLiteral("--passwords"), QStringLiteral("-")},
          true,

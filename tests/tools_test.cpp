@@ -323,6 +323,12 @@ TEST_F(ToolsTest, HelpAndManualPageNameEverySettingRead)
         names.sort();
         return names;
     };
+    // Manual pages are the Debian package's; Windows has --help alone.
+#ifdef _WIN32
+    constexpr bool kManualPagesBuilt = false;
+#else
+    constexpr bool kManualPagesBuilt = true;
+#endif
     const struct {
         QString program;
         const char* manualPage;   // nullptr: the stand-in has none
@@ -334,7 +340,7 @@ TEST_F(ToolsTest, HelpAndManualPageNameEverySettingRead)
         const Outcome help = Run(p.program, {QStringLiteral("--help")});
         ASSERT_EQ(help.exitCode, 0) << help.err.toStdString();
         EXPECT_EQ(named(help.out), read) << help.out.toStdString();
-        if (!p.manualPage)
+        if (!p.manualPage || !kManualPagesBuilt)
             continue;
         QFile page(QStringLiteral(QUORLAN_BUILD_DIR "/man/") + QLatin1String(p.manualPage));
         ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << page.fileName().toStdString();

@@ -311,7 +311,7 @@ std::map<qint64, QString> ReadPasswords(const QString& path, QStringList& refusa
     const bool standardInput = path == u"-";
     const QString name = standardInput ? QStringLiteral("standard input") : Described(path);
     QFile file(path);
-    if (!(standardInput ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly))) {
+    if (!(standardInput ? file.open(fileno(stdin), QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly))) {
         refusals << QStringLiteral("cannot read %1: %2").arg(name, file.errorString());
         return {};
     }
