@@ -5,7 +5,23 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace quorlan {
+
+namespace {
+
+bool AllOneColour(const QImage& picture, const QRect& area, QRgb colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + area.left();
+        if (!std::all_of(line, line + area.width(), [colour](QRgb pixel) { return pixel == colour; }))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 StillFrame::StillFrame(QWidget* parent) : QGroupBox(parent) {}
 
@@ -40,7 +56,8 @@ void StillFrame::TakePicture()
 {
     const Look look = CurrentLook();
     if (!look.ownBackground || size().isEmpty()) {
-        picture_ = QImage();
+        pieces_.clear();
+        plain_ = QRect();
         return;
     }
     QImage picture(size() * look.pixelRatio, QImage::Format_ARGB32_Premultiplied);
@@ -50,8 +67,27 @@ void StillFrame::TakePicture()
     takingPicture_ = true;
     render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     takingPicture_ = false;
-    picture_ = std::move(picture);
+    Keep(std::move(picture));
     pictured_ = look;
+}
+
+void StillFrame::Keep(QImage picture)
+{
+    pieces_.clear();
+    plain_ = QRect();
+    const QRect inside = contentsRect();
+    // Pixels and the frame's own points are one to one only at a ratio of 1.
+    if (picture.devicePixelRatio() == 1 && !inside.isEmpty()) {
+        const QRgb colour = picture.pixel(inside.topLeft());
+        if (AllOneColour(picture, inside, colour)) {
+            plain_ = inside;
+            plainColour_ = QColor::fromRgba(colour);
+            for (const QRect& area : QRegion(rect()).subtracted(inside))
+                pieces_.push_back({area, picture.copy(area)});
+            return;
+        }
+    }
+    pieces_.push_back({rect(), std::move(picture)});
 }
 
 bool StillFrame::event(QEvent* event)
@@ -81,15 +117,24 @@ bool StillFrame::event(QEvent* event)
 
 void StillFrame::paintEvent(QPaintEvent* event)
 {
-    if (takingPicture_ || picture_.isNull() || !Same(pictured_, CurrentLook())) {
+    if (takingPicture_ || pieces_.empty() || !Same(pictured_, CurrentLook())) {
         QGroupBox::paintEvent(event);
         return;
     }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const qreal ratio = picture_.devicePixelRatio();
-    for (const QRect& area : event->region())
-        painter.drawImage(area, picture_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    for (const QRect& area : event->region()) {
+        if (const QRect part = area & plain_; !part.isEmpty())
+            painter.fillRect(part, plainColour_);
+        for (const Piece& piece : pieces_) {
+            const QRect part = area & piece.area;
+            if (part.isEmpty())
+                continue;
+            const qreal ratio = piece.picture.devicePixelRatio();
+            painter.drawImage(part, piece.picture,
+                              QRectF(QPointF(part.topLeft() - piece.area.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+        }
+    }
 }
 
 } // namespace quorlan

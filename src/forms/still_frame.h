@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QStyleOptionGroupBox>
 
+#include <vector>
+
 class QStyle;
 
 namespace quorlan {
@@ -17,6 +19,9 @@ namespace quorlan {
 // stretches the border over all it covers), and none of it has changed.
 // The picture is taken outside painting, whenever the frame is shown or
 // changes; a repaint that finds its look changed since draws as usual.
+// Where the inside of the frame is of one colour, only the colour and the
+// picture of the border around it are kept (the whole would be half a
+// megabyte of the window's memory for its large frame).
 class StillFrame : public QGroupBox {
 public:
     explicit StillFrame(QWidget* parent);
@@ -37,8 +42,17 @@ private:
     Look CurrentLook() const;
     static bool Same(const Look& a, const Look& b);
     void TakePicture();
+    void Keep(QImage picture);
 
-    QImage picture_;
+    // A part of the picture and where it lies in the frame.
+    struct Piece {
+        QRect area;
+        QImage picture;
+    };
+    std::vector<Piece> pieces_;
+    // The part of the frame that is all of one colour, left out of the pieces.
+    QRect plain_;
+    QColor plainColour_;
     Look pictured_;
     bool takingPicture_ = false;
 };
