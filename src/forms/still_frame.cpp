@@ -5,23 +5,7 @@
 #include <QPainter>
 #include <QStyle>
 
-#include <algorithm>
-
 namespace quorlan {
-
-namespace {
-
-bool AllOneColour(const QImage& picture, const QRect& area, QRgb colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(picture.constScanLine(y)) + area.left();
-        if (!std::all_of(line, line + area.width(), [colour](QRgb pixel) { return pixel == colour; }))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 StillFrame::StillFrame(QWidget* parent) : QGroupBox(parent) {}
 
@@ -56,8 +40,7 @@ void StillFrame::TakePicture()
 {
     const Look look = CurrentLook();
     if (!look.ownBackground || size().isEmpty()) {
-        pieces_.clear();
-        plain_ = QRect();
+        picture_ = PlainInsidePicture();
         return;
     }
     QImage picture(size() * look.pixelRatio, QImage::Format_ARGB32_Premultiplied);
@@ -67,27 +50,16 @@ void StillFrame::TakePicture()
     takingPicture_ = true;
     render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     takingPicture_ = false;
-    Keep(std::move(picture));
+    // The boxes lie inside the border, on the frame's own background.
+    picture_ = PlainInsidePicture(std::move(picture), contentsRect());
     pictured_ = look;
 }
 
-void StillFrame::Keep(QImage picture)
+std::optional<QColor> StillFrame::PlainColourOf(const QRect& area) const
 {
-    pieces_.clear();
-    plain_ = QRect();
-    const QRect inside = contentsRect();
-    // Pixels and the frame's own points are one to one only at a ratio of 1.
-    if (picture.devicePixelRatio() == 1 && !inside.isEmpty()) {
-        const QRgb colour = picture.pixel(inside.topLeft());
-        if (AllOneColour(picture, inside, colour)) {
-            plain_ = inside;
-            plainColour_ = QColor::fromRgba(colour);
-            for (const QRect& area : QRegion(rect()).subtracted(inside))
-                pieces_.push_back({area, picture.copy(area)});
-            return;
-        }
-    }
-    pieces_.push_back({rect(), std::move(picture)});
+    if (takingPicture_ || picture_.IsNull() || !Same(pictured_, CurrentLook()))
+        return std::nullopt;
+    return picture_.ColourOf(area);
 }
 
 bool StillFrame::event(QEvent* event)
@@ -117,24 +89,13 @@ bool StillFrame::event(QEvent* event)
 
 void StillFrame::paintEvent(QPaintEvent* event)
 {
-    if (takingPicture_ || pieces_.empty() || !Same(pictured_, CurrentLook())) {
+    if (takingPicture_ || picture_.IsNull() || !Same(pictured_, CurrentLook())) {
         QGroupBox::paintEvent(event);
         return;
     }
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& area : event->region()) {
-        if (const QRect part = area & plain_; !part.isEmpty())
-            painter.fillRect(part, plainColour_);
-        for (const Piece& piece : pieces_) {
-            const QRect part = area & piece.area;
-            if (part.isEmpty())
-                continue;
-            const qreal ratio = piece.picture.devicePixelRatio();
-            painter.drawImage(part, piece.picture,
-                              QRectF(QPointF(part.topLeft() - piece.area.topLeft()) * ratio, QSizeF(part.size()) * ratio));
-        }
-    }
+    for (const QRect& area : event->region())
+        picture_.Draw(painter, area);
 }
 
 } // namespace quorlan

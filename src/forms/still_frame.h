@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QStyleOptionGroupBox>
 
-#include <vector>
+#include "forms/plain_inside_picture.h"
+
+#include <optional>
 
 class QStyle;
 
@@ -25,6 +27,9 @@ namespace quorlan {
 class StillFrame : public QGroupBox {
 public:
     explicit StillFrame(QWidget* parent);
+    // The one colour a repaint gives all of area, when the picture is
+    // current and area lies in its plain inside.
+    std::optional<QColor> PlainColourOf(const QRect& area) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -42,17 +47,8 @@ private:
     Look CurrentLook() const;
     static bool Same(const Look& a, const Look& b);
     void TakePicture();
-    void Keep(QImage picture);
 
-    // A part of the picture and where it lies in the frame.
-    struct Piece {
-        QRect area;
-        QImage picture;
-    };
-    std::vector<Piece> pieces_;
-    // The part of the frame that is all of one colour, left out of the pieces.
-    QRect plain_;
-    QColor plainColour_;
+    PlainInsidePicture picture_;
     Look pictured_;
     bool takingPicture_ = false;
 };
