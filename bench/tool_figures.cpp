@@ -13,7 +13,7 @@ constexpr const char* kListedRows =
     ".mode tabs\n"
     "SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DataBase_Type, DefaultDb FROM Config ORDER BY Id;\n";
 
-// The engine's integrity check and the queries check runs after it.
+// SQLCipher's integrity check and the queries check runs after it.
 constexpr const char* kCheckQueries =
     "PRAGMA integrity_check;\n"
     "PRAGMA table_info(Config);\n"

@@ -59,7 +59,7 @@ void BareRun(sqlite3* db, const char* sql)
 
 // A program folder with a settings file of a given size, made once per
 // process, and the window on it, shown, with fakes answering its boxes.
-struct Scene : testing::WindowHarness {
+struct Scene : test_support::WindowHarness {
     qint64 rows = 0;
     SqliteDatabase bare;
 };

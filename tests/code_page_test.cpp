@@ -15,8 +15,8 @@
 namespace quorlan {
 namespace {
 
-using testing::CaseName;
-using testing::NamedCase;
+using test_support::CaseName;
+using test_support::NamedCase;
 
 // glibc's own Windows-1256 converter is the independent reference.
 class Iconv {
@@ -140,7 +140,7 @@ const CharacterCase kCharacters[] = {
     {"nul", u'\0', 0x00},
 };
 
-class CodePageCharacters : public ::testing::TestWithParam<CharacterCase> {};
+class CodePageCharacters : public testing::TestWithParam<CharacterCase> {};
 
 TEST_P(CodePageCharacters, PersianLettersAndDigits)
 {
@@ -150,7 +150,7 @@ TEST_P(CodePageCharacters, PersianLettersAndDigits)
     EXPECT_EQ(codePage.ToCode(c.ch), c.code.value_or('?'));
 }
 
-INSTANTIATE_TEST_SUITE_P(CodePage, CodePageCharacters, ::testing::ValuesIn(kCharacters), CaseName());
+INSTANTIATE_TEST_SUITE_P(CodePage, CodePageCharacters, testing::ValuesIn(kCharacters), CaseName());
 
 TEST(CodePage, FromCodeUsesTheLowByte)
 {

@@ -1,4 +1,4 @@
-#include "store_fixture.h"
+#include "support/store_fixture.h"
 #include "support/named_case.h"
 #include "support/ordinary_user.h"
 
@@ -6,11 +6,11 @@
 
 #include <map>
 
-namespace quorlan::testing_support {
+namespace quorlan::test_support {
 namespace {
 
-using testing::CaseName;
-using testing::NamedCase;
+using test_support::CaseName;
+using test_support::NamedCase;
 
 constexpr int kShortBusyTimeoutMs = 200;
 
@@ -60,7 +60,7 @@ struct Scene {
     QString folder;     // the program folder
     QString path;       // what Open is given
     QString password;   // what Open is given
-    const testing::OrdinaryUser* user = nullptr;   // who opens it, where the case says so
+    const test_support::OrdinaryUser* user = nullptr;   // who opens it, where the case says so
 };
 
 void MakeDataFolder(Scene& scene)
@@ -181,27 +181,27 @@ void ExpectRefused(const ErrorCase& c, const Scene& scene)
     }
 }
 
-class ConnectionErrors : public ::testing::TestWithParam<ErrorCase> {};
+class ConnectionErrors : public testing::TestWithParam<ErrorCase> {};
 
 // The cases with words of their own are an ordinary user's: as root, they
 // are opened in a child run as one.
 TEST_P(ConnectionErrors, RaiseAnErrorAndLeaveTheFolderAsItWas)
 {
     const ErrorCase& c = GetParam();
-    if (const auto given = testing::SceneGivenByParent()) {
+    if (const auto given = test_support::SceneGivenByParent()) {
         ExpectRefused(c, Scene{*given, SettingsFilePath(*given), DatabasePassword()});
         return;
     }
-    testing::SharedFolder dir;
+    test_support::SharedFolder dir;
     ASSERT_TRUE(dir.isValid());
-    const testing::OrdinaryUser user;
+    const test_support::OrdinaryUser user;
     Scene scene{dir.path(), SettingsFilePath(dir.path()), DatabasePassword(), &user};
     c.prepare(scene);
     if (HasFatalFailure())
         return;
     const Snapshot before = Take(dir.path());
 
-    if (c.says && testing::OrdinaryUser::TestsRunAsRoot())
+    if (c.says && test_support::OrdinaryUser::TestsRunAsRoot())
         EXPECT_TRUE(user.PassesCurrentTest(dir.path()));
     else
         ExpectRefused(c, scene);
@@ -210,7 +210,7 @@ TEST_P(ConnectionErrors, RaiseAnErrorAndLeaveTheFolderAsItWas)
     EXPECT_TRUE(before == after) << Differences(before, after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, ConnectionErrors, ::testing::ValuesIn(kCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Store, ConnectionErrors, testing::ValuesIn(kCases), CaseName());
 
 TEST(StoreConnection, AFailedOpenLeavesItClosedAndReusable)
 {
@@ -263,7 +263,7 @@ const OverwriteCase kOverwriteCases[] = {
      }},
 };
 
-class CreateSettingsFile : public ::testing::TestWithParam<OverwriteCase> {};
+class CreateSettingsFile : public testing::TestWithParam<OverwriteCase> {};
 
 TEST_P(CreateSettingsFile, NeverOverwrites)
 {
@@ -280,7 +280,7 @@ TEST_P(CreateSettingsFile, NeverOverwrites)
     EXPECT_TRUE(before == after) << Differences(before, after);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreSettingsFile, CreateSettingsFile, ::testing::ValuesIn(kOverwriteCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(StoreSettingsFile, CreateSettingsFile, testing::ValuesIn(kOverwriteCases), CaseName());
 
 } // namespace
-} // namespace quorlan::testing_support
+} // namespace quorlan::test_support

@@ -13,14 +13,14 @@
 namespace quorlan {
 namespace {
 
-using testing::CaseName;
-using testing::NamedCase;
+using test_support::CaseName;
+using test_support::NamedCase;
 
 constexpr auto kVariables = DeploymentSettings::kVariables;
 
 // Starts every test with none of the variables set and puts back what the
 // process had.
-class DeploymentSettingsTest : public ::testing::Test {
+class DeploymentSettingsTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -163,7 +163,7 @@ const EnvironmentCase kEnvironmentCases[] = {
     {"bad_placeholder_beside_a_password", kSecret, kUnset, "short", "QUORLAN_PASSWORD_PLACEHOLDER"},
 };
 
-class DeploymentEnvironment : public DeploymentSettingsTest, public ::testing::WithParamInterface<EnvironmentCase> {};
+class DeploymentEnvironment : public DeploymentSettingsTest, public testing::WithParamInterface<EnvironmentCase> {};
 
 TEST_P(DeploymentEnvironment, IsTakenOrRefusedByName)
 {
@@ -198,7 +198,7 @@ TEST_P(DeploymentEnvironment, IsTakenOrRefusedByName)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DeploymentSettings, DeploymentEnvironment, ::testing::ValuesIn(kEnvironmentCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(DeploymentSettings, DeploymentEnvironment, testing::ValuesIn(kEnvironmentCases), CaseName());
 
 struct FoldersCase : NamedCase {
     std::optional<QString> value;
@@ -222,7 +222,7 @@ std::vector<FoldersCase> DevelopmentFolderCases()
     };
 }
 
-class DevelopmentFolders : public DeploymentSettingsTest, public ::testing::WithParamInterface<FoldersCase> {};
+class DevelopmentFolders : public DeploymentSettingsTest, public testing::WithParamInterface<FoldersCase> {};
 
 TEST_P(DevelopmentFolders, AreAbsoluteFoldersOrNone)
 {
@@ -238,7 +238,7 @@ TEST_P(DevelopmentFolders, AreAbsoluteFoldersOrNone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(DeploymentSettings, DevelopmentFolders, ::testing::ValuesIn(DevelopmentFolderCases()),
+INSTANTIATE_TEST_SUITE_P(DeploymentSettings, DevelopmentFolders, testing::ValuesIn(DevelopmentFolderCases()),
                          CaseName());
 
 // Drive letters name folders on Windows alone; elsewhere "D:/..." would be a

@@ -15,8 +15,8 @@
 namespace quorlan {
 namespace {
 
-using testing::CaseName;
-using testing::NamedCase;
+using test_support::CaseName;
+using test_support::NamedCase;
 
 TEST(FatalErrorReport, ShowsTheErrorThenEndsTheProcess)
 {
@@ -55,7 +55,7 @@ const DescriptionCase kDescriptions[] = {
     {"empty_description", 0, QString(), QStringLiteral("Run-time error '0':\n\n")},
 };
 
-class FatalErrorReportText : public ::testing::TestWithParam<DescriptionCase> {};
+class FatalErrorReportText : public testing::TestWithParam<DescriptionCase> {};
 
 TEST_P(FatalErrorReportText, KeepsTheDescriptionAsWritten)
 {
@@ -68,7 +68,7 @@ TEST_P(FatalErrorReportText, KeepsTheDescriptionAsWritten)
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
 }
 
-INSTANTIATE_TEST_SUITE_P(FatalErrorReport, FatalErrorReportText, ::testing::ValuesIn(kDescriptions), CaseName());
+INSTANTIATE_TEST_SUITE_P(FatalErrorReport, FatalErrorReportText, testing::ValuesIn(kDescriptions), CaseName());
 
 // With the platform's own process control, as main() and the window use it:
 // the box is shown, then the process ends there with status 1.
@@ -86,7 +86,7 @@ TEST(FatalErrorReport, EndsTheRealProcessWithStatusOneAfterTheBox)
             ReportFatalError(boxes, *process, nullptr, 53, QStringLiteral("File not found"));
             std::fprintf(stderr, "carried on after the report\n");
         },
-        ::testing::ExitedWithCode(1), "box shown: Run-time error '53':");
+        testing::ExitedWithCode(1), "box shown: Run-time error '53':");
 }
 
 } // namespace

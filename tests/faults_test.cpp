@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
@@ -27,7 +27,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Long enough to show that the window waits, short enough to keep the
@@ -272,7 +272,7 @@ const BadFileCase kBadFiles[] = {
      ErrorNumber::TypeMismatch, "The DefaultDb in the row with Id 2 is neither true nor false: yes"},
 };
 
-class BadFileAtStart : public WindowFixture, public ::testing::WithParamInterface<BadFileCase> {};
+class BadFileAtStart : public WindowFixture, public testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(BadFileAtStart, SaysWhatIsWrongWithTheFile)
 {
@@ -287,7 +287,7 @@ TEST_P(BadFileAtStart, SaysWhatIsWrongWithTheFile)
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
 }
 
-INSTANTIATE_TEST_SUITE_P(Start, BadFileAtStart, ::testing::ValuesIn(kBadFiles), CaseName());
+INSTANTIATE_TEST_SUITE_P(Start, BadFileAtStart, testing::ValuesIn(kBadFiles), CaseName());
 
 // ---- Other processes: the window's commands run in children of this test
 // program, started on a filter of their own.
@@ -345,7 +345,7 @@ private:
 
 // The child side: a window on the folder it is given, its boxes answered Yes,
 // each box's text on a line of standard output as soon as it shows.
-class WindowInAnotherProcess : public ::testing::Test, public WindowHarness {
+class WindowInAnotherProcess : public testing::Test, public WindowHarness {
 protected:
     void SetUp() override
     {
@@ -506,7 +506,7 @@ TEST_F(SharedFile, TheListingShowsEveryRowWhateverItsIdAndEscapesControls)
 
 // ---- The exit-time copy and the files' modes.
 
-class FileSafety : public ::testing::Test {
+class FileSafety : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
@@ -632,4 +632,4 @@ TEST(ProcessHardening, NoCoreFileAndNotDumpable)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

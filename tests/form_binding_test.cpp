@@ -4,8 +4,8 @@
 #include "forms/toolbar.h"
 #include "support/fake_message_boxes.h"
 #include "store/password_scrambling.h"
-#include "store_fixture.h"
-#include "window_fixture.h"
+#include "support/store_fixture.h"
+#include "support/window_fixture.h"
 #include "support/named_case.h"
 
 #include <QCheckBox>
@@ -21,12 +21,12 @@
 namespace quorlan {
 namespace {
 
-using testing::CaseName;
-using testing::NamedCase;
+using test_support::CaseName;
+using test_support::NamedCase;
 
-using testing_support::CatchAppError;
-using testing_support::RawDatabase;
-using testing_support::StoreFixture;
+using test_support::CatchAppError;
+using test_support::RawDatabase;
+using test_support::StoreFixture;
 
 constexpr quint8 kKey = 0x5C;
 const QString kTitle = QStringLiteral("Settings");
@@ -89,7 +89,7 @@ const NullCase kNullCases[] = {
     {"integer_stays", Variant(7), 1, Variant(7)},
 };
 
-class NullToDefaultOf : public ::testing::TestWithParam<NullCase> {};
+class NullToDefaultOf : public testing::TestWithParam<NullCase> {};
 
 TEST_P(NullToDefaultOf, ReplacesOnlyNull)
 {
@@ -99,7 +99,7 @@ TEST_P(NullToDefaultOf, ReplacesOnlyNull)
     EXPECT_EQ(result, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(NullToDefault, NullToDefaultOf, ::testing::ValuesIn(kNullCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(NullToDefault, NullToDefaultOf, testing::ValuesIn(kNullCases), CaseName());
 
 // ---- Load and save over a small form ----
 
@@ -145,7 +145,7 @@ const FlagCase kFlagCases[] = {
     {"five", Variant(5), 1},      {"minus_one", Variant(-1), 1},
 };
 
-class FormBindingFlag : public FormBinding, public ::testing::WithParamInterface<FlagCase> {};
+class FormBindingFlag : public FormBinding, public testing::WithParamInterface<FlagCase> {};
 
 TEST_P(FormBindingFlag, ShowsOneForAnyNonZeroNumber)
 {
@@ -158,7 +158,7 @@ TEST_P(FormBindingFlag, ShowsOneForAnyNonZeroNumber)
     EXPECT_EQ(CheckBoxValue(form.flag), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingFlag, ::testing::ValuesIn(kFlagCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingFlag, testing::ValuesIn(kFlagCases), CaseName());
 
 // Counts the paints a widget gets.
 class PaintCount : public QObject {
@@ -175,7 +175,7 @@ protected:
     }
 };
 
-// The toolkit repaints a check box at every setting of its state, the same
+// Qt repaints a check box at every setting of its state, the same
 // state included; a row shown with the flag the box already shows leaves it
 // and the frame beneath it undrawn.
 TEST_F(FormBinding, FlagAlreadyShownIsNotDrawnAgain)
@@ -256,7 +256,7 @@ const SaveModeCase kSaveModes[] = {
     {"updating", kSaveModeUpdate, {5}},
 };
 
-class FormBindingKeyBox : public FormBinding, public ::testing::WithParamInterface<SaveModeCase> {};
+class FormBindingKeyBox : public FormBinding, public testing::WithParamInterface<SaveModeCase> {};
 
 TEST_P(FormBindingKeyBox, IsNeverWritten)
 {
@@ -272,7 +272,7 @@ TEST_P(FormBindingKeyBox, IsNeverWritten)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingKeyBox, ::testing::ValuesIn(kSaveModes), CaseName());
+INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingKeyBox, testing::ValuesIn(kSaveModes), CaseName());
 
 struct TrimCase : NamedCase {
     QString typed;
@@ -287,7 +287,7 @@ const TrimCase kTrimCases[] = {
     {"empty_box", QString(), QString()},
 };
 
-class FormBindingTrim : public FormBinding, public ::testing::WithParamInterface<TrimCase> {};
+class FormBindingTrim : public FormBinding, public testing::WithParamInterface<TrimCase> {};
 
 TEST_P(FormBindingTrim, SavesTextTrimmedOfSpacesOnly)
 {
@@ -303,7 +303,7 @@ TEST_P(FormBindingTrim, SavesTextTrimmedOfSpacesOnly)
     EXPECT_EQ(*value, Variant(c.stored));
 }
 
-INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingTrim, ::testing::ValuesIn(kTrimCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingTrim, testing::ValuesIn(kTrimCases), CaseName());
 
 TEST_F(FormBinding, PasswordSavedScrambledAndTrimmed)
 {
@@ -389,7 +389,7 @@ const SaveFailureCase kSaveFailures[] = {
                     "Some values may have been changed since it was last read.\r\nAt line:215\r\n4")},
 };
 
-class FormBindingFailure : public FormBinding, public ::testing::WithParamInterface<SaveFailureCase> {};
+class FormBindingFailure : public FormBinding, public testing::WithParamInterface<SaveFailureCase> {};
 
 TEST_P(FormBindingFailure, ShowsOneBoxAndWritesNothing)
 {
@@ -425,7 +425,7 @@ TEST_P(FormBindingFailure, ShowsOneBoxAndWritesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingFailure, ::testing::ValuesIn(kSaveFailures), CaseName());
+INSTANTIATE_TEST_SUITE_P(FormBinding, FormBindingFailure, testing::ValuesIn(kSaveFailures), CaseName());
 
 TEST(ClearTextBoxes, EmptiesBoxesAndEditableComboOnly)
 {
@@ -443,7 +443,7 @@ TEST(ClearTextBoxes, EmptiesBoxesAndEditableComboOnly)
 
 // ---- The same functions over the window's own controls ----
 
-class WindowBinding : public testing::WindowFixture {};
+class WindowBinding : public test_support::WindowFixture {};
 
 TEST_F(WindowBinding, ClearTextBoxesEmptiesAllSevenBoxes)
 {

@@ -1,7 +1,7 @@
 #include "platform/keyboard_layouts.h"
 #include "qt_print.h"
 #include "support/named_case.h"
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,15 +17,15 @@
 namespace quorlan {
 namespace {
 
-using testing::CaseName;
-using testing::NamedCase;
+using test_support::CaseName;
+using test_support::NamedCase;
 
 constexpr std::uint32_t kUsEnglish = 0x04090409;
 constexpr std::uint32_t kPersian = 0x04290429;
 constexpr std::uint32_t kGerman = 0x04070407;
 
 // The window on the desktop's own layouts, as main() makes them.
-class WindowOnSystemLayouts : public testing::WindowFixture {
+class WindowOnSystemLayouts : public test_support::WindowFixture {
 protected:
     // Outlives the window, which TearDown removes.
     std::unique_ptr<KeyboardLayouts> systemLayouts = MakeSystemKeyboardLayouts();
@@ -92,7 +92,7 @@ const SymbolsCase kSymbols[] = {
     {"empty", "", {}},
 };
 
-class XkbGroupsFromSymbols : public ::testing::TestWithParam<SymbolsCase> {};
+class XkbGroupsFromSymbols : public testing::TestWithParam<SymbolsCase> {};
 
 TEST_P(XkbGroupsFromSymbols, AreTheLayoutsNamed)
 {
@@ -105,7 +105,7 @@ TEST_P(XkbGroupsFromSymbols, AreTheLayoutsNamed)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbGroupsFromSymbols, ::testing::ValuesIn(kSymbols), CaseName());
+INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbGroupsFromSymbols, testing::ValuesIn(kSymbols), CaseName());
 
 struct IdentifierCase : NamedCase {
     const char* layout;
@@ -123,7 +123,7 @@ const IdentifierCase kIdentifiers[] = {
     {"de", "de", "", kGerman},           {"ara", "ara", "", 0x04010401}, {"us_intl", "us", "intl", 0x00020409},
 };
 
-class XkbLayoutIdentifiers : public ::testing::TestWithParam<IdentifierCase> {};
+class XkbLayoutIdentifiers : public testing::TestWithParam<IdentifierCase> {};
 
 TEST_P(XkbLayoutIdentifiers, AreTheWindowsOnes)
 {
@@ -131,7 +131,7 @@ TEST_P(XkbLayoutIdentifiers, AreTheWindowsOnes)
     EXPECT_EQ(LayoutIdentifier({QString::fromLatin1(c.layout), QString::fromLatin1(c.variant)}), c.identifier);
 }
 
-INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbLayoutIdentifiers, ::testing::ValuesIn(kIdentifiers), CaseName());
+INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbLayoutIdentifiers, testing::ValuesIn(kIdentifiers), CaseName());
 
 struct OtherLayoutCase : NamedCase {
     XkbGroupLayout layout;
@@ -147,7 +147,7 @@ const OtherLayoutCase kOtherLayouts[] = {
     {"no_layout", {"", ""}},           {"us_euro", {"us", "euro"}},
 };
 
-class XkbOtherLayouts : public ::testing::TestWithParam<OtherLayoutCase> {};
+class XkbOtherLayouts : public testing::TestWithParam<OtherLayoutCase> {};
 
 TEST_P(XkbOtherLayouts, AreNeitherUsEnglishNorPersian)
 {
@@ -156,7 +156,7 @@ TEST_P(XkbOtherLayouts, AreNeitherUsEnglishNorPersian)
     EXPECT_NE(identifier, kPersian);
 }
 
-INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbOtherLayouts, ::testing::ValuesIn(kOtherLayouts), CaseName());
+INSTANTIATE_TEST_SUITE_P(XkbKeyboardLayouts, XkbOtherLayouts, testing::ValuesIn(kOtherLayouts), CaseName());
 
 TEST(XkbKeyboardLayouts, AVariantKeepsItsLanguageInTheLowWord)
 {

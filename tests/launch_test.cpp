@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "platform/process_control.h"
 
@@ -10,7 +10,7 @@
 #include <memory>
 #include <optional>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Starts programs for real, but records the end of this one instead of
@@ -122,4 +122,4 @@ TEST_F(MainProgramLaunch, CtrlAltStartsHarnwickFromTheProgramFolder)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

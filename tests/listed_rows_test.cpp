@@ -1,7 +1,7 @@
 #include "command_line/listed_rows.h"
 #include "command_line/plain_utf8.h"
 #include "command_line/terminal_text.h"
-#include "store_fixture.h"
+#include "support/store_fixture.h"
 #include "store/row_view.h"
 #include "support/named_case.h"
 #include "support/other_program.h"
@@ -16,9 +16,9 @@
 namespace quorlan {
 namespace {
 
-using testing::CaseName;
-using testing::NamedCase;
-using testing_support::StoreFixture;
+using test_support::CaseName;
+using test_support::NamedCase;
+using test_support::StoreFixture;
 
 // A stored value, as another program may have written it into every text
 // column of a row.
@@ -50,7 +50,7 @@ const StoredCase kStored[] = {
     {"number", "2.5"},
 };
 
-// A listing line as the toolkit writes one, from the values every other
+// A listing line as Qt writes one, from the values every other
 // reader of the store gets.
 std::string ToolkitTsv(const std::vector<Variant>& values)
 {
@@ -81,10 +81,10 @@ std::string ToolkitJson(const std::vector<Variant>& values)
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }
 
-class ListedRowText : public StoreFixture, public ::testing::WithParamInterface<StoredCase> {};
+class ListedRowText : public StoreFixture, public testing::WithParamInterface<StoredCase> {};
 
-// The listing writes each row from the engine's bytes; whatever the row
-// holds, the line is the one the toolkit writes from the row's values.
+// The listing writes each row from SQLCipher's bytes; whatever the row
+// holds, the line is the one Qt writes from the row's values.
 TEST_P(ListedRowText, IsTheLineTheToolkitWritesFromTheValues)
 {
     const QByteArray value = GetParam().value;
@@ -111,7 +111,7 @@ TEST_P(ListedRowText, IsTheLineTheToolkitWritesFromTheValues)
     EXPECT_EQ(json, expectedJson);
 }
 
-INSTANTIATE_TEST_SUITE_P(Listing, ListedRowText, ::testing::ValuesIn(kStored), CaseName());
+INSTANTIATE_TEST_SUITE_P(Listing, ListedRowText, testing::ValuesIn(kStored), CaseName());
 
 struct BlobCase : NamedCase {
     const char* value;   // an SQL expression
@@ -131,18 +131,18 @@ const BlobCase kUtf16Blobs[] = {
     {"odd_length", "x'410042'"},
 };
 
-class ListedUtf16Blob : public ::testing::TestWithParam<BlobCase> {};
+class ListedUtf16Blob : public testing::TestWithParam<BlobCase> {};
 
 TEST_P(ListedUtf16Blob, IsTheLineTheToolkitWritesFromTheValues)
 {
-    testing::OtherProgram file(QStringLiteral(":memory:"), QString(), true);
+    test_support::OtherProgram file(QStringLiteral(":memory:"), QString(), true);
     ASSERT_TRUE(file.Run("PRAGMA encoding = 'UTF-16le'; CREATE TABLE Config (Id, Company_name, Server_Name,"
                          " DataBase_Name, User_Name, DataBase_Type, DefaultDb)"));
     const QByteArray value = GetParam().value;
     ASSERT_TRUE(file.Run("INSERT INTO Config VALUES (1, " + value + ", 'x', " + value + ", " + value + ", " + value +
                          ", 0)"));
 
-    // Each reader reads the row afresh: the engine converts a value in place
+    // Each reader reads the row afresh: SQLCipher converts a value in place
     // as it is read.
     const auto read = [&](const std::function<void(const RowView&)>& reader) {
         const SqliteStatement listing = file.Prepare(ListedRowsQuery().sql);
@@ -163,7 +163,7 @@ TEST_P(ListedUtf16Blob, IsTheLineTheToolkitWritesFromTheValues)
     EXPECT_EQ(json, ToolkitJson(values));
 }
 
-INSTANTIATE_TEST_SUITE_P(Listing, ListedUtf16Blob, ::testing::ValuesIn(kUtf16Blobs), CaseName());
+INSTANTIATE_TEST_SUITE_P(Listing, ListedUtf16Blob, testing::ValuesIn(kUtf16Blobs), CaseName());
 
 struct Utf8Case : NamedCase {
     std::string bytes;
@@ -188,14 +188,14 @@ const Utf8Case kUtf8[] = {
     {"f5_lead", "\xF5\x80\x80\x80", false},
 };
 
-class PlainUtf8 : public ::testing::TestWithParam<Utf8Case> {};
+class PlainUtf8 : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(PlainUtf8, TellsTheTextsTheEngineAndTheToolkitReadAlike)
 {
     EXPECT_EQ(IsPlainUtf8(GetParam().bytes), GetParam().plain);
 }
 
-INSTANTIATE_TEST_SUITE_P(Listing, PlainUtf8, ::testing::ValuesIn(kUtf8), CaseName());
+INSTANTIATE_TEST_SUITE_P(Listing, PlainUtf8, testing::ValuesIn(kUtf8), CaseName());
 
 struct TerminalCase : NamedCase {
     QString text;
@@ -216,7 +216,7 @@ const TerminalCase kTerminal[] = {
     {"beyond_the_basic_plane", QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")},
 };
 
-class TerminalText : public ::testing::TestWithParam<TerminalCase> {};
+class TerminalText : public testing::TestWithParam<TerminalCase> {};
 
 TEST_P(TerminalText, EscapesWhatATerminalWouldActOn)
 {
@@ -226,7 +226,7 @@ TEST_P(TerminalText, EscapesWhatATerminalWouldActOn)
     EXPECT_EQ(QString::fromStdString(bytes), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Listing, TerminalText, ::testing::ValuesIn(kTerminal), CaseName());
+INSTANTIATE_TEST_SUITE_P(Listing, TerminalText, testing::ValuesIn(kTerminal), CaseName());
 
 } // namespace
 } // namespace quorlan

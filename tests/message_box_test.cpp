@@ -26,8 +26,8 @@
 namespace quorlan {
 namespace {
 
-using testing::CaseName;
-using testing::NamedCase;
+using test_support::CaseName;
+using test_support::NamedCase;
 
 // Runs check on the real box once the next one is open, then answers it
 // with answer.
@@ -63,7 +63,7 @@ const IconCase kIcons[] = {
     {"critical", MsgIcon::Critical, QMessageBox::Critical},
 };
 
-class QtMessageBoxIcons : public ::testing::TestWithParam<IconCase> {};
+class QtMessageBoxIcons : public testing::TestWithParam<IconCase> {};
 
 TEST_P(QtMessageBoxIcons, ShowsARightToLeftBoxWithTheGivenTexts)
 {
@@ -81,7 +81,7 @@ TEST_P(QtMessageBoxIcons, ShowsARightToLeftBoxWithTheGivenTexts)
     EXPECT_EQ(answer, MsgAnswer::Ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxIcons, ::testing::ValuesIn(kIcons), CaseName());
+INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxIcons, testing::ValuesIn(kIcons), CaseName());
 
 // The standard error report as a user meets it: a real box, and the process
 // ends only once the box is gone, however it was closed.
@@ -96,7 +96,7 @@ const CloseCase kCloses[] = {
     {"close_button", [](QMessageBox& box) { box.close(); }},
 };
 
-class StandardErrorReport : public ::testing::TestWithParam<CloseCase> {};
+class StandardErrorReport : public testing::TestWithParam<CloseCase> {};
 
 TEST_P(StandardErrorReport, ShowsACriticalBoxThenEndsTheProcess)
 {
@@ -120,7 +120,7 @@ TEST_P(StandardErrorReport, ShowsACriticalBoxThenEndsTheProcess)
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
 }
 
-INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, StandardErrorReport, ::testing::ValuesIn(kCloses), CaseName());
+INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, StandardErrorReport, testing::ValuesIn(kCloses), CaseName());
 
 // The runs of inked columns of a picture of text, left to right, with the
 // height of the ink in each.
@@ -165,7 +165,7 @@ const MessageCase kMessages[] = {
     {"no_row_left", &texts::kNoRowLeft},
 };
 
-class QtMessageBoxFullStop : public ::testing::TestWithParam<MessageCase> {};
+class QtMessageBoxFullStop : public testing::TestWithParam<MessageCase> {};
 
 // Read from the drawn pixels: a full stop is the one run far lower than the
 // letters, and it must stand at the left end, where the labels' colons do.
@@ -191,7 +191,7 @@ TEST_P(QtMessageBoxFullStop, ShowsAtTheLeftEndOfThePersianSentence)
         [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }, message);
 }
 
-INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxFullStop, ::testing::ValuesIn(kMessages), CaseName());
+INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxFullStop, testing::ValuesIn(kMessages), CaseName());
 
 struct YesNoCase : NamedCase {
     void (*answer)(QMessageBox&);
@@ -205,7 +205,7 @@ const YesNoCase kYesNoAnswers[] = {
     {"no_button", [](QMessageBox& box) { box.button(QMessageBox::No)->click(); }, MsgAnswer::No},
 };
 
-class QtMessageBoxYesNo : public ::testing::TestWithParam<YesNoCase> {};
+class QtMessageBoxYesNo : public testing::TestWithParam<YesNoCase> {};
 
 TEST_P(QtMessageBoxYesNo, DefaultsToYesAndEscapesToNo)
 {
@@ -218,12 +218,12 @@ TEST_P(QtMessageBoxYesNo, DefaultsToYesAndEscapesToNo)
     EXPECT_EQ(ShowAndAnswer(MsgIcon::Exclamation, MsgButtons::YesNo, checkButtons, c.answer), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxYesNo, ::testing::ValuesIn(kYesNoAnswers), CaseName());
+INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, QtMessageBoxYesNo, testing::ValuesIn(kYesNoAnswers), CaseName());
 
 TEST(QtMessageBoxes, HavePersianButtonsOnceTheTranslationIsInstalled)
 {
-    // The other tests expect the toolkit's English texts.
-    const testing::ApplicationStateGuard applicationState;
+    // The other tests expect Qt's English texts.
+    const test_support::ApplicationStateGuard applicationState;
     QCoreApplication& app = *QCoreApplication::instance();
     const QList<QTranslator*> before = app.findChildren<QTranslator*>();
     InstallPersianToolkitTranslation(app);

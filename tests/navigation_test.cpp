@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
@@ -9,7 +9,7 @@
 
 #include <limits>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Rows with gaps between their Ids, as deletions leave them.
@@ -157,7 +157,7 @@ const BlankIdCase kBlankIdCases[] = {
     {"full_table_next_from_spaces", true, QStringLiteral("   "), kNextButton, 3, true, true},
 };
 
-class WindowNavigationBlankId : public WindowNavigation, public ::testing::WithParamInterface<BlankIdCase> {};
+class WindowNavigationBlankId : public WindowNavigation, public testing::WithParamInterface<BlankIdCase> {};
 
 // A blank Id box, as a start on an empty table leaves it, means "from the
 // end of the table in the other direction".
@@ -186,7 +186,7 @@ TEST_P(WindowNavigationBlankId, BlankIdStartsFromTheFarEnd)
     ExpectButtons(c.previousEnabled, c.nextEnabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationBlankId, ::testing::ValuesIn(kBlankIdCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationBlankId, testing::ValuesIn(kBlankIdCases), CaseName());
 
 struct DisabledButtonCase : NamedCase {
     int disabled;
@@ -204,7 +204,7 @@ const DisabledButtonCase kDisabledButtonCases[] = {
 };
 
 class WindowNavigationDisabledButton : public WindowNavigation,
-                                       public ::testing::WithParamInterface<DisabledButtonCase> {};
+                                       public testing::WithParamInterface<DisabledButtonCase> {};
 
 // The keyboard shortcuts call the handler for a button the user cannot click.
 TEST_P(WindowNavigationDisabledButton, DisabledButtonStillRunsItsCommand)
@@ -219,7 +219,7 @@ TEST_P(WindowNavigationDisabledButton, DisabledButtonStillRunsItsCommand)
     ExpectButtons(c.previousEnabled, c.nextEnabled);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationDisabledButton, ::testing::ValuesIn(kDisabledButtonCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationDisabledButton, testing::ValuesIn(kDisabledButtonCases), CaseName());
 
 constexpr qint64 kLargest = std::numeric_limits<qint32>::max();
 
@@ -236,7 +236,7 @@ const LargestIdCase kLargestIdCases[] = {
     {"previous_finds_3", kPreviousButton, 3, true, true},
 };
 
-class WindowNavigationLargestId : public WindowNavigation, public ::testing::WithParamInterface<LargestIdCase> {};
+class WindowNavigationLargestId : public WindowNavigation, public testing::WithParamInterface<LargestIdCase> {};
 
 // The prologue looks one Id past CurrentId; at the largest Id that sum must
 // not wrap round to the lowest Id nor stop the program.
@@ -254,7 +254,7 @@ TEST_P(WindowNavigationLargestId, LargestIdDoesNotOverflow)
     EXPECT_EQ(ReadRows().size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationLargestId, ::testing::ValuesIn(kLargestIdCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationLargestId, testing::ValuesIn(kLargestIdCases), CaseName());
 
 const QString kLoadedType = QStringLiteral("Windows Authentication");
 
@@ -272,7 +272,7 @@ const KeyCase kKeyCases[] = {
     {"unknown_key_prologue_only", QStringLiteral("Forward"), 12, 12, texts::kSqlServerAuthentication},
 };
 
-class WindowNavigationKey : public WindowNavigation, public ::testing::WithParamInterface<KeyCase> {};
+class WindowNavigationKey : public WindowNavigation, public testing::WithParamInterface<KeyCase> {};
 
 // Every command first resets the hidden connection type; the key's letter
 // case does not pick the command.
@@ -293,7 +293,7 @@ TEST_P(WindowNavigationKey, PrologueAndKeyInAnyCase)
     EXPECT_EQ(window->txtDataBase_Type->text(), c.typeAfter);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationKey, ::testing::ValuesIn(kKeyCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowNavigationKey, testing::ValuesIn(kKeyCases), CaseName());
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,8 +1,8 @@
 // The child side of OpenAheadBeforeTheApplication: starts the settings
-// file's open ahead before anything else of the toolkit has run, as the
+// file's open ahead before anything else of Qt has run, as the
 // window's main() does; then another thread makes a Qt object (as the
 // open's thread may, reading the file or reporting a failure) and stays
-// alive while the application is made; the toolkit's messages are printed,
+// alive while the application is made; Qt's messages are printed,
 // and then the open's outcome. Usage: the file's path as the argument, its
 // password in QUORLAN_DB_PASSWORD.
 

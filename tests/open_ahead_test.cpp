@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "support/named_case.h"
 
@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 std::optional<AppError> ErrorOf(const std::function<void()>& action)
@@ -136,12 +136,12 @@ TEST_F(FileOpenedAhead, AFailedOpenIsTheStandardReportAtLoad)
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
 }
 
-// The toolkit takes the first thread that asks for its thread data as its
+// Qt takes the first thread that asks for its thread data as its
 // main thread. The open ahead starts before the application is made, so a
 // Qt object made on another thread meanwhile (the open's own, reading the
 // file or reporting a failure) would make the application a stranger on its
 // own thread, whose closed window need not end the program. Once an open
-// has started ahead, the application is made on the toolkit's main thread,
+// has started ahead, the application is made on Qt's main thread,
 // whatever the open's outcome.
 struct FirstOpenCase : NamedCase {
     bool wrongPassword;
@@ -155,7 +155,7 @@ const FirstOpenCase kFirstOpens[] = {
     {{"plain_sqlite_file"}, false, true, "refused"},
 };
 
-class OpenAheadBeforeTheApplication : public WindowFixture, public ::testing::WithParamInterface<FirstOpenCase> {};
+class OpenAheadBeforeTheApplication : public WindowFixture, public testing::WithParamInterface<FirstOpenCase> {};
 
 TEST_P(OpenAheadBeforeTheApplication, LeavesTheStartingThreadTheToolkitsMainThread)
 {
@@ -182,7 +182,7 @@ TEST_P(OpenAheadBeforeTheApplication, LeavesTheStartingThreadTheToolkitsMainThre
     EXPECT_FALSE(output.contains(QStringLiteral("main() thread"))) << output.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, OpenAheadBeforeTheApplication, ::testing::ValuesIn(kFirstOpens), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, OpenAheadBeforeTheApplication, testing::ValuesIn(kFirstOpens), CaseName());
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

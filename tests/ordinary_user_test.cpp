@@ -2,7 +2,7 @@
 // file laid out as the package lays it out, run as an ordinary user
 // whoever runs the tests, and the programs started without a display.
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "qt_print.h"
 #include "quorlan/version.h"
 #include "store/connection.h"
@@ -27,7 +27,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Test values only; assertions compare them as booleans so that a failure
@@ -77,7 +77,7 @@ enum class Command { List, ListJson, Export, Check, SetDefault, Rekey, HarnwickL
 // The package's layout in a folder every user reaches: the programs
 // together, their Data a link to the settings folder, which holds
 // Vortaq.DLL with two sample rows, row 1 the default.
-class OrdinaryUserTest : public ::testing::Test {
+class OrdinaryUserTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -274,7 +274,7 @@ const Refusal kRefusals[] = {
     {"outside_the_group_an_account_list", Scene::OutsideTheGroup, Command::List, kOutsideTheGroupNamed, "nobody"},
 };
 
-class OrdinaryUserRefused : public OrdinaryUserTest, public ::testing::WithParamInterface<Refusal> {};
+class OrdinaryUserRefused : public OrdinaryUserTest, public testing::WithParamInterface<Refusal> {};
 
 TEST_P(OrdinaryUserRefused, SaysWhyOnOneLineAndChangesNothing)
 {
@@ -314,7 +314,7 @@ TEST_P(OrdinaryUserRefused, SaysWhyOnOneLineAndChangesNothing)
     EXPECT_TRUE(FileBytes() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Users, OrdinaryUserRefused, ::testing::ValuesIn(kRefusals), CaseName());
+INSTANTIATE_TEST_SUITE_P(Users, OrdinaryUserRefused, testing::ValuesIn(kRefusals), CaseName());
 
 // The advice a missing file gets would not help: making the file in a
 // folder of the group is refused as well.
@@ -354,7 +354,7 @@ const Reading kReadings[] = {
     {"member_harnwick_list", Scene::MemberOfTheGroup, Command::HarnwickList, "1\t"},
 };
 
-class OrdinaryUserReads : public OrdinaryUserTest, public ::testing::WithParamInterface<Reading> {};
+class OrdinaryUserReads : public OrdinaryUserTest, public testing::WithParamInterface<Reading> {};
 
 TEST_P(OrdinaryUserReads, WorksAndChangesNothing)
 {
@@ -377,7 +377,7 @@ TEST_P(OrdinaryUserReads, WorksAndChangesNothing)
     EXPECT_TRUE(FileBytes() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Users, OrdinaryUserReads, ::testing::ValuesIn(kReadings), CaseName());
+INSTANTIATE_TEST_SUITE_P(Users, OrdinaryUserReads, testing::ValuesIn(kReadings), CaseName());
 
 TEST_F(OrdinaryUserTest, MemberOfTheGroupSavesAndTheMainProgramSeesIt)
 {
@@ -401,7 +401,7 @@ TEST_F(OrdinaryUserTest, MemberOfTheGroupSavesAndTheMainProgramSeesIt)
 }
 
 // ---- No display: a session without a desktop (a terminal over ssh, a
-// service) gets answers and a reason instead of the toolkit's abort.
+// service) gets answers and a reason instead of Qt's abort.
 
 struct WithoutDisplay : NamedCase {
     const char* program;
@@ -428,7 +428,7 @@ const WithoutDisplay kWithoutDisplay[] = {
      "Harnwick.exe: Unknown option 'bogus'.\nTry 'Harnwick.exe --help'.\n"},
 };
 
-class ProgramWithoutDisplay : public ::testing::TestWithParam<WithoutDisplay> {};
+class ProgramWithoutDisplay : public testing::TestWithParam<WithoutDisplay> {};
 
 TEST_P(ProgramWithoutDisplay, AnswersOrSaysItNeedsOne)
 {
@@ -447,7 +447,7 @@ TEST_P(ProgramWithoutDisplay, AnswersOrSaysItNeedsOne)
     EXPECT_EQ(outcome.err, QLatin1String(c.err));
 }
 
-INSTANTIATE_TEST_SUITE_P(Users, ProgramWithoutDisplay, ::testing::ValuesIn(kWithoutDisplay), CaseName());
+INSTANTIATE_TEST_SUITE_P(Users, ProgramWithoutDisplay, testing::ValuesIn(kWithoutDisplay), CaseName());
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

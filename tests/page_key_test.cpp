@@ -1,4 +1,4 @@
-#include "store_fixture.h"
+#include "support/store_fixture.h"
 
 #include "store/page_key.h"
 
@@ -6,7 +6,7 @@
 
 #include <openssl/evp.h>
 
-namespace quorlan::testing_support {
+namespace quorlan::test_support {
 namespace {
 
 struct DerivationCase {
@@ -27,7 +27,7 @@ const DerivationCase kRfc6070[] = {
     {"nul_bytes", QByteArray("pass\0word", 9), QByteArray("sa\0lt", 5), 4096, "56fa6aa75548099dcc37d7f03425e0c3"},
 };
 
-class Pbkdf2Vectors : public ::testing::TestWithParam<DerivationCase> {};
+class Pbkdf2Vectors : public testing::TestWithParam<DerivationCase> {};
 
 TEST_P(Pbkdf2Vectors, GiveThePublishedKey)
 {
@@ -37,7 +37,7 @@ TEST_P(Pbkdf2Vectors, GiveThePublishedKey)
               expected.toHex());
 }
 
-INSTANTIATE_TEST_SUITE_P(StorePageKey, Pbkdf2Vectors, ::testing::ValuesIn(kRfc6070),
+INSTANTIATE_TEST_SUITE_P(StorePageKey, Pbkdf2Vectors, testing::ValuesIn(kRfc6070),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct LibraryCase {
@@ -56,7 +56,7 @@ const LibraryCase kAgainstLibrary[] = {
     {"three_blocks", "password", 41},
 };
 
-class Pbkdf2AgainstCryptoLibrary : public ::testing::TestWithParam<LibraryCase> {};
+class Pbkdf2AgainstCryptoLibrary : public testing::TestWithParam<LibraryCase> {};
 
 TEST_P(Pbkdf2AgainstCryptoLibrary, GivesTheLibrarysKey)
 {
@@ -71,10 +71,10 @@ TEST_P(Pbkdf2AgainstCryptoLibrary, GivesTheLibrarysKey)
     EXPECT_EQ(Pbkdf2HmacSha1(c.password, salt, 1000, c.length).toHex(), expected.toHex());
 }
 
-INSTANTIATE_TEST_SUITE_P(StorePageKey, Pbkdf2AgainstCryptoLibrary, ::testing::ValuesIn(kAgainstLibrary),
+INSTANTIATE_TEST_SUITE_P(StorePageKey, Pbkdf2AgainstCryptoLibrary, testing::ValuesIn(kAgainstLibrary),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The engine's raw key for a settings file: the engine's own derivation
+// SQLCipher's raw key for a settings file: SQLCipher's own derivation
 // from the password and the salt in the file's first 16 bytes.
 class RawKeys : public StoreFixture {
 protected:
@@ -108,7 +108,7 @@ TEST_F(RawKeys, AreLeftToTheEngineWhereTheFileHasNoSaltOrThereIsNoPassword)
 
     const QString plain = QDir(folder_.path()).filePath(QStringLiteral("plain.db"));
     {
-        testing::OtherProgram maker(plain, QString(), true);
+        test_support::OtherProgram maker(plain, QString(), true);
         ASSERT_TRUE(maker.Run("CREATE TABLE t (x); INSERT INTO t VALUES (1);"));
     }
     EXPECT_TRUE(RawKeyOf(plain, "password").isEmpty()) << "plain SQLite file";
@@ -130,23 +130,23 @@ TEST_F(RawKeys, WritesThroughTheDerivedKeyReadWithThePasswordElsewhere)
     ASSERT_NO_THROW(connection_.Open(path_, DatabasePassword()));
 }
 
-// An engine that makes its keys with other rounds than SQLCipher 3's usual
-// ones refuses the key made here; the open goes on with the engine's own.
+// SQLCipher that makes its keys with other rounds than SQLCipher 3's usual
+// ones refuses the key made here; the open goes on with SQLCipher's own.
 TEST(StorePageKey, AFileTheDerivedKeyDoesNotOpenIsOpenedByTheEngineItself)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = QDir(folder.path()).filePath(QStringLiteral("other_rounds.db"));
     const auto restore = qScopeGuard([] {
-        testing::OtherProgram memory(QStringLiteral(":memory:"), QString(), true);
+        test_support::OtherProgram memory(QStringLiteral(":memory:"), QString(), true);
         memory.Run("PRAGMA cipher_default_kdf_iter = 64000");
     });
     {
-        testing::OtherProgram settings(QStringLiteral(":memory:"), QString(), true);
+        test_support::OtherProgram settings(QStringLiteral(":memory:"), QString(), true);
         ASSERT_TRUE(settings.Run("PRAGMA cipher_default_kdf_iter = 4000"));
     }
     {
-        testing::OtherProgram maker(path, DatabasePassword(), true);
+        test_support::OtherProgram maker(path, DatabasePassword(), true);
         ASSERT_TRUE(maker.Run("CREATE TABLE Config (Id INTEGER PRIMARY KEY); INSERT INTO Config VALUES (3);"));
     }
     {
@@ -166,4 +166,4 @@ TEST(StorePageKey, AFileTheDerivedKeyDoesNotOpenIsOpenedByTheEngineItself)
 }
 
 } // namespace
-} // namespace quorlan::testing_support
+} // namespace quorlan::test_support

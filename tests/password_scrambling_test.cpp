@@ -8,8 +8,8 @@
 namespace quorlan {
 namespace {
 
-using testing::CaseName;
-using testing::NamedCase;
+using test_support::CaseName;
+using test_support::NamedCase;
 
 // Latin-1 standing in for another system's code page.
 class Latin1CodePage final : public AnsiCodePage {
@@ -53,13 +53,13 @@ const Case kCases[] = {
     {"long", Repeat(u'\u0645', 200), true, Repeat(u'\u0645', 200)},
 };
 
-class PasswordScramblingOf : public ::testing::TestWithParam<Case> {};
+class PasswordScramblingOf : public testing::TestWithParam<Case> {};
 
 TEST_P(PasswordScramblingOf, EncodingKeepsTheLengthAndDecodingRestores)
 {
     const Case& c = GetParam();
     for (quint8 key : kKeys) {
-        SCOPED_TRACE(::testing::Message() << "key " << int(key));
+        SCOPED_TRACE(testing::Message() << "key " << int(key));
         const QString stored = EncodePassword(c.password, key, CodePage());
         EXPECT_EQ(stored.size(), c.password.size());
         EXPECT_TRUE(DecodePassword(stored, key, CodePage()) == c.readBack);
@@ -71,7 +71,7 @@ TEST_P(PasswordScramblingOf, EncodingKeepsTheLengthAndDecodingRestores)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PasswordScrambling, PasswordScramblingOf, ::testing::ValuesIn(kCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(PasswordScrambling, PasswordScramblingOf, testing::ValuesIn(kCases), CaseName());
 
 TEST(PasswordScrambling, EveryCharacterRoundTripsOrBecomesAQuestionMark)
 {
@@ -106,7 +106,7 @@ const StoredFormCase kStoredForms[] = {
     {"unmappable_as_question_mark", QStringLiteral("\u06CC"), 0xA7, QStringLiteral("\u06A9")},   // 0x3F ^ 0xA7 = 0x98
 };
 
-class StoredFormsUnderWindows1256 : public ::testing::TestWithParam<StoredFormCase> {};
+class StoredFormsUnderWindows1256 : public testing::TestWithParam<StoredFormCase> {};
 
 TEST_P(StoredFormsUnderWindows1256, AreTheScrambledCodes)
 {
@@ -117,7 +117,7 @@ TEST_P(StoredFormsUnderWindows1256, AreTheScrambledCodes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PasswordScrambling, StoredFormsUnderWindows1256, ::testing::ValuesIn(kStoredForms),
+INSTANTIATE_TEST_SUITE_P(PasswordScrambling, StoredFormsUnderWindows1256, testing::ValuesIn(kStoredForms),
                          CaseName());
 
 #endif

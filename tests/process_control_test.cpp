@@ -13,8 +13,8 @@
 namespace quorlan {
 namespace {
 
-using testing::CaseName;
-using testing::NamedCase;
+using test_support::CaseName;
+using test_support::NamedCase;
 
 // The real end: at once with the status given, and without the shut-down a
 // normal exit runs (the handler below would turn the status into 9).
@@ -27,13 +27,13 @@ TEST(SystemProcessControl, EndNowEndsAtOnceWithTheStatusGiven)
             std::atexit([] { std::_Exit(9); });
             MakeSystemProcessControl()->EndNow(3);
         },
-        ::testing::ExitedWithCode(3), "");
-    EXPECT_EXIT(MakeSystemProcessControl()->EndNow(0), ::testing::ExitedWithCode(0), "");
+        testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(MakeSystemProcessControl()->EndNow(0), testing::ExitedWithCode(0), "");
 }
 
 #ifndef _WIN32
 
-class PosixProcessControl : public ::testing::Test {
+class PosixProcessControl : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
 
@@ -72,7 +72,7 @@ const RefusalCase kRefusals[] = {
     {"file_without_execute_permission", Where::PlainFile, nullptr, "Not an executable file: "},
 };
 
-class PosixProcessControlRefusal : public PosixProcessControl, public ::testing::WithParamInterface<RefusalCase> {};
+class PosixProcessControlRefusal : public PosixProcessControl, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(PosixProcessControlRefusal, RefusesWhatIsNotAnExecutableAtAFullPath)
 {
@@ -87,7 +87,7 @@ TEST_P(PosixProcessControlRefusal, RefusesWhatIsNotAnExecutableAtAFullPath)
     EXPECT_EQ(MakeSystemProcessControl()->StartDetached(path), QString::fromLatin1(c.reason) + path);
 }
 
-INSTANTIATE_TEST_SUITE_P(ProcessControl, PosixProcessControlRefusal, ::testing::ValuesIn(kRefusals), CaseName());
+INSTANTIATE_TEST_SUITE_P(ProcessControl, PosixProcessControlRefusal, testing::ValuesIn(kRefusals), CaseName());
 
 TEST_F(PosixProcessControl, StartsTheProgramInItsOwnFolder)
 {

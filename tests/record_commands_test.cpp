@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/frm_application_texts.h"
 #include "forms/ip_address_control.h"
@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 using Flags = std::vector<std::optional<qint64>>;
@@ -126,7 +126,7 @@ const HugeIdCase kHugeIdCases[] = {
     {"highest_64_bit_id", "INSERT INTO Config (Id) VALUES (9223372036854775807)", std::nullopt},
 };
 
-class RecordCommandsHugeId : public RecordCommands, public ::testing::WithParamInterface<HugeIdCase> {};
+class RecordCommandsHugeId : public RecordCommands, public testing::WithParamInterface<HugeIdCase> {};
 
 // Another program may store an Id past the 32 bits the window works in.
 TEST_P(RecordCommandsHugeId, NewAfterAHugeIdIsTheOverflowErrorOrTheNextId)
@@ -145,7 +145,7 @@ TEST_P(RecordCommandsHugeId, NewAfterAHugeIdIsTheOverflowErrorOrTheNextId)
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsHugeId, ::testing::ValuesIn(kHugeIdCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsHugeId, testing::ValuesIn(kHugeIdCases), CaseName());
 
 struct NewSaveCase : NamedCase {
     bool emptyTable;
@@ -162,14 +162,14 @@ const NewSaveCase kNewSaveCases[] = {
     {"empty_table_password_not_typed", true, nullptr, nullptr, std::nullopt, "0", 1, 1, 0},
     {"password_not_typed", false, nullptr, nullptr, std::nullopt, "13", 13, 4, 12},
     {"password_typed", false, nullptr, nullptr, QStringLiteral("n3w-Pass"), "13", 13, 4, 12},
-    // The engine never reuses an Id: the row gets 13 although New showed 8.
+    // SQLCipher never reuses an Id: the row gets 13 although New showed 8.
     {"highest_row_removed_before_new", false, "DELETE FROM Config WHERE Id = 12", nullptr,
      QStringLiteral("n3w-Pass"), "8", 13, 3, 7},
     {"another_program_appended_meanwhile", false, nullptr,
      "INSERT INTO Config (Id, Company_name, DefaultDb) VALUES (13, 'other', 1)", std::nullopt, "13", 14, 5, 13},
 };
 
-class RecordCommandsNewSave : public RecordCommands, public ::testing::WithParamInterface<NewSaveCase> {};
+class RecordCommandsNewSave : public RecordCommands, public testing::WithParamInterface<NewSaveCase> {};
 
 TEST_P(RecordCommandsNewSave, NewThenSaveAppendsTheRowAndMakesItCurrent)
 {
@@ -217,7 +217,7 @@ TEST_P(RecordCommandsNewSave, NewThenSaveAppendsTheRowAndMakesItCurrent)
     EXPECT_EQ(state.CurrentId, c.below ? c.below : c.newId);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsNewSave, ::testing::ValuesIn(kNewSaveCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsNewSave, testing::ValuesIn(kNewSaveCases), CaseName());
 
 // ---- Save of the row on show ----
 
@@ -240,7 +240,7 @@ const SaveTwiceCase kSaveTwiceCases[] = {
     {"placeholder_typed", kPlaceholder, std::nullopt, kPlaceholder, kPlaceholder},
 };
 
-class RecordCommandsSaveTwice : public RecordCommands, public ::testing::WithParamInterface<SaveTwiceCase> {};
+class RecordCommandsSaveTwice : public RecordCommands, public testing::WithParamInterface<SaveTwiceCase> {};
 
 TEST_P(RecordCommandsSaveTwice, SavingTwiceKeepsThePasswordUnlessTheBoxWasEdited)
 {
@@ -271,7 +271,7 @@ TEST_P(RecordCommandsSaveTwice, SavingTwiceKeepsThePasswordUnlessTheBoxWasEdited
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsSaveTwice, ::testing::ValuesIn(kSaveTwiceCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsSaveTwice, testing::ValuesIn(kSaveTwiceCases), CaseName());
 
 // Ids 3, 7, 12, 20, 25: set, Null, another non-zero value, -1, clear.
 const std::vector<ConfigRow> kFlagRows = {
@@ -298,7 +298,7 @@ const TickedDefaultCase kTickedDefaultCases[] = {
 };
 
 class RecordCommandsTickedDefault : public RecordCommands,
-                                    public ::testing::WithParamInterface<TickedDefaultCase> {};
+                                    public testing::WithParamInterface<TickedDefaultCase> {};
 
 TEST_P(RecordCommandsTickedDefault, TickedDefaultIsLeftOnTheSavedRowAlone)
 {
@@ -315,7 +315,7 @@ TEST_P(RecordCommandsTickedDefault, TickedDefaultIsLeftOnTheSavedRowAlone)
     EXPECT_EQ(ReadFlags(), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsTickedDefault, ::testing::ValuesIn(kTickedDefaultCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsTickedDefault, testing::ValuesIn(kTickedDefaultCases), CaseName());
 
 struct LocalhostCase : NamedCase {
     bool newRow;
@@ -334,7 +334,7 @@ const LocalhostCase kLocalhostCases[] = {
     {"longer_name", false, "localhost2 ", "localhost2", "localhost2"},
 };
 
-class RecordCommandsLocalhost : public RecordCommands, public ::testing::WithParamInterface<LocalhostCase> {};
+class RecordCommandsLocalhost : public RecordCommands, public testing::WithParamInterface<LocalhostCase> {};
 
 TEST_P(RecordCommandsLocalhost, LocalhostInAnyCaseGivesTheLoopbackAddress)
 {
@@ -351,7 +351,7 @@ TEST_P(RecordCommandsLocalhost, LocalhostInAnyCaseGivesTheLoopbackAddress)
     EXPECT_EQ(ReadRow(state.CurrentId)->server, c.stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsLocalhost, ::testing::ValuesIn(kLocalhostCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsLocalhost, testing::ValuesIn(kLocalhostCases), CaseName());
 
 TEST_F(RecordCommands, RefusedSaveWritesNothingAndLeavesTheAddress)
 {
@@ -385,7 +385,7 @@ const FailedWriteCase kFailedWriteCases[] = {
      "CREATE TRIGGER reject BEFORE UPDATE ON Config WHEN NEW.Company_name = 'edited' "
      "BEGIN SELECT RAISE(ABORT, 'rejected'); END",
      QStringLiteral("typed-pw"), 215, "DROP TRIGGER reject"},
-    // The engine reports success but no row took the change.
+    // SQLCipher reports success but no row took the change.
     {"update_that_reaches_no_row", false,
      "CREATE TRIGGER reject BEFORE UPDATE ON Config WHEN NEW.Company_name = 'edited' "
      "BEGIN SELECT RAISE(IGNORE); END",
@@ -398,7 +398,7 @@ const FailedWriteCase kFailedWriteCases[] = {
      QStringLiteral("typed-pw"), 215, "DROP TRIGGER reject"},
 };
 
-class RecordCommandsFailedWrite : public RecordCommands, public ::testing::WithParamInterface<FailedWriteCase> {};
+class RecordCommandsFailedWrite : public RecordCommands, public testing::WithParamInterface<FailedWriteCase> {};
 
 TEST_P(RecordCommandsFailedWrite, FailedWriteRollsBackAndKeepsTheEntries)
 {
@@ -461,7 +461,7 @@ TEST_P(RecordCommandsFailedWrite, FailedWriteRollsBackAndKeepsTheEntries)
     EXPECT_EQ(saved->defaultDb, std::optional<qint64>(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsFailedWrite, ::testing::ValuesIn(kFailedWriteCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsFailedWrite, testing::ValuesIn(kFailedWriteCases), CaseName());
 
 // ---- Delete ----
 
@@ -481,7 +481,7 @@ const DeleteCase kDeleteCases[] = {
     {"row_already_removed_by_another_program", 7, "DELETE FROM Config WHERE Id = 7", 3, "a", "pw-three"},
 };
 
-class RecordCommandsDelete : public RecordCommands, public ::testing::WithParamInterface<DeleteCase> {};
+class RecordCommandsDelete : public RecordCommands, public testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(RecordCommandsDelete, DeleteShowsTheNearestRowBelowElseAbove)
 {
@@ -508,7 +508,7 @@ TEST_P(RecordCommandsDelete, DeleteShowsTheNearestRowBelowElseAbove)
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsDelete, ::testing::ValuesIn(kDeleteCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsDelete, testing::ValuesIn(kDeleteCases), CaseName());
 
 struct RefusedDeleteCase : NamedCase {
     MsgAnswer answer;
@@ -520,7 +520,7 @@ const RefusedDeleteCase kRefusedDeleteCases[] = {
 };
 
 class RecordCommandsRefusedDelete : public RecordCommands,
-                                    public ::testing::WithParamInterface<RefusedDeleteCase> {};
+                                    public testing::WithParamInterface<RefusedDeleteCase> {};
 
 TEST_P(RecordCommandsRefusedDelete, DeleteAsksAfterPuttingTheStoredRowBack)
 {
@@ -557,7 +557,7 @@ TEST_P(RecordCommandsRefusedDelete, DeleteAsksAfterPuttingTheStoredRowBack)
     ExpectPasswordKept(w, QStringLiteral("pw-seven"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsRefusedDelete, ::testing::ValuesIn(kRefusedDeleteCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsRefusedDelete, testing::ValuesIn(kRefusedDeleteCases), CaseName());
 
 TEST_F(RecordCommands, DeleteOfTheLastRowIsRefused)
 {
@@ -579,7 +579,7 @@ struct NoCurrentRowCase : NamedCase {
 
 const NoCurrentRowCase kNoCurrentRowCases[] = {{"after_new", false}, {"empty_table", true}};
 
-class RecordCommandsNoCurrentRow : public RecordCommands, public ::testing::WithParamInterface<NoCurrentRowCase> {};
+class RecordCommandsNoCurrentRow : public RecordCommands, public testing::WithParamInterface<NoCurrentRowCase> {};
 
 TEST_P(RecordCommandsNoCurrentRow, DeleteAsksNothingWhileNoRowIsCurrent)
 {
@@ -598,7 +598,7 @@ TEST_P(RecordCommandsNoCurrentRow, DeleteAsksNothingWhileNoRowIsCurrent)
     EXPECT_EQ(w.txtCompany_name->text(), QStringLiteral("typed"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsNoCurrentRow, ::testing::ValuesIn(kNoCurrentRowCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsNoCurrentRow, testing::ValuesIn(kNoCurrentRowCases), CaseName());
 
 // The last other row goes while the outcome is on show: nothing is left.
 TEST_F(RecordCommands, DeleteLeavingNoRowEmptiesEveryBox)
@@ -640,7 +640,7 @@ const LastRecordCase kLastRecordCases[] = {
     {"three_rows", 3, false},
 };
 
-class RecordCommandsLastRecord : public RecordCommands, public ::testing::WithParamInterface<LastRecordCase> {};
+class RecordCommandsLastRecord : public RecordCommands, public testing::WithParamInterface<LastRecordCase> {};
 
 TEST_P(RecordCommandsLastRecord, IsLastRecordForAtMostOneRow)
 {
@@ -650,7 +650,7 @@ TEST_P(RecordCommandsLastRecord, IsLastRecordForAtMostOneRow)
     EXPECT_EQ(w.IsLastRecord(), c.last);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsLastRecord, ::testing::ValuesIn(kLastRecordCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsLastRecord, testing::ValuesIn(kLastRecordCases), CaseName());
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,11 +1,11 @@
-#include "store_fixture.h"
+#include "support/store_fixture.h"
 #include "support/named_case.h"
 
-namespace quorlan::testing_support {
+namespace quorlan::test_support {
 namespace {
 
-using testing::CaseName;
-using testing::NamedCase;
+using test_support::CaseName;
+using test_support::NamedCase;
 
 SqlParameter Id(qint64 id)
 {
@@ -86,7 +86,7 @@ TEST_F(StoreRecordset, UpdateChangesTheRowInPlace)
 
 const TextCase kEmptyTexts[] = {{"null_qstring", QString()}, {"empty_literal", QStringLiteral("")}};
 
-class StoreRecordsetEmptyText : public StoreRecordset, public ::testing::WithParamInterface<TextCase> {};
+class StoreRecordsetEmptyText : public StoreRecordset, public testing::WithParamInterface<TextCase> {};
 
 TEST_P(StoreRecordsetEmptyText, IsStoredAsTextNotNull)
 {
@@ -96,7 +96,7 @@ TEST_P(StoreRecordsetEmptyText, IsStoredAsTextNotNull)
     EXPECT_EQ(rs->Fields(u"User_Name").Value(), Variant(QString()));
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetEmptyText, ::testing::ValuesIn(kEmptyTexts), CaseName());
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetEmptyText, testing::ValuesIn(kEmptyTexts), CaseName());
 
 // Stored passwords are scrambled and may hold any code unit, U+0000 included.
 const TextCase kCodeUnitTexts[] = {
@@ -111,7 +111,7 @@ const TextCase kCodeUnitTexts[] = {
     {"arabic_letters", QStringLiteral("\u0627\u064A\u06A9")},
 };
 
-class StoreRecordsetCodeUnits : public StoreRecordset, public ::testing::WithParamInterface<TextCase> {};
+class StoreRecordsetCodeUnits : public StoreRecordset, public testing::WithParamInterface<TextCase> {};
 
 TEST_P(StoreRecordsetCodeUnits, SurviveAWriteAndARead)
 {
@@ -123,7 +123,7 @@ TEST_P(StoreRecordsetCodeUnits, SurviveAWriteAndARead)
     EXPECT_TRUE(rs->Fields(u"User_Password").Value() == Variant(c.text));
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetCodeUnits, ::testing::ValuesIn(kCodeUnitTexts), CaseName());
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetCodeUnits, testing::ValuesIn(kCodeUnitTexts), CaseName());
 
 TEST_F(StoreRecordset, ChangesReachTheFileOnlyWithUpdateBatch)
 {
@@ -153,7 +153,7 @@ struct OutcomeCase : NamedCase {
 
 const OutcomeCase kOutcomes[] = {{"commit", true}, {"rollback", false}};
 
-class StoreRecordsetInATransaction : public StoreRecordset, public ::testing::WithParamInterface<OutcomeCase> {};
+class StoreRecordsetInATransaction : public StoreRecordset, public testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(StoreRecordsetInATransaction, UpdateBatchFollowsItsOutcome)
 {
@@ -181,7 +181,7 @@ TEST_P(StoreRecordsetInATransaction, UpdateBatchFollowsItsOutcome)
     EXPECT_EQ(connection_.Execute(RowQuery(Id(7)))->Fields(u"Server_Name").Value(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetInATransaction, ::testing::ValuesIn(kOutcomes), CaseName());
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetInATransaction, testing::ValuesIn(kOutcomes), CaseName());
 
 TEST_F(StoreRecordset, UpdatingARowDeletedMeanwhileFails)
 {
@@ -223,14 +223,14 @@ const LockCase kLocks[] = {
     {"batch_optimistic", adLockBatchOptimistic},
 };
 
-class StoreRecordsetLock : public StoreRecordset, public ::testing::WithParamInterface<LockCase> {};
+class StoreRecordsetLock : public StoreRecordset, public testing::WithParamInterface<LockCase> {};
 
 TEST_P(StoreRecordsetLock, IsTheOneOpenedWith)
 {
     EXPECT_EQ(OpenRecordset(RowQuery(Id(7)), GetParam().lock)->LockType(), GetParam().lock);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetLock, ::testing::ValuesIn(kLocks), CaseName());
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetLock, testing::ValuesIn(kLocks), CaseName());
 
 TEST_F(StoreRecordset, AnExecutedStatementIsReadOnly)
 {
@@ -250,7 +250,7 @@ const ReadOnlyCase kReadOnlySources[] = {
     {"no_base_table", ReadOnlySource::NoBaseTable, u"T"},
 };
 
-class StoreRecordsetReadOnly : public StoreRecordset, public ::testing::WithParamInterface<ReadOnlyCase> {};
+class StoreRecordsetReadOnly : public StoreRecordset, public testing::WithParamInterface<ReadOnlyCase> {};
 
 TEST_P(StoreRecordsetReadOnly, RefusesChanges)
 {
@@ -267,7 +267,7 @@ TEST_P(StoreRecordsetReadOnly, RefusesChanges)
     EXPECT_EQ(Raw().Value(7, "Server_Name"), Variant::Null());
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetReadOnly, ::testing::ValuesIn(kReadOnlySources), CaseName());
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetReadOnly, testing::ValuesIn(kReadOnlySources), CaseName());
 
 struct EofActionCase : NamedCase {
     void (*action)(Recordset&);
@@ -279,7 +279,7 @@ const EofActionCase kEofActions[] = {
     {"update", [](Recordset& rs) { rs.Update(); }},
 };
 
-class StoreRecordsetOnEof : public StoreRecordset, public ::testing::WithParamInterface<EofActionCase> {};
+class StoreRecordsetOnEof : public StoreRecordset, public testing::WithParamInterface<EofActionCase> {};
 
 TEST_P(StoreRecordsetOnEof, IsNoCurrentRecord)
 {
@@ -290,7 +290,7 @@ TEST_P(StoreRecordsetOnEof, IsNoCurrentRecord)
     EXPECT_EQ(error->number(), ErrorNumber::NoCurrentRecord);
 }
 
-INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetOnEof, ::testing::ValuesIn(kEofActions), CaseName());
+INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetOnEof, testing::ValuesIn(kEofActions), CaseName());
 
 } // namespace
-} // namespace quorlan::testing_support
+} // namespace quorlan::test_support

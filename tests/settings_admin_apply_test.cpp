@@ -1,5 +1,5 @@
-#include "admin_tool_fixture.h"
-#include "child_process.h"
+#include "support/admin_tool_fixture.h"
+#include "support/child_process.h"
 #include "qt_print.h"
 #include "store/app_error.h"
 #include "store/connection.h"
@@ -29,7 +29,7 @@
 
 #include <sys/stat.h>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Test values only; assertions compare them as booleans so that a failure
@@ -437,7 +437,7 @@ const RefusalCase kRefusals[] = {
     {"not_an_array", nullptr, "{\"Id\": 1}\n", nullptr, 0, false, "{rows} holds no array of rows, as export writes"},
 };
 
-class SettingsAdminApplyRefusal : public SettingsAdminApply, public ::testing::WithParamInterface<RefusalCase> {};
+class SettingsAdminApplyRefusal : public SettingsAdminApply, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(SettingsAdminApplyRefusal, ChangesNothingAndNamesTheRowAndTheField)
 {
@@ -476,7 +476,7 @@ TEST_P(SettingsAdminApplyRefusal, ChangesNothingAndNamesTheRowAndTheField)
     EXPECT_TRUE(FileBytes() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyRefusal, ::testing::ValuesIn(kRefusals), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyRefusal, testing::ValuesIn(kRefusals), CaseName());
 
 struct CommandLineCase : NamedCase {
     std::initializer_list<const char*> arguments;   // after the program's name; PATH is the settings file
@@ -491,7 +491,7 @@ const CommandLineCase kCommandLines[] = {
 };
 
 class SettingsAdminApplyCommandLine : public SettingsAdminApply,
-                                      public ::testing::WithParamInterface<CommandLineCase> {};
+                                      public testing::WithParamInterface<CommandLineCase> {};
 
 TEST_P(SettingsAdminApplyCommandLine, IsNamedWithStatusTwo)
 {
@@ -503,7 +503,7 @@ TEST_P(SettingsAdminApplyCommandLine, IsNamedWithStatusTwo)
     EXPECT_TRUE(outcome.err.contains(QLatin1String(GetParam().said))) << outcome.err.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyCommandLine, ::testing::ValuesIn(kCommandLines), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyCommandLine, testing::ValuesIn(kCommandLines), CaseName());
 
 // Another program holds the write lock: a change waits the busy time, then
 // says so; a file that already holds the rows needs no lock at all.
@@ -658,4 +658,4 @@ TEST_F(SettingsAdminApply, KilledAtRandomMomentsLeavesTheFileAsBeforeOrAsAfter)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

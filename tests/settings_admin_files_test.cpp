@@ -1,5 +1,5 @@
-#include "admin_tool_fixture.h"
-#include "child_process.h"
+#include "support/admin_tool_fixture.h"
+#include "support/child_process.h"
 #include "qt_print.h"
 #include "store/password_scrambling.h"
 #include "store/settings_file.h"
@@ -30,7 +30,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Test values only; assertions compare them as booleans so that a failure
@@ -161,12 +161,12 @@ const SameFileCase kSameFiles[] = {
     {"shm", "Data/Vortaq.DLL", "Data/Vortaq.DLL-shm", nullptr, false},
     {"journal_in_another_case", "Data/Vortaq.DLL", "Data/VORTAQ.dll-journal", nullptr, false},
     {"link_to_the_journal", "Data/Vortaq.DLL", "journal-link.json", "Data/Vortaq.DLL-journal", false},
-    // The engine keeps the journal beside the file a link leads to.
+    // SQLCipher keeps the journal beside the file a link leads to.
     {"journal_beside_the_linked_file", "alias.DLL", "Data/Vortaq.DLL-journal", nullptr, false},
     {"journal_beside_the_link", "alias.DLL", "alias.DLL-journal", nullptr, false},
 };
 
-class SettingsAdminExportOverItself : public SettingsAdminFiles, public ::testing::WithParamInterface<SameFileCase> {};
+class SettingsAdminExportOverItself : public SettingsAdminFiles, public testing::WithParamInterface<SameFileCase> {};
 
 TEST_P(SettingsAdminExportOverItself, IsRefusedAndChangesNoByte)
 {
@@ -195,7 +195,7 @@ TEST_P(SettingsAdminExportOverItself, IsRefusedAndChangesNoByte)
     EXPECT_EQ(RowCount(path), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminExportOverItself, ::testing::ValuesIn(kSameFiles), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminExportOverItself, testing::ValuesIn(kSameFiles), CaseName());
 
 // Another program is halfway through a change: its journal holds what the
 // file goes back to, under whatever name it is given.
@@ -242,7 +242,7 @@ const SpecialCase kSpecials[] = {
     {"block_device_is_refused", Made::BlockDevice, 1, "neither a regular file nor a pipe or a character device", false},
 };
 
-class SettingsAdminExportSpecial : public SettingsAdminFiles, public ::testing::WithParamInterface<SpecialCase> {
+class SettingsAdminExportSpecial : public SettingsAdminFiles, public testing::WithParamInterface<SpecialCase> {
 protected:
     // A socket file with nobody listening is still a socket.
     static bool MakeSocket(const QString& at)
@@ -328,7 +328,7 @@ TEST_P(SettingsAdminExportSpecial, WritesIntoAStreamAndNeverReplacesIt)
     EXPECT_FALSE(outcome.err.contains(kSecret));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminExportSpecial, ::testing::ValuesIn(kSpecials), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminExportSpecial, testing::ValuesIn(kSpecials), CaseName());
 
 // --- output that cannot be written is an error, never silence ---
 
@@ -343,7 +343,7 @@ const FullOutputCase kFullOutputs[] = {
     {"check", {QStringLiteral("check"), QStringLiteral("PATH")}},
 };
 
-class SettingsAdminFullOutput : public SettingsAdminFiles, public ::testing::WithParamInterface<FullOutputCase> {};
+class SettingsAdminFullOutput : public SettingsAdminFiles, public testing::WithParamInterface<FullOutputCase> {};
 
 TEST_P(SettingsAdminFullOutput, FailsWithTheSystemsReason)
 {
@@ -358,7 +358,7 @@ TEST_P(SettingsAdminFullOutput, FailsWithTheSystemsReason)
     EXPECT_TRUE(Bytes(path) == bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminFullOutput, ::testing::ValuesIn(kFullOutputs), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminFullOutput, testing::ValuesIn(kFullOutputs), CaseName());
 
 // --- export to a regular file: whole or not at all ---
 
@@ -561,7 +561,7 @@ const FaultCase kFaults[] = {
      "The Company_name in the row with Id 1 is a number, not text"},
 };
 
-class SettingsAdminFilesCheck : public SettingsAdminFiles, public ::testing::WithParamInterface<FaultCase> {};
+class SettingsAdminFilesCheck : public SettingsAdminFiles, public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(SettingsAdminFilesCheck, NamesTheFaultAndWritesNothing)
 {
@@ -576,7 +576,7 @@ TEST_P(SettingsAdminFilesCheck, NamesTheFaultAndWritesNothing)
     EXPECT_TRUE(Bytes(path) == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminFilesCheck, ::testing::ValuesIn(kFaults), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminFilesCheck, testing::ValuesIn(kFaults), CaseName());
 
 // Every finding of one file, each once, in the order an administrator reads
 // them: the wide Ids, then what is not text, the default rows and the
@@ -617,7 +617,7 @@ const IdCase kIds[] = {
     {"smallest", -9223372036854775807LL - 1, {QStringLiteral("-9223372036854775808")}},
 };
 
-class SettingsAdminSetDefaultId : public SettingsAdminFiles, public ::testing::WithParamInterface<IdCase> {};
+class SettingsAdminSetDefaultId : public SettingsAdminFiles, public testing::WithParamInterface<IdCase> {};
 
 TEST_P(SettingsAdminSetDefaultId, MakesThatRowTheOnlyDefault)
 {
@@ -635,7 +635,7 @@ TEST_P(SettingsAdminSetDefaultId, MakesThatRowTheOnlyDefault)
     EXPECT_EQ(DefaultIds(), QStringList{QString::number(c.id)});
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminSetDefaultId, ::testing::ValuesIn(kIds), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminSetDefaultId, testing::ValuesIn(kIds), CaseName());
 
 // A negative Id as an operand leaves the rest of the command line as it was.
 struct CommandLineCase : NamedCase {
@@ -664,7 +664,7 @@ const CommandLineCase kCommandLines[] = {
      "unexpected argument '-1'"},
 };
 
-class SettingsAdminCommandLine : public SettingsAdminFiles, public ::testing::WithParamInterface<CommandLineCase> {};
+class SettingsAdminCommandLine : public SettingsAdminFiles, public testing::WithParamInterface<CommandLineCase> {};
 
 TEST_P(SettingsAdminCommandLine, KeepsItsMeaning)
 {
@@ -679,7 +679,7 @@ TEST_P(SettingsAdminCommandLine, KeepsItsMeaning)
     EXPECT_TRUE(Bytes(path) == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminCommandLine, ::testing::ValuesIn(kCommandLines), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminCommandLine, testing::ValuesIn(kCommandLines), CaseName());
 
 // --- a file in use by another program ---
 
@@ -703,7 +703,7 @@ const InUseCase kInUse[] = {
      "The file exists already", 1},
 };
 
-class SettingsAdminInUse : public SettingsAdminFiles, public ::testing::WithParamInterface<InUseCase> {};
+class SettingsAdminInUse : public SettingsAdminFiles, public testing::WithParamInterface<InUseCase> {};
 
 TEST_P(SettingsAdminInUse, SaysSoAndChangesNothing)
 {
@@ -731,7 +731,7 @@ TEST_P(SettingsAdminInUse, SaysSoAndChangesNothing)
     EXPECT_EQ(Admin(arguments).exitCode, c.statusWhenFree);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminInUse, ::testing::ValuesIn(kInUse), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminInUse, testing::ValuesIn(kInUse), CaseName());
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

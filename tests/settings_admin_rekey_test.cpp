@@ -1,5 +1,5 @@
-#include "admin_tool_fixture.h"
-#include "child_process.h"
+#include "support/admin_tool_fixture.h"
+#include "support/child_process.h"
 #include "qt_print.h"
 #include "store/app_error.h"
 #include "store/connection.h"
@@ -32,7 +32,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Test values only; assertions compare them as booleans so that a failure
@@ -94,7 +94,7 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // The engine's answer to reading the file's schema with this password.
+    // SQLCipher's answer to reading the file's schema with this password.
     int SchemaReadWith(const QString& password) const
     {
         sqlite3* raw = nullptr;
@@ -211,7 +211,7 @@ const RefusalCase kRefusals[] = {
      "the file from its copy in a development folder (see QUORLAN_DEVELOPMENT_FOLDERS) or from a backup"},
 };
 
-class SettingsAdminRekeyRefusal : public SettingsAdminRekey, public ::testing::WithParamInterface<RefusalCase> {};
+class SettingsAdminRekeyRefusal : public SettingsAdminRekey, public testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(SettingsAdminRekeyRefusal, SaysWhyAndLeavesTheFileOnItsPassword)
 {
@@ -239,7 +239,7 @@ TEST_P(SettingsAdminRekeyRefusal, SaysWhyAndLeavesTheFileOnItsPassword)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminRekeyRefusal, ::testing::ValuesIn(kRefusals), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminRekeyRefusal, testing::ValuesIn(kRefusals), CaseName());
 
 // A refused rekey and a done one alike leave the store's connection closed:
 // after a failed sqlite3_rekey it would read with one key and write with
@@ -285,7 +285,7 @@ const PasswordCase kUnusablePasswords[] = {
     {"the_current_password", kOldPassword.toUtf8() + '\n', "the new password is the current one; nothing was changed"},
 };
 
-class SettingsAdminRekeyPassword : public SettingsAdminRekey, public ::testing::WithParamInterface<PasswordCase> {};
+class SettingsAdminRekeyPassword : public SettingsAdminRekey, public testing::WithParamInterface<PasswordCase> {};
 
 TEST_P(SettingsAdminRekeyPassword, IsRefusedAndNothingChanges)
 {
@@ -297,7 +297,7 @@ TEST_P(SettingsAdminRekeyPassword, IsRefusedAndNothingChanges)
     EXPECT_TRUE(WholeWith(kOldPassword));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminRekeyPassword, ::testing::ValuesIn(kUnusablePasswords), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminRekeyPassword, testing::ValuesIn(kUnusablePasswords), CaseName());
 
 TEST_F(SettingsAdminRekey, TakesAPasswordOfExactlyTheLongestLength)
 {
@@ -514,7 +514,7 @@ const SignalCase kSignals[] = {
     {"hung_up", SIGHUP, 0},
 };
 
-class SettingsAdminRekeyTerminal : public SettingsAdminRekey, public ::testing::WithParamInterface<SignalCase> {};
+class SettingsAdminRekeyTerminal : public SettingsAdminRekey, public testing::WithParamInterface<SignalCase> {};
 
 TEST_P(SettingsAdminRekeyTerminal, ASignalAtTheHiddenPromptGivesTheEchoBack)
 {
@@ -541,7 +541,7 @@ TEST_P(SettingsAdminRekeyTerminal, ASignalAtTheHiddenPromptGivesTheEchoBack)
     EXPECT_TRUE(Bytes() == before) << "the file changed";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminRekeyTerminal, ::testing::ValuesIn(kSignals), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminRekeyTerminal, testing::ValuesIn(kSignals), CaseName());
 
 // ^Z at the prompt: the terminal is given back while the tool is stopped,
 // the typing is hidden again when it goes on, and the rekey then finishes.
@@ -578,4 +578,4 @@ TEST_F(SettingsAdminRekey, AStopAtTheHiddenPromptShowsTheTypingOnlyWhileStopped)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,5 +1,5 @@
-#include "admin_tool_fixture.h"
-#include "child_process.h"
+#include "support/admin_tool_fixture.h"
+#include "support/child_process.h"
 #include "qt_print.h"
 #include "store/password_scrambling.h"
 #include "store/settings_file.h"
@@ -23,7 +23,7 @@
 #include <csignal>
 #include <ostream>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Test values only; assertions compare them as booleans so that a failure
@@ -166,7 +166,7 @@ const FaultCase kFaults[] = {
      "The table Config has no column User_Name"},
 };
 
-class SettingsAdminCheck : public SettingsAdmin, public ::testing::WithParamInterface<FaultCase> {};
+class SettingsAdminCheck : public SettingsAdmin, public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(SettingsAdminCheck, NamesEachFaultAndWritesNothing)
 {
@@ -188,7 +188,7 @@ TEST_P(SettingsAdminCheck, NamesEachFaultAndWritesNothing)
     EXPECT_TRUE(file.readAll() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminCheck, ::testing::ValuesIn(kFaults), CaseName());
+INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminCheck, testing::ValuesIn(kFaults), CaseName());
 
 TEST_F(SettingsAdmin, EveryCommandRefusesAMissingFileAWrongPasswordOrAForeignFile)
 {
@@ -341,4 +341,4 @@ TEST_F(SettingsAdmin, RekeyKilledAtRandomMomentsLeavesOneWorkingPassword)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,14 +1,14 @@
-#include "store_fixture.h"
+#include "support/store_fixture.h"
 #include "support/named_case.h"
 
 #include <cmath>
 #include <limits>
 
-namespace quorlan::testing_support {
+namespace quorlan::test_support {
 namespace {
 
-using testing::CaseName;
-using testing::NamedCase;
+using test_support::CaseName;
+using test_support::NamedCase;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -97,7 +97,7 @@ const NavigationCase kQueries[] = {
     {"last", LastRowQuery(), 12},
 };
 
-class EachQuery : public StatementsOnGappedIds, public ::testing::WithParamInterface<NavigationCase> {};
+class EachQuery : public StatementsOnGappedIds, public testing::WithParamInterface<NavigationCase> {};
 
 TEST_P(EachQuery, FindsItsRow)
 {
@@ -114,7 +114,7 @@ TEST_P(EachQuery, FindsItsRow)
     EXPECT_EQ(rs->Fields(u"Company_name").Value(), Variant(CompanyOf(*c.expectedId)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, EachQuery, ::testing::ValuesIn(kQueries), CaseName());
+INSTANTIATE_TEST_SUITE_P(Statements, EachQuery, testing::ValuesIn(kQueries), CaseName());
 
 const NavigationCase kOddNumbers[] = {
     {"row_nan", RowQuery(NumericParameter(kNaN)), std::nullopt},
@@ -135,7 +135,7 @@ const NavigationCase kOddNumbers[] = {
     {"previous_just_above_7", PreviousRowQuery(NumericParameter(std::nextafter(7.0, 8.0))), 7},
 };
 
-class OddNumbers : public StatementsOnGappedIds, public ::testing::WithParamInterface<NavigationCase> {};
+class OddNumbers : public StatementsOnGappedIds, public testing::WithParamInterface<NavigationCase> {};
 
 // The parameter is bound as a number: odd values select by numeric order
 // and never match by accident.
@@ -151,7 +151,7 @@ TEST_P(OddNumbers, SelectByNumericOrder)
     EXPECT_EQ(rs->Fields(u"Id").Value(), Variant(*c.expectedId));
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, OddNumbers, ::testing::ValuesIn(kOddNumbers), CaseName());
+INSTANTIATE_TEST_SUITE_P(Statements, OddNumbers, testing::ValuesIn(kOddNumbers), CaseName());
 
 struct DeleteCase : NamedCase {
     SqlParameter id;
@@ -167,7 +167,7 @@ const DeleteCase kDeletes[] = {
     {"infinity", NumericParameter(kInfinity), {3, 7, 12}},
 };
 
-class DeleteRow : public StatementsOnGappedIds, public ::testing::WithParamInterface<DeleteCase> {};
+class DeleteRow : public StatementsOnGappedIds, public testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(DeleteRow, RemovesOnlyTheRowWithThatId)
 {
@@ -180,7 +180,7 @@ TEST_P(DeleteRow, RemovesOnlyTheRowWithThatId)
     EXPECT_EQ(ids, GetParam().remaining);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, DeleteRow, ::testing::ValuesIn(kDeletes), CaseName());
+INSTANTIATE_TEST_SUITE_P(Statements, DeleteRow, testing::ValuesIn(kDeletes), CaseName());
 
 struct ClearDefaultsCase : NamedCase {
     qint32 keep;
@@ -195,7 +195,7 @@ const ClearDefaultsCase kClearDefaults[] = {
     {"no_such_row", 99, Variant(0), Variant(0), Variant(0)},
 };
 
-class ClearOtherDefaultsOf : public Statements, public ::testing::WithParamInterface<ClearDefaultsCase> {};
+class ClearOtherDefaultsOf : public Statements, public testing::WithParamInterface<ClearDefaultsCase> {};
 
 TEST_P(ClearOtherDefaultsOf, KeepsOnlyThatRowsFlag)
 {
@@ -213,7 +213,7 @@ TEST_P(ClearOtherDefaultsOf, KeepsOnlyThatRowsFlag)
     EXPECT_EQ(raw.Value(12, "DefaultDb"), c.flag12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, ClearOtherDefaultsOf, ::testing::ValuesIn(kClearDefaults), CaseName());
+INSTANTIATE_TEST_SUITE_P(Statements, ClearOtherDefaultsOf, testing::ValuesIn(kClearDefaults), CaseName());
 
 TEST_F(StatementsOnGappedIds, IdIsNeverReusedAfterDeletingTheHighestRow)
 {
@@ -248,7 +248,7 @@ const FieldNameCase kFieldNames[] = {
     {"defaultdb", u"defaultdb", Variant::Null()},
 };
 
-class FieldNames : public StatementsOnGappedIds, public ::testing::WithParamInterface<FieldNameCase> {};
+class FieldNames : public StatementsOnGappedIds, public testing::WithParamInterface<FieldNameCase> {};
 
 TEST_P(FieldNames, IgnoreLetterCase)
 {
@@ -257,7 +257,7 @@ TEST_P(FieldNames, IgnoreLetterCase)
     EXPECT_EQ(rs->Fields(GetParam().field).Value(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, FieldNames, ::testing::ValuesIn(kFieldNames), CaseName());
+INSTANTIATE_TEST_SUITE_P(Statements, FieldNames, testing::ValuesIn(kFieldNames), CaseName());
 
 TEST_F(StatementsOnGappedIds, ComputedFieldNamesIgnoreLetterCase)
 {
@@ -283,7 +283,7 @@ const MissingFieldCase kMissingFields[] = {
     {"column_of_another_query", u"T"},
 };
 
-class MissingField : public StatementsOnGappedIds, public ::testing::WithParamInterface<MissingFieldCase> {};
+class MissingField : public StatementsOnGappedIds, public testing::WithParamInterface<MissingFieldCase> {};
 
 TEST_P(MissingField, IsItemNotFound)
 {
@@ -294,7 +294,7 @@ TEST_P(MissingField, IsItemNotFound)
     EXPECT_EQ(error->number(), ErrorNumber::ItemNotFound);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, MissingField, ::testing::ValuesIn(kMissingFields), CaseName());
+INSTANTIATE_TEST_SUITE_P(Statements, MissingField, testing::ValuesIn(kMissingFields), CaseName());
 
 } // namespace
-} // namespace quorlan::testing_support
+} // namespace quorlan::test_support

@@ -16,7 +16,7 @@
 #include <functional>
 #include <map>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Counts each frame's drawings of its border by the style.
@@ -50,7 +50,7 @@ QLineEdit* Design(QGroupBox& frame, QStyle& style, int left)
     return box;
 }
 
-// The same frame twice in one window, side by side: the toolkit's own and
+// The same frame twice in one window, side by side: Qt's own and
 // the one that keeps its picture.
 struct Frames {
     CountingStyle style;
@@ -142,9 +142,9 @@ const LookChange kChanges[] = {
     {{"BackgroundOfItsParent"}, [](QGroupBox& frame) { frame.setAutoFillBackground(false); }},
 };
 
-class StillFrameLook : public ::testing::TestWithParam<LookChange> {};
+class StillFrameLook : public testing::TestWithParam<LookChange> {};
 
-// Looks exactly like the toolkit's frame, pixel for pixel, drawn first and
+// Looks exactly like Qt's frame, pixel for pixel, drawn first and
 // drawn again after each change of what its look depends on.
 TEST_P(StillFrameLook, SameAsTheToolkitsFrame)
 {
@@ -156,7 +156,7 @@ TEST_P(StillFrameLook, SameAsTheToolkitsFrame)
     frames.ExpectSameLookWhenDrawn("drawn again unchanged");
 }
 
-INSTANTIATE_TEST_SUITE_P(StillFrame, StillFrameLook, ::testing::ValuesIn(kChanges), CaseName());
+INSTANTIATE_TEST_SUITE_P(StillFrame, StillFrameLook, testing::ValuesIn(kChanges), CaseName());
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

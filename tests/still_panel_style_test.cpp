@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // A frame as the window makes them, with a box on it.
@@ -32,7 +32,7 @@ QLineEdit* Design(StillFrame& frame, int left)
     return box;
 }
 
-// Two such frames side by side in one window: on the left the toolkit's
+// Two such frames side by side in one window: on the left Qt's
 // box, on the right one drawn by the still panel style.
 struct Boxes {
     StillPanelStyle panels;
@@ -124,9 +124,9 @@ const BoxCase kCases[] = {
      }},
 };
 
-class StillPanelLook : public ::testing::TestWithParam<BoxCase> {};
+class StillPanelLook : public testing::TestWithParam<BoxCase> {};
 
-// Looks exactly like the toolkit's box, pixel for pixel, as made, after a
+// Looks exactly like Qt's box, pixel for pixel, as made, after a
 // change of what its look depends on, and drawn again after that.
 TEST_P(StillPanelLook, SameAsTheToolkitsBox)
 {
@@ -149,7 +149,7 @@ TEST_P(StillPanelLook, SameAsTheToolkitsBox)
     boxes.ExpectSameLook(GetParam().focused);
 }
 
-INSTANTIATE_TEST_SUITE_P(StillPanelStyle, StillPanelLook, ::testing::ValuesIn(kCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(StillPanelStyle, StillPanelLook, testing::ValuesIn(kCases), CaseName());
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,4 +1,4 @@
-#include "child_process.h"
+#include "support/child_process.h"
 #include "qt_print.h"
 #include "quorlan/version.h"
 #include "store/connection.h"
@@ -22,17 +22,17 @@
 namespace quorlan {
 namespace {
 
-using testing::CaseName;
-using testing::NamedCase;
-using testing::Outcome;
-using testing::RunChild;
+using test_support::CaseName;
+using test_support::NamedCase;
+using test_support::Outcome;
+using test_support::RunChild;
 
 // Test values only; assertions compare them as booleans so that a failure
 // never prints one.
 const QString kDatabasePassword = QStringLiteral("tools-test-Db-7Qx");
 constexpr quint8 kPasswordKey = 0x5C;
 
-class ToolsTest : public ::testing::Test {
+class ToolsTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -253,7 +253,7 @@ const UsageCase kBadArguments[] = {
     {"unknown_option", {"create", kTheSettingsFile, "--samples", "3"}, "Unknown option 'samples'"},
 };
 
-class SettingsToolArguments : public ToolsTest, public ::testing::WithParamInterface<UsageCase> {};
+class SettingsToolArguments : public ToolsTest, public testing::WithParamInterface<UsageCase> {};
 
 TEST_P(SettingsToolArguments, BadArgumentsGiveTheUsage)
 {
@@ -268,7 +268,7 @@ TEST_P(SettingsToolArguments, BadArgumentsGiveTheUsage)
     EXPECT_FALSE(QFile::exists(SettingsFile()));
 }
 
-INSTANTIATE_TEST_SUITE_P(ToolsTest, SettingsToolArguments, ::testing::ValuesIn(kBadArguments), CaseName());
+INSTANTIATE_TEST_SUITE_P(ToolsTest, SettingsToolArguments, testing::ValuesIn(kBadArguments), CaseName());
 
 TEST_F(ToolsTest, HarnwickRefusesBadArguments)
 {
@@ -369,7 +369,7 @@ TEST(SampleRows, LookLikeTheSuitesData)
     }
 }
 
-class SampleRowsInFile : public ::testing::Test {
+class SampleRowsInFile : public testing::Test {
 protected:
     void SetUp() override
     {

@@ -1,5 +1,5 @@
-#include "child_process.h"
-#include "window_fixture.h"
+#include "support/child_process.h"
+#include "support/window_fixture.h"
 
 #include "forms/frm_application_texts.h"
 
@@ -10,7 +10,7 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 QString BinPath(const QString& name)
@@ -163,4 +163,4 @@ TEST_F(UserFlow, PageEditSaveDeleteAndAddAreWhatTheMainProgramReads)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
@@ -11,7 +11,7 @@
 
 #include <functional>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 using Box = QLineEdit* FrmApplication::*;
@@ -151,7 +151,7 @@ const CheckCase kCheckCases[] = {
      texts::kEnterCompany, &FrmApplication::txtCompany_name},
 };
 
-class WindowValidationCheck : public WindowValidation, public ::testing::WithParamInterface<CheckCase> {};
+class WindowValidationCheck : public WindowValidation, public testing::WithParamInterface<CheckCase> {};
 
 TEST_P(WindowValidationCheck, ReportsTheFirstEmptyBox)
 {
@@ -173,7 +173,7 @@ TEST_P(WindowValidationCheck, ReportsTheFirstEmptyBox)
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowValidationCheck, ::testing::ValuesIn(kCheckCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowValidationCheck, testing::ValuesIn(kCheckCases), CaseName());
 
 struct CodePageCase : NamedCase {
     QString password;
@@ -190,7 +190,7 @@ const CodePageCase kCodePageCases[] = {
     {"keheh_and_arabic_yeh_written", QStringLiteral(u"\u06A9\u064A"), false, true},
 };
 
-class WindowValidationCodePage : public WindowValidation, public ::testing::WithParamInterface<CodePageCase> {};
+class WindowValidationCodePage : public WindowValidation, public testing::WithParamInterface<CodePageCase> {};
 
 // Scrambling goes through Windows-1256: a typed character without a code
 // there would be stored as '?'.
@@ -219,7 +219,7 @@ TEST_P(WindowValidationCodePage, TypedPasswordMustFitTheCodePage)
     EXPECT_TRUE(Snapshot() == before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowValidationCodePage, ::testing::ValuesIn(kCodePageCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowValidationCodePage, testing::ValuesIn(kCodePageCases), CaseName());
 
 // The placeholder is what the box shows, not a password: a deployment may
 // pick one outside the code page, and an untouched row still saves with
@@ -259,7 +259,7 @@ const RefusedSaveCase kRefusedSaveCases[] = {
 };
 
 class WindowValidationRefusedSave : public WindowValidation,
-                                    public ::testing::WithParamInterface<RefusedSaveCase> {};
+                                    public testing::WithParamInterface<RefusedSaveCase> {};
 
 // Through the Save button: a refusal writes nothing and leaves the boxes as
 // the user left them, the placeholder included.
@@ -284,7 +284,7 @@ TEST_P(WindowValidationRefusedSave, RefusedSaveWritesNothing)
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowValidationRefusedSave, ::testing::ValuesIn(kRefusedSaveCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowValidationRefusedSave, testing::ValuesIn(kRefusedSaveCases), CaseName());
 
 // A Windows-1256 Persian password is saved and reads back unchanged.
 TEST_F(WindowValidation, StorablePersianPasswordIsSaved)
@@ -302,4 +302,4 @@ TEST_F(WindowValidation, StorablePersianPasswordIsSaved)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

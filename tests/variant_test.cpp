@@ -14,8 +14,8 @@
 namespace quorlan {
 namespace {
 
-using testing::CaseName;
-using testing::NamedCase;
+using test_support::CaseName;
+using test_support::NamedCase;
 
 // A value becomes a Variant only where the code says which kind; true never
 // becomes the Integer 1.
@@ -62,14 +62,14 @@ const LeadingNumberCase kLeadingNumbers[] = {
     {"comma", "12,5", 12},
 };
 
-class VariantLeadingNumber : public ::testing::TestWithParam<LeadingNumberCase> {};
+class VariantLeadingNumber : public testing::TestWithParam<LeadingNumberCase> {};
 
 TEST_P(VariantLeadingNumber, IsReadFromTheStartOfTheText)
 {
     EXPECT_DOUBLE_EQ(LeadingNumber(QString::fromLatin1(GetParam().text)), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variant, VariantLeadingNumber, ::testing::ValuesIn(kLeadingNumbers), CaseName());
+INSTANTIATE_TEST_SUITE_P(Variant, VariantLeadingNumber, testing::ValuesIn(kLeadingNumbers), CaseName());
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -101,7 +101,7 @@ const RoundCase kRoundings[] = {
     {"infinity", kInfinity, std::nullopt},
 };
 
-class VariantRoundToInt32 : public ::testing::TestWithParam<RoundCase> {};
+class VariantRoundToInt32 : public testing::TestWithParam<RoundCase> {};
 
 TEST_P(VariantRoundToInt32, RoundsHalvesToEvenOrOverflows)
 {
@@ -113,7 +113,7 @@ TEST_P(VariantRoundToInt32, RoundsHalvesToEvenOrOverflows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variant, VariantRoundToInt32, ::testing::ValuesIn(kRoundings), CaseName());
+INSTANTIATE_TEST_SUITE_P(Variant, VariantRoundToInt32, testing::ValuesIn(kRoundings), CaseName());
 
 struct BooleanCase : NamedCase {
     Variant value;
@@ -138,7 +138,7 @@ const BooleanCase kBooleans[] = {
     {"Null", Variant::Null(), std::nullopt, ErrorNumber::InvalidUseOfNull},
 };
 
-class VariantToBoolean : public ::testing::TestWithParam<BooleanCase> {};
+class VariantToBoolean : public testing::TestWithParam<BooleanCase> {};
 
 TEST_P(VariantToBoolean, IsTrueForNonZeroOrRaises)
 {
@@ -150,7 +150,7 @@ TEST_P(VariantToBoolean, IsTrueForNonZeroOrRaises)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Variant, VariantToBoolean, ::testing::ValuesIn(kBooleans), CaseName());
+INSTANTIATE_TEST_SUITE_P(Variant, VariantToBoolean, testing::ValuesIn(kBooleans), CaseName());
 
 } // namespace
 } // namespace quorlan

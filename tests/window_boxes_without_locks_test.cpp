@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
@@ -9,7 +9,7 @@
 
 #include <ostream>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Whatever a command shows, it shows with the file free: while a box waits
@@ -36,7 +36,7 @@ public:
     // What the cases do.
     void Click(FrmApplication& w, int index) { w.Toolbar1_ButtonClick(&w.Buttons(index)); }
     void RunOutside(const char* sql) { OtherProgram(databasePath, settings.DatabasePassword).Run(sql); }
-    // The engine refuses every statement of this kind (INSERT, UPDATE, DELETE) on Config.
+    // SQLCipher refuses every statement of this kind (INSERT, UPDATE, DELETE) on Config.
     void Refuse(const char* statement)
     {
         const QString trigger = QStringLiteral("CREATE TRIGGER Refuse BEFORE %1 ON Config BEGIN "
@@ -137,7 +137,7 @@ const CommandCase kCommands[] = {
      {texts::kDeleteQuestion, texts::kNotDeleted + QStringLiteral("\n\nrefused by a trigger (")}},
 };
 
-class ABoxOfACommand : public BoxesWithoutLocks, public ::testing::WithParamInterface<CommandCase> {};
+class ABoxOfACommand : public BoxesWithoutLocks, public testing::WithParamInterface<CommandCase> {};
 
 TEST_P(ABoxOfACommand, WaitsWithTheFileFree)
 {
@@ -156,7 +156,7 @@ TEST_P(ABoxOfACommand, WaitsWithTheFileFree)
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, ABoxOfACommand, ::testing::ValuesIn(kCommands), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, ABoxOfACommand, testing::ValuesIn(kCommands), CaseName());
 
 // A failed save keeps what the user typed, and the next save, once the file
 // allows it, writes it.
@@ -183,4 +183,4 @@ TEST_F(BoxesWithoutLocks, AfterTheSaveErrorTheEntriesStayAndTheNextSaveWritesThe
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <ostream>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // A test value only; never printed.
@@ -81,11 +81,11 @@ struct FileChangeCase : NamedCase {
     const QString& said;       // what the message says happened
     bool asksFirst;            // Delete's question comes before the file is written
     const char* boxesShow;     // the company box afterwards
-    const char* engineSays = nullptr;   // the engine's own words, where it has any
+    const char* engineSays = nullptr;   // SQLCipher's own words, where it has any
 };
 
 const char kTyped[] = "typed company";
-// The engine's words for a key that no longer opens the file, and for damage.
+// SQLCipher's words for a key that no longer opens the file, and for damage.
 const char kNotADatabase[] = "file is encrypted or is not a database";
 const char kMalformed[] = "database disk image is malformed";
 // Delete shows the stored row before it asks.
@@ -131,7 +131,7 @@ protected:
     QTemporaryDir copies;
 };
 
-class FileChangedUnderTheWindow : public WindowFileChanges, public ::testing::WithParamInterface<FileChangeCase> {};
+class FileChangedUnderTheWindow : public WindowFileChanges, public testing::WithParamInterface<FileChangeCase> {};
 
 TEST_P(FileChangedUnderTheWindow, TheCommandSaysWhatHappenedTheEntriesStayAndExitMakesNoCopy)
 {
@@ -150,7 +150,7 @@ TEST_P(FileChangedUnderTheWindow, TheCommandSaysWhatHappenedTheEntriesStayAndExi
         EXPECT_EQ(shown.front(), texts::kDeleteQuestion);
     }
     const ShownMessageBox& told = boxes.shown.back();
-    // The path and the engine's words as they come, each isolated left to
+    // The path and SQLCipher's words as they come, each isolated left to
     // right in the right-to-left box.
     const auto isolated = [](const QString& text) { return QChar(0x2066) + text + QChar(0x2069); };
     QString expected = c.said + QStringLiteral("\n\n") + texts::kFileFailureAftermath + QStringLiteral("\n\n");
@@ -186,7 +186,7 @@ TEST_P(FileChangedUnderTheWindow, TheCommandSaysWhatHappenedTheEntriesStayAndExi
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, FileChangedUnderTheWindow, ::testing::ValuesIn(kFileChanges), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, FileChangedUnderTheWindow, testing::ValuesIn(kFileChanges), CaseName());
 
 // What the cases above compare with: on a file left alone, Exit copies.
 TEST_F(WindowFileChanges, OnAnUnchangedFileExitCopiesAsAlways)
@@ -254,4 +254,4 @@ TEST_F(WindowFileChanges, ADamagedFileAtTheStartStillEndsTheProgramInTheStandard
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

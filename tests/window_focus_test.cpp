@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/toolbar.h"
 #include "support/named_case.h"
@@ -15,7 +15,7 @@
 #include <functional>
 #include <vector>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 constexpr std::uint32_t kUsEnglish = 0x04090409;
@@ -165,7 +165,7 @@ const SelectCase kSelectCases[] = {
 const FocusBy kEveryWayIn[] = {FocusBy::SetFocus, FocusBy::MouseClick, FocusBy::Tab, FocusBy::Backtab};
 
 class WindowFocusSelect : public WindowFocus,
-                          public ::testing::WithParamInterface<std::tuple<FocusBy, SelectCase>> {};
+                          public testing::WithParamInterface<std::tuple<FocusBy, SelectCase>> {};
 
 // A box whose text lies partly unselected after the focus came would have a
 // typed character inserted instead of replacing the old value.
@@ -191,14 +191,14 @@ TEST_P(WindowFocusSelect, EveryDataBoxSelectsItsWholeTextHoweverItGetsTheFocus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowFocusSelect,
-                         ::testing::Combine(::testing::ValuesIn(kEveryWayIn), ::testing::ValuesIn(kSelectCases)),
+                         testing::Combine(testing::ValuesIn(kEveryWayIn), testing::ValuesIn(kSelectCases)),
                          [](const auto& info) {
                              return std::string(Name(std::get<0>(info.param))) + "_into_"
                                     + std::get<1>(info.param).name;
                          });
 
 class WindowFocusCaret : public WindowFocus,
-                         public ::testing::WithParamInterface<std::tuple<FocusBy, SelectCase>> {};
+                         public testing::WithParamInterface<std::tuple<FocusBy, SelectCase>> {};
 
 // The box itself is told that it has the focus: it shows its caret, so the
 // user sees where typing goes.
@@ -220,7 +220,7 @@ TEST_P(WindowFocusCaret, AnEmptyBoxShowsItsCaretHoweverItGetsTheFocus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowFocusCaret,
-                         ::testing::Combine(::testing::ValuesIn(kEveryWayIn), ::testing::ValuesIn(kSelectCases)),
+                         testing::Combine(testing::ValuesIn(kEveryWayIn), testing::ValuesIn(kSelectCases)),
                          [](const auto& info) {
                              return std::string(Name(std::get<0>(info.param))) + "_into_"
                                     + std::get<1>(info.param).name;
@@ -306,7 +306,7 @@ const LayoutCase kLayoutCases[] = {
 const FocusBy kClickOrSetFocus[] = {FocusBy::SetFocus, FocusBy::MouseClick};
 
 class WindowFocusLayout : public WindowFocus,
-                          public ::testing::WithParamInterface<std::tuple<FocusBy, LayoutCase>> {};
+                          public testing::WithParamInterface<std::tuple<FocusBy, LayoutCase>> {};
 
 TEST_P(WindowFocusLayout, EachBoxStepsBackOnlyWhenTheLayoutIsWrongForIt)
 {
@@ -326,7 +326,7 @@ TEST_P(WindowFocusLayout, EachBoxStepsBackOnlyWhenTheLayoutIsWrongForIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowFocusLayout,
-                         ::testing::Combine(::testing::ValuesIn(kClickOrSetFocus), ::testing::ValuesIn(kLayoutCases)),
+                         testing::Combine(testing::ValuesIn(kClickOrSetFocus), testing::ValuesIn(kLayoutCases)),
                          [](const auto& info) {
                              return std::string(Name(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
                          });
@@ -420,4 +420,4 @@ TEST_F(WindowFocus, ReturningFromAnotherWindowKeepsTheTextAndMendsTheLayout)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/frm_application_texts.h"
 #include "forms/window_fonts.h"
@@ -14,7 +14,7 @@
 #include <QRawFont>
 #include <QTextLayout>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // The glyphs a text is drawn with in a font, as the window lays it out.
@@ -121,7 +121,7 @@ const FontCase kFonts[] = {
     {"title_font", TitleFont},
 };
 
-class LettersJoin : public WindowFonts, public ::testing::WithParamInterface<FontCase> {};
+class LettersJoin : public WindowFonts, public testing::WithParamInterface<FontCase> {};
 
 // The same letter takes another form between two others: the text is joined.
 TEST_P(LettersJoin, InTheFontOfTheWindow)
@@ -136,7 +136,7 @@ TEST_P(LettersJoin, InTheFontOfTheWindow)
     EXPECT_NE(alone.glyphs[0], 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowFonts, LettersJoin, ::testing::ValuesIn(kFonts), CaseName());
+INSTANTIATE_TEST_SUITE_P(WindowFonts, LettersJoin, testing::ValuesIn(kFonts), CaseName());
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

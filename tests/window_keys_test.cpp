@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
@@ -14,7 +14,7 @@
 
 #include <functional>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Counts the key presses that reach one control after the window's preview.
@@ -75,7 +75,7 @@ const Chord kAnyModifiers[] = {
     {"ctrl_shift_alt", Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier},
 };
 
-class WindowKeysF4 : public WindowKeys, public ::testing::WithParamInterface<Chord> {};
+class WindowKeysF4 : public WindowKeys, public testing::WithParamInterface<Chord> {};
 
 // One step back from the newest row: run twice, it would land on Id 3.
 TEST_P(WindowKeysF4, F4GoesBackOneRowWithAnyModifiers)
@@ -87,7 +87,7 @@ TEST_P(WindowKeysF4, F4GoesBackOneRowWithAnyModifiers)
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysF4, ::testing::ValuesIn(kAnyModifiers), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysF4, testing::ValuesIn(kAnyModifiers), CaseName());
 
 TEST_F(WindowKeys, FunctionKeysRunTheirButtonsEvenWhenDisabled)
 {
@@ -134,7 +134,7 @@ const BoxOpenCase kBoxOpenCases[] = {
      }},
 };
 
-class WindowKeysBoxOpen : public WindowKeys, public ::testing::WithParamInterface<BoxOpenCase> {
+class WindowKeysBoxOpen : public WindowKeys, public testing::WithParamInterface<BoxOpenCase> {
 protected:
     void TearDown() override
     {
@@ -158,7 +158,7 @@ TEST_P(WindowKeysBoxOpen, AKeyWhoseCommandShowsABoxRunsItOnce)
     EXPECT_EQ(ShownTexts(), QStringList{texts::kSavedExisting});
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysBoxOpen, ::testing::ValuesIn(kBoxOpenCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysBoxOpen, testing::ValuesIn(kBoxOpenCases), CaseName());
 
 // The save shows one box per run: a key offered to every parent still saves once.
 TEST_F(WindowKeys, F3SavesOnce)
@@ -195,7 +195,7 @@ const KeyCase kOtherKeys[] = {
     {"Delete", Qt::Key_Delete, Qt::NoModifier},
 };
 
-class WindowKeysOther : public WindowKeys, public ::testing::WithParamInterface<KeyCase> {};
+class WindowKeysOther : public WindowKeys, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(WindowKeysOther, OtherKeysRunNothing)
 {
@@ -210,7 +210,7 @@ TEST_P(WindowKeysOther, OtherKeysRunNothing)
     EXPECT_EQ(ReadRows().size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysOther, ::testing::ValuesIn(kOtherKeys), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysOther, testing::ValuesIn(kOtherKeys), CaseName());
 
 // The preview only looks: the focused box still gets every key.
 TEST_F(WindowKeys, KeysStillReachTheFocusedBox)
@@ -269,7 +269,7 @@ const Chord kCtrlD[] = {
     {"ctrl_shift", Qt::ControlModifier | Qt::ShiftModifier},
 };
 
-class WindowKeysCtrlD : public WindowKeys, public ::testing::WithParamInterface<Chord> {};
+class WindowKeysCtrlD : public WindowKeys, public testing::WithParamInterface<Chord> {};
 
 // Answered No: the row stays, and the box it was typed into is not edited by the key.
 TEST_P(WindowKeysCtrlD, CtrlDAsksOnceWithOrWithoutShift)
@@ -282,7 +282,7 @@ TEST_P(WindowKeysCtrlD, CtrlDAsksOnceWithOrWithoutShift)
     EXPECT_EQ(ReadRows().size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysCtrlD, ::testing::ValuesIn(kCtrlD), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysCtrlD, testing::ValuesIn(kCtrlD), CaseName());
 
 TEST_F(WindowKeys, CtrlDAnsweredYesDeletesOnce)
 {
@@ -303,7 +303,7 @@ const Chord kNotCtrlD[] = {
     {"none", Qt::NoModifier},
 };
 
-class WindowKeysNotCtrlD : public WindowKeys, public ::testing::WithParamInterface<Chord> {};
+class WindowKeysNotCtrlD : public WindowKeys, public testing::WithParamInterface<Chord> {};
 
 TEST_P(WindowKeysNotCtrlD, DWithAltOrMetaOrWithoutCtrlDeletesNothing)
 {
@@ -313,7 +313,7 @@ TEST_P(WindowKeysNotCtrlD, DWithAltOrMetaOrWithoutCtrlDeletesNothing)
     EXPECT_EQ(ReadRows().size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysNotCtrlD, ::testing::ValuesIn(kNotCtrlD), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysNotCtrlD, testing::ValuesIn(kNotCtrlD), CaseName());
 
 // One key event as the platform delivers it: QTest::keyPress would first
 // press the modifiers themselves, Alt among them.
@@ -338,7 +338,7 @@ const CtrlAltCase kCtrlAltCases[] = {
     {"ctrl_down_then_alt_with_ctrl_only", Qt::ControlModifier, true},
 };
 
-class WindowKeysCtrlAlt : public WindowKeys, public ::testing::WithParamInterface<CtrlAltCase> {};
+class WindowKeysCtrlAlt : public WindowKeys, public testing::WithParamInterface<CtrlAltCase> {};
 
 // The Alt key going down while Ctrl is held, however the platform reports
 // the modifiers of a modifier key's own press (X11 leaves Alt out).
@@ -362,7 +362,7 @@ TEST_P(WindowKeysCtrlAlt, CtrlAltStartsTheMainProgramAndEndsAtOnce)
         Release(focus, Qt::Key_Control, Qt::ControlModifier);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysCtrlAlt, ::testing::ValuesIn(kCtrlAltCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysCtrlAlt, testing::ValuesIn(kCtrlAltCases), CaseName());
 
 const KeyCase kOtherChordsWithAlt[] = {
     {"alt_then_ctrl", Qt::Key_Control, Qt::AltModifier | Qt::ControlModifier},
@@ -375,7 +375,7 @@ const KeyCase kOtherChordsWithAlt[] = {
     {"ctrl_alone", Qt::Key_Control, Qt::ControlModifier},
 };
 
-class WindowKeysOtherChords : public WindowKeys, public ::testing::WithParamInterface<KeyCase> {};
+class WindowKeysOtherChords : public WindowKeys, public testing::WithParamInterface<KeyCase> {};
 
 TEST_P(WindowKeysOtherChords, OtherChordsWithAltStartNothing)
 {
@@ -389,7 +389,7 @@ TEST_P(WindowKeysOtherChords, OtherChordsWithAltStartNothing)
     EXPECT_EQ(state.DbConnection.State(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysOtherChords, ::testing::ValuesIn(kOtherChordsWithAlt), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysOtherChords, testing::ValuesIn(kOtherChordsWithAlt), CaseName());
 
 TEST_F(WindowKeys, MainProgramThatCannotStartEndsInTheErrorReport)
 {
@@ -409,7 +409,7 @@ const KeyCase kKeysWhileALetterIsHeld[] = {
     {"ctrl_D", Qt::Key_D, Qt::ControlModifier},
 };
 
-class WindowKeysLetterHeld : public WindowKeys, public ::testing::WithParamInterface<KeyCase> {};
+class WindowKeysLetterHeld : public WindowKeys, public testing::WithParamInterface<KeyCase> {};
 
 // Through the platform's own delivery, where each new key event may reuse
 // the previous one's memory: a key still held must not hide the next one.
@@ -432,7 +432,7 @@ TEST_P(WindowKeysLetterHeld, KeyPressedWhileALetterIsHeldStillActs)
     QTest::keyRelease(platformWindow, Qt::Key_A);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowKeysLetterHeld, ::testing::ValuesIn(kKeysWhileALetterIsHeld), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowKeysLetterHeld, testing::ValuesIn(kKeysWhileALetterIsHeld), CaseName());
 
 // As the platform delivers them, keys reach the window itself while none of
 // its controls has the focus; they run their commands there, once.
@@ -479,4 +479,4 @@ TEST_F(WindowKeys, KeysOfOtherWindowsAreLeftAlone)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

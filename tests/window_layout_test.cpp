@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/frm_application_texts.h"
 #include "forms/ip_address_control.h"
@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 QStringList Names(const std::vector<QWidget*>& widgets)
@@ -159,4 +159,4 @@ TEST_F(WindowLayout, TabKeyWalksTheSameOrder)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

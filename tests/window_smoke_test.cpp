@@ -1,10 +1,10 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/toolbar.h"
 
 #include <QLineEdit>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 class WindowSmoke : public WindowFixture {};
@@ -23,4 +23,4 @@ TEST_F(WindowSmoke, ShowsNewestRowAndPagesBack)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

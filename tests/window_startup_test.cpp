@@ -1,4 +1,4 @@
-#include "window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/frm_application_texts.h"
 #include "forms/ip_address_control.h"
@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 QByteArray Bytes(const QString& path)
@@ -88,7 +88,7 @@ const ServerCase kServerCases[] = {
     {"tab_is_content", QStringLiteral("\thost2 "), QStringLiteral("\thost2")},
 };
 
-class WindowStartupServer : public WindowFixture, public ::testing::WithParamInterface<ServerCase> {};
+class WindowStartupServer : public WindowFixture, public testing::WithParamInterface<ServerCase> {};
 
 TEST_P(WindowStartupServer, AddressGetsServerTrimmedOfSpaces)
 {
@@ -99,7 +99,7 @@ TEST_P(WindowStartupServer, AddressGetsServerTrimmedOfSpaces)
     EXPECT_TRUE(process.exitCodes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowStartupServer, ::testing::ValuesIn(kServerCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowStartupServer, testing::ValuesIn(kServerCases), CaseName());
 
 enum class Spoil { MissingFile, MissingDataFolder, WrongPassword };
 
@@ -113,7 +113,7 @@ const FailureCase kFailureCases[] = {
     {"wrong_database_password", Spoil::WrongPassword},
 };
 
-class WindowStartupFailure : public WindowFixture, public ::testing::WithParamInterface<FailureCase> {};
+class WindowStartupFailure : public WindowFixture, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(WindowStartupFailure, StandardReportWithoutPassword)
 {
@@ -149,7 +149,7 @@ TEST_P(WindowStartupFailure, StandardReportWithoutPassword)
     EXPECT_EQ(QDir(programFolder + QStringLiteral("/Data")).exists(), c.spoil != Spoil::MissingDataFolder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowStartupFailure, ::testing::ValuesIn(kFailureCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowStartupFailure, testing::ValuesIn(kFailureCases), CaseName());
 
 // ---- Shut-down and the copies for the developers ----
 
@@ -269,4 +269,4 @@ TEST_F(WindowShutdown, ClosingTwiceUnloadsOnce)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -22,7 +22,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 enum class Reach { Missing, ReadOnly, NotReadable, FolderNotEntered, OutsideTheFoldersGroup, OutsideTheFilesGroup };
@@ -56,7 +56,7 @@ QString Isolated(const QString& text)
 constexpr auto kOwnerAlone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr auto kEveryoneReads = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
 
-class WindowUnreachedFile : public ::testing::TestWithParam<UnreachedCase>, public WindowHarness {
+class WindowUnreachedFile : public testing::TestWithParam<UnreachedCase>, public WindowHarness {
 protected:
     static QString Programs(const QString& scene) { return scene + QStringLiteral("/programs"); }
 
@@ -191,7 +191,7 @@ TEST_P(WindowUnreachedFile, SaysWhyInPersianWithThePathAndTheCommandsAsTyped)
         ExpectToldInPersian(scene.path());
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, WindowUnreachedFile, ::testing::ValuesIn(kUnreached), CaseName());
+INSTANTIATE_TEST_SUITE_P(Window, WindowUnreachedFile, testing::ValuesIn(kUnreached), CaseName());
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

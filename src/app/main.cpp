@@ -35,9 +35,9 @@ bool HasArgument(int argc, char** argv, std::initializer_list<const char*> optio
 }
 
 // --help and --version answer without a display, and so does a wrong
-// command line when there is none; the toolkit would abort before the
+// command line when there is none; Qt would abort before the
 // command line is read. A platform or display named on the command line is
-// the toolkit's own option, for it to try.
+// Qt's own option, for it to try.
 bool AnswersWithoutWindow(int argc, char** argv)
 {
     return HasArgument(argc, argv, {"-h", "--help", "-v", "--version"})
@@ -59,7 +59,7 @@ void DescribeWindow(QCommandLineParser& parser)
 }
 
 // The status to end with when the command line asks for no window (--help,
-// --version) or is wrong; what the toolkit takes as its own options is gone
+// --version) or is wrong; what Qt takes as its own options is gone
 // from it already.
 std::optional<int> AnswerCommandLine()
 {
@@ -88,7 +88,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Read before the toolkit starts, so that the settings file's open can
+    // Read before Qt starts, so that the settings file's open can
     // start too; a malformed setting is reported once a box can show it.
     DeploymentSettings settings;
     std::optional<AppError> settingsError;

@@ -171,7 +171,7 @@ void AppendTsvLine(const RowView& row, std::string& out)
                 break;
             }
             [[fallthrough]];
-        // A fraction, a blob, a text the engine reads otherwise: as every
+        // A fraction, a blob, a text SQLCipher reads otherwise: as every
         // other reader of the store gets it.
         default: out += EscapedForTerminal(ListedText(row.Value(column))).toStdString(); break;
         }

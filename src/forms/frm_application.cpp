@@ -19,14 +19,14 @@ namespace quorlan {
 namespace {
 constexpr long kInternalError = 51;
 
-// A path, a user's name or the engine's words inside a right-to-left text:
+// A path, a user's name or SQLCipher's words inside a right-to-left text:
 // isolated, so that its slashes and dots stay where they are written.
 QString LeftToRight(const QString& text)
 {
     return QChar(0x2066) + text + QChar(0x2069);
 }
 
-// The settings file's path, and before it the engine's words where it said
+// The settings file's path, and before it SQLCipher's words where it said
 // any, after a message of the window's own.
 QString WithFileAndEngine(const QString& message, const FileFailureParts& parts)
 {

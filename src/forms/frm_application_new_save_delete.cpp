@@ -129,7 +129,7 @@ void FrmApplication::CommandSave()
         if (WriteRow(kSaveModeAppend) != WriteOutcome::Written)
             return;
         services_.boxes.Show(this, state_.MsgTitle, texts::kSavedNew, MsgIcon::Information, MsgButtons::Ok);
-        // The Id the engine gave this row, whatever another program added since.
+        // The Id SQLCipher gave this row, whatever another program added since.
         state_.CurrentId = ToInt32(state_.DbRecordset.Fields(u"Id").Value());
         // Previous and Next start from txtId, which still holds New's guess.
         SetBoxText(txtId, QString::number(state_.CurrentId));

@@ -20,7 +20,7 @@ inline const QString kChangedElsewhere = QStringLiteral(
 inline const QString kNotDeleted = QStringLiteral(u"اطلاعات حذف نشد");
 
 // What became of the settings file while the window was open, and what the
-// user can do. The engine's words and the file's path follow each, as they
+// user can do. SQLCipher's words and the file's path follow each, as they
 // come.
 inline const QString kFileKeyNoLongerOpens = QStringLiteral(
     u"فايل تنظيمات ديگر با کلمه عبوري که اين پنجره با آن اجرا شد باز نمي\u200Cشود: برنامه ديگري کلمه عبور آن را "
@@ -39,7 +39,7 @@ inline const QString kFileRemoved = QStringLiteral(
 inline const QString kFileFailureAftermath = QStringLiteral(
     u"اطلاعاتي که وارد کرده\u200Cايد هنوز در کادرها باقي است: پيش از بستن پنجره آن\u200Cها را يادداشت کنيد. با "
     u"بستن پنجره، فايل تنظيمات در پوشه\u200Cهاي توسعه کپي نخواهد شد.");
-// Before the engine's own words, and before the file's path.
+// Before SQLCipher's own words, and before the file's path.
 inline const QString kEngineSaid = QStringLiteral(u"پيام موتور پايگاه داده: ");
 inline const QString kSettingsFileIs = QStringLiteral(u"فايل تنظيمات: ");
 

@@ -9,7 +9,7 @@ namespace quorlan {
 
 ImageList::ImageList(const QStyle& style, QObject* parent) : QObject(parent)
 {
-    // The toolkit's own standard pictures: exit, new, save, search, delete,
+    // Qt's own standard pictures: exit, new, save, search, delete,
     // previous, next.
     const QStyle::StandardPixmap pictures[] = {
         QStyle::SP_DialogCloseButton, QStyle::SP_FileIcon,  QStyle::SP_DialogSaveButton, QStyle::SP_FileDialogContentsView,

@@ -46,7 +46,7 @@ void StillFrame::TakePicture()
     QImage picture(size() * look.pixelRatio, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(look.pixelRatio);
     picture.fill(Qt::transparent);
-    // The toolkit's own drawing of the frame alone, as a repaint draws it.
+    // Qt's own drawing of the frame alone, as a repaint draws it.
     takingPicture_ = true;
     render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     takingPicture_ = false;

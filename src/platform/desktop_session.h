@@ -2,9 +2,9 @@
 
 namespace quorlan {
 
-// Whether a window can be shown: without a display the toolkit would abort
+// Whether a window can be shown: without a display Qt would abort
 // the program with its own message. A chosen platform (QT_QPA_PLATFORM) is
-// the toolkit's to try.
+// Qt's to try.
 bool HasDesktopSession();
 
 } // namespace quorlan

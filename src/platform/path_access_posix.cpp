@@ -46,7 +46,7 @@ QString GroupThatWouldGrant(const QString& path, mode_t groupBit)
     if (status.st_uid == geteuid() || !(status.st_mode & groupBit) || InGroup(status.st_gid))
         return {};
     // The reentrant forms: the start-up opens the file on a thread of its
-    // own while the toolkit starts on the main one.
+    // own while Qt starts on the main one.
     group entry {};
     group* named = nullptr;
     std::vector<char> buffer(16384);

@@ -7,7 +7,7 @@ namespace quorlan {
 
 QString RunningProgramFolder()
 {
-    // Where the system has no /proc, the toolkit's answer serves later.
+    // Where the system has no /proc, Qt's answer serves later.
     const QString program = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     return program.isEmpty() ? QString() : QFileInfo(program).absolutePath();
 }

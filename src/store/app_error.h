@@ -23,7 +23,7 @@ constexpr long ItemNotFound = 3265;
 constexpr long IndexOutOfBounds = 35600;   // a button or picture index past the collection
 constexpr long ObjectClosed = 3704;
 constexpr long ObjectOpen = 3705;
-constexpr long DatabaseFailure = -2147467259;   // the engine's own errors
+constexpr long DatabaseFailure = -2147467259;   // SQLCipher's own errors
 constexpr long RowNotLocated = -2147217864;     // an edited row that is gone
 } // namespace ErrorNumber
 
@@ -35,7 +35,7 @@ enum class FileFailure { None, KeyNoLongerOpens, Damaged, Replaced, Removed };
 
 // A failure of the settings file told in parts, for the window to say in its
 // own language what the description says in the tools' English: the file's
-// path as the system writes it, the engine's own words where it said any,
+// path as the system writes it, SQLCipher's own words where it said any,
 // and what kept this user from the file at its open.
 struct FileFailureParts {
     enum class Access { Reached, Denied, ReadOnly, Missing };

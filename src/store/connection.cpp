@@ -32,7 +32,7 @@ FileFailureParts PartsOf(const QString& filePath, FileFailureParts::Access acces
 }
 
 // What a user can do about the failures that a shared file on a real disk
-// meets; the engine's own words follow in brackets.
+// meets; SQLCipher's own words follow in brackets.
 QString Cause(int resultCode)
 {
     switch (resultCode & 0xff) {
@@ -58,7 +58,7 @@ QString Cause(int resultCode)
 }
 
 // Whose permission is missing and what an administrator does about it,
-// rather than the engine's "unable to open database file". A folder that
+// rather than SQLCipher's "unable to open database file". A folder that
 // may not be entered hides the file: it is not missing.
 QString PermissionDenied(const AccessDenial& denial)
 {
@@ -124,7 +124,7 @@ Connection& Connection::operator=(Connection&& other) noexcept
     fileIdentity_ = std::exchange(other.fileIdentity_, std::nullopt);
     prepared_ = std::move(other.prepared_);
     other.prepared_.clear();
-    // The engine's busy wait reports to this connection, and to its
+    // SQLCipher's busy wait reports to this connection, and to its
     // observer, from now on.
     if (db_)
         sqlite3_busy_handler(db_.get(), &Connection::OnBusy, this);
@@ -163,7 +163,7 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
         refuse("The settings file is empty (0 bytes): it is not a settings file");
 
     // One thread uses a connection at a time (one opened ahead is handed
-    // over, not shared), so the engine need not lock it at every call: a
+    // over, not shared), so SQLCipher need not lock it at every call: a
     // listing makes some twenty calls a row.
     const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX;
     const QByteArray encodedPath = QFile::encodeName(filePath);
@@ -200,7 +200,7 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
         Forget(rawKey);
     });
     int checked = rawKey.isEmpty() ? SQLITE_NOTADB : keyAndRead(db.get(), rawKey);
-    // Refused or not made here: the engine makes the key itself, on a handle
+    // Refused or not made here: SQLCipher makes the key itself, on a handle
     // of its own, and has the last word on the password.
     if ((checked & 0xff) == SQLITE_NOTADB) {
         db.reset();
@@ -222,11 +222,11 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
 
     db_ = std::move(db);
     filePath_ = filePath;
-    // The engine holds the file open from here on: this is its identity.
+    // SQLCipher holds the file open from here on: this is its identity.
     fileIdentity_ = IdentityOfFileAt(filePath);
 }
 
-// The engine's own busy wait, timed the same way, with the first retry made
+// SQLCipher's own busy wait, timed the same way, with the first retry made
 // visible.
 int Connection::OnBusy(void* self, int retries)
 {
@@ -305,7 +305,7 @@ sqlite3_stmt* Connection::Prepared(const std::string& sql)
 void Connection::Fail(int resultCode) const
 {
     const int code = db_ ? sqlite3_extended_errcode(db_.get()) : resultCode;
-    // The engine's own look at the path (where it has one) found the file
+    // SQLCipher's own look at the path (where it has one) found the file
     // moved: said as a check of the path before the write says it.
     if (code == SQLITE_READONLY_DBMOVED)
         RequireFileAtPath();

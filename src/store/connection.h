@@ -32,7 +32,7 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     // Takes over other's open file, other being left closed; a connection
-    // assigned to is closed first. The engine's busy wait reports to the
+    // assigned to is closed first. SQLCipher's busy wait reports to the
     // connection that holds the file, and a busy observer stays with the
     // connection it was set on: how one opened on another thread is handed
     // over.
@@ -54,10 +54,10 @@ public:
     // Runs a statement that returns no rows, with values bound to ?1, ?2 ...
     // in order: one of the program's fixed texts, never text built from values.
     void RunWithValues(const char* sql, const std::vector<Variant>& values);
-    // Runs a query and hands each row's values to row as the engine reads
+    // Runs a query and hands each row's values to row as SQLCipher reads
     // it, holding none: a listing of any size in the same memory.
     void ForEachRow(const SqlStatement& statement, const std::function<void(const std::vector<Variant>&)>& row);
-    // As ForEachRow, each row as the engine holds it: for a reader that
+    // As ForEachRow, each row as SQLCipher holds it: for a reader that
     // writes out every row of a large table.
     void ForEachRowView(const SqlStatement& statement, const std::function<void(const RowView&)>& row);
 
@@ -83,26 +83,26 @@ public:
     // through Close, and through a file moved in or out.
     void SetBusyObserver(std::function<void()> onFirstRetry) { busyObserver_ = std::move(onFirstRetry); }
 
-    // Changes the file's password in one transaction of the engine: killed
+    // Changes the file's password in one transaction of SQLCipher: killed
     // at any moment, the file opens with exactly one of the two passwords.
     // Returns only once a fresh connection has read the file with the new
     // password and the current one no longer opens it; a file in use, a
-    // folder that cannot take the engine's journal, a full disk or a damaged
+    // folder that cannot take SQLCipher's journal, a full disk or a damaged
     // file is an AppError that says so, and the file is left as it was. The
     // connection is closed afterwards, whatever the outcome.
     void Rekey(const QString& currentPassword, const QString& newPassword);
 
 private:
-    // The engine's own calls, for the store's classes alone.
+    // SQLCipher's own calls, for the store's classes alone.
     friend class Recordset;
     friend class Transaction;
 
     sqlite3* Handle() const;
     sqlite3_stmt* Prepared(const std::string& sql);
-    // The engine's failure as an AppError, with the failures of the file
+    // SQLCipher's failure as an AppError, with the failures of the file
     // itself told apart.
     [[noreturn]] void Fail(int resultCode) const;
-    // As Fail, for a fault of this kind found without the engine's words.
+    // As Fail, for a fault of this kind found without SQLCipher's words.
     [[noreturn]] void Fail(int resultCode, const QString& words) const;
     void Run(const char* sql);
     static int OnBusy(void* self, int retries);

@@ -15,7 +15,7 @@
 #include <future>
 #include <optional>
 
-// The engine's sqlite3_rekey answers SQLITE_OK whatever stops it and leaves
+// SQLCipher's sqlite3_rekey answers SQLITE_OK whatever stops it and leaves
 // the file as it was: another program's read transaction (its commit cannot
 // take the exclusive lock) or write transaction (it cannot begin), a folder
 // where its journal cannot be made, a disk without room for the journal, a
@@ -31,7 +31,7 @@ namespace {
     throw AppError(ErrorNumber::DatabaseFailure, QStringLiteral("%1 (%2)").arg(text, QDir::toNativeSeparators(filePath)));
 }
 
-// The engine's answer to reading the file's schema through a connection of
+// SQLCipher's answer to reading the file's schema through a connection of
 // its own, keyed with key.
 int SchemaReadWith(const QString& filePath, const QByteArray& key, int busyTimeoutMs)
 {
@@ -92,7 +92,7 @@ void Connection::Rekey(const QString& currentPassword, const QString& newPasswor
         if (check->Eof() || check->CurrentValues().front() != Variant(QStringLiteral("ok")))
             Fail(SQLITE_CORRUPT, QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT)));
 
-        // The engine's rollback journal beside the file holds every page with
+        // SQLCipher's rollback journal beside the file holds every page with
         // its number and checksum, after a header of at most one sector.
         const qint64 pageSize = Number(Execute({"PRAGMA page_size", {}})->CurrentValues().front());
         const qint64 pages = Number(Execute({"PRAGMA page_count", {}})->CurrentValues().front());
@@ -114,7 +114,7 @@ void Connection::Rekey(const QString& currentPassword, const QString& newPasswor
     if (rc != SQLITE_OK)
         Fail(rc);
 
-    // Each read spends most of its time on the engine's deliberately slow
+    // Each read spends most of its time on SQLCipher's deliberately slow
     // key derivation, so the two run side by side.
     QByteArray fresh = newPassword.toUtf8();
     QByteArray current = currentPassword.toUtf8();

@@ -7,7 +7,7 @@ namespace quorlan {
 OpenAhead::OpenAhead(const QString& filePath, const QString& databasePassword, int busyTimeoutMs)
     : filePath_(filePath)
 {
-    // The toolkit takes the first thread that asks for its thread data as
+    // Qt takes the first thread that asks for its thread data as
     // its main thread; asked here first, the worker can never be taken for
     // it, whatever it does before the application is made.
     QThread::currentThread();

@@ -9,7 +9,7 @@
 namespace quorlan {
 
 // The settings file opened on a thread of its own, so that the key
-// derivation, most of an open's time, runs while the toolkit starts and the
+// derivation, most of an open's time, runs while Qt starts and the
 // window is built. Nothing but the open runs there: the connection is handed
 // over whole before anything uses it, or the open's error is raised where it
 // is handed over, as a direct open would raise it.

@@ -50,7 +50,7 @@ QByteArray RawKeyFor(sqlite3* db, const QString& filePath, QByteArrayView passwo
 {
     if (password.isEmpty() || !IsSqlcipher3(db))
         return {};
-    // The engine keeps its salt in the file's first bytes.
+    // SQLCipher keeps its salt in the file's first bytes.
     const QByteArray salt = FileHeader(filePath);
     if (salt.size() != kSaltBytes || salt == QByteArray("SQLite format 3", kSaltBytes))
         return {};

@@ -11,17 +11,17 @@ namespace quorlan {
 // PBKDF2 with HMAC-SHA1 (RFC 8018), length bytes of key, by nettle.
 QByteArray Pbkdf2HmacSha1(QByteArrayView password, QByteArrayView salt, int rounds, int length);
 
-// The key the engine would make from the password for the file at
-// filePath, made here instead, as the engine's raw-key text (x'...'): the
+// The key SQLCipher would make from the password for the file at
+// filePath, made here instead, as SQLCipher's raw-key text (x'...'): the
 // engine's own key derivation calls the crypto library's interface at every
 // round and takes about three times as long, the most of a start-up. Empty
-// where the engine has to make the key itself: an empty password, a file
-// without a salt of its own (new, or plain SQLite) or an engine other than
+// where SQLCipher has to make the key itself: an empty password, a file
+// without a salt of its own (new, or plain SQLite) or SQLCipher other than
 // SQLCipher 3, whose key is made differently. Read before the key is given.
 QByteArray RawKeyFor(sqlite3* db, const QString& filePath, QByteArrayView password);
 
 // The file's first 16 bytes (fewer for a shorter file, none for one that
-// cannot be read): the engine's salt, or a plain SQLite file's mark. Read
+// cannot be read): SQLCipher's salt, or a plain SQLite file's mark. Read
 // with the C library: no Qt object, so it serves on a thread of its own.
 QByteArray FileHeader(const QString& filePath);
 

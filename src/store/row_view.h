@@ -9,7 +9,7 @@
 
 namespace quorlan {
 
-// The current row of a query as the engine holds it, for readers that write
+// The current row of a query as SQLCipher holds it, for readers that write
 // each row out as it comes and keep nothing: a text is its stored UTF-8
 // bytes, read without a copy and valid until the next row.
 class RowView {

@@ -9,10 +9,10 @@ namespace quorlan {
 // Between a prepared statement and the store's values; for the store's own
 // classes.
 
-// Binds a statement's one parameter, if it has one; the engine's result code.
+// Binds a statement's one parameter, if it has one; SQLCipher's result code.
 int BindParameter(sqlite3_stmt* statement, const SqlParameter& parameter);
 
-// Binds value to the parameter at index (from 1); the engine's result code.
+// Binds value to the parameter at index (from 1); SQLCipher's result code.
 // Empty and Null are Null, True is -1 as the window's Boolean is; a text
 // keeps every code unit, U+0000 too, and is not copied: value outlives the
 // statement's step.

@@ -103,7 +103,7 @@ SqlStatement TextDefaultsQuery()
     // a large table is not read whole at every start; the second makes it a
     // search from the first text on, past the Nulls and numbers the index
     // also holds (every text sorts after them and at or after ''). Ordered
-    // by rowid the engine would read the table instead, so the few rows
+    // by rowid SQLCipher would read the table instead, so the few rows
     // found come in the index's order.
     return {"SELECT rowid AS R, DefaultDb FROM Config"
             " WHERE DefaultDb IS NOT 0 AND DefaultDb >= '' AND typeof(DefaultDb) = 'text'",

@@ -47,7 +47,7 @@ SqlStatement ConfigColumnsQuery();
 SqlStatement OddIdsQuery();
 // R and DefaultDb of every row whose flag is a text.
 SqlStatement TextDefaultsQuery();
-// The engine's findings, "ok" alone for a sound file.
+// SQLCipher's findings, "ok" alone for a sound file.
 SqlStatement IntegrityCheckQuery();
 // A row when Config is a view.
 SqlStatement ConfigViewQuery();

@@ -1,6 +1,6 @@
 #!/bin/sh
 # quorlan-settings-db runs on servers and over ssh: its link line and the
-# libraries it loads name Qt Core and SQLCipher, never the toolkit's GUI
+# libraries it loads name Qt Core and SQLCipher, never Qt's GUI
 # parts or X11.
 # Usage: command_line_tool_test.sh BUILD_DIR
 set -eu

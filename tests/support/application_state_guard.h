@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 // Puts back what a test changes for the whole application, however the test
 // ends: the layout direction, the application font, the substitutions of the
@@ -61,4 +61,4 @@ private:
     std::vector<std::pair<QString, QStringList>> substitutions_;
 };
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 // A row of a table of cases. Its name names the case a row, and it is all
 // that GoogleTest prints of the row: the other members may stand for
@@ -23,13 +23,13 @@ void PrintTo(const Case& row, std::ostream* out)
 }
 
 // Names each case of a parameterised test by its row, as in
-// INSTANTIATE_TEST_SUITE_P(Prefix, Suite, ::testing::ValuesIn(kRows), CaseName()).
+// INSTANTIATE_TEST_SUITE_P(Prefix, Suite, testing::ValuesIn(kRows), CaseName()).
 struct CaseName {
     template <std::derived_from<NamedCase> Case>
-    std::string operator()(const ::testing::TestParamInfo<Case>& info) const
+    std::string operator()(const testing::TestParamInfo<Case>& info) const
     {
         return info.param.name;
     }
 };
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 constexpr char kSceneVariable[] = "QUORLAN_ORDINARY_USER_SCENE";
@@ -74,18 +74,18 @@ bool OrdinaryUser::TestsRunAsRoot()
     return geteuid() == 0;
 }
 
-::testing::AssertionResult OrdinaryUser::Own(const QString& path) const
+testing::AssertionResult OrdinaryUser::Own(const QString& path) const
 {
     if (!TestsRunAsRoot())
-        return ::testing::AssertionSuccess();
+        return testing::AssertionSuccess();
     if (lchown(QFile::encodeName(path).constData(), uid_, gid_) != 0)
-        return ::testing::AssertionFailure() << "cannot give " << path.toStdString() << " to user " << uid_ << ": "
+        return testing::AssertionFailure() << "cannot give " << path.toStdString() << " to user " << uid_ << ": "
                                              << std::strerror(errno);
-    return ::testing::AssertionSuccess();
+    return testing::AssertionSuccess();
 }
 
 // The child's own home and runtime folder are in reach_, so that whatever
-// the toolkit keeps there goes with it. The sanitizers read their
+// Qt keeps there goes with it. The sanitizers read their
 // suppressions in the child too, which may not enter the build's checkout:
 // a copy goes where the child can read it.
 QProcessEnvironment OrdinaryUser::Reachable(const QProcessEnvironment& environment) const
@@ -149,19 +149,19 @@ void OrdinaryUser::Start(QProcess& child, const QString& program, const QStringL
     child.start(Setpriv(), Switch({}) + QStringList{program} + arguments);
 }
 
-::testing::AssertionResult OrdinaryUser::PassesCurrentTest(const QString& sceneFolder) const
+testing::AssertionResult OrdinaryUser::PassesCurrentTest(const QString& sceneFolder) const
 {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     const QString name = QStringLiteral("%1.%2").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()));
     const QString self = SharedFolder::PlaceProgram(QCoreApplication::applicationFilePath(), reach_.path());
     if (self.isEmpty())
-        return ::testing::AssertionFailure() << "cannot place the test program where user " << uid_ << " reaches it";
+        return testing::AssertionFailure() << "cannot place the test program where user " << uid_ << " reaches it";
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kSceneVariable), sceneFolder);
     const Outcome child = Run(self, {QStringLiteral("--gtest_filter=") + name}, environment);
     if (child.exitCode == 0 && child.out.contains(QLatin1String("[  PASSED  ] 1 test.")))
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << name.toStdString() << " as user " << uid_ << " ended with status "
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << name.toStdString() << " as user " << uid_ << " ended with status "
                                          << child.exitCode << ":\n"
                                          << child.out.toStdString() << child.err.toStdString();
 }
@@ -197,4 +197,4 @@ QString SharedFolder::PlaceProgram(const QString& program, const QString& folder
     return placed;
 }
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

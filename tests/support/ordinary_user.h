@@ -1,6 +1,6 @@
 #pragma once
 
-#include "child_process.h"
+#include "support/child_process.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -13,7 +13,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 // A folder every user may reach (a temporary folder is its owner's alone),
 // for a scene that the parent prepares and the user's programs work in.
@@ -63,7 +63,7 @@ public:
 
     // Gives a file or folder to the user, as an administrator would; an
     // ordinary user owns what it made already.
-    ::testing::AssertionResult Own(const QString& path) const;
+    testing::AssertionResult Own(const QString& path) const;
 
     // Runs a program as the user to its end; root adds the supplementary
     // groups given, an ordinary user keeps its own.
@@ -76,7 +76,7 @@ public:
     // Runs the current test again as the user, in a child: this test program
     // filtered to the one case, told the scene's folder. Success when the
     // child ran that case and it passed; otherwise the child's output.
-    ::testing::AssertionResult PassesCurrentTest(const QString& sceneFolder) const;
+    testing::AssertionResult PassesCurrentTest(const QString& sceneFolder) const;
 
 private:
     QStringList Switch(const std::vector<gid_t>& groups) const;
@@ -91,4 +91,4 @@ private:
 // the parent made ready.
 std::optional<QString> SceneGivenByParent();
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

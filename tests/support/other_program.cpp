@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 OtherProgram::OtherProgram(const QString& filePath, const QString& databasePassword, bool create)
 {
@@ -43,4 +43,4 @@ SqliteStatement OtherProgram::Prepare(const char* sql)
     return SqliteStatement(raw);
 }
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

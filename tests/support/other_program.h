@@ -4,11 +4,11 @@
 
 #include <QString>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 // The settings file as another program opens it (the suite's main program,
 // an administrator's script, the stock sqlcipher tool): a connection of its
-// own, keyed with the file's password, with the engine's plain calls.
+// own, keyed with the file's password, with SQLCipher's plain calls.
 class OtherProgram {
 public:
     // An empty password opens (or, with create, makes) a plain SQLite file.
@@ -16,7 +16,7 @@ public:
 
     bool ok() const { return ok_; }
     sqlite3* Handle() const { return db_.get(); }
-    // Runs statements; a failure is a test failure that names the engine's error.
+    // Runs statements; a failure is a test failure that names SQLCipher's error.
     bool Run(const char* sql);
     SqliteStatement Prepare(const char* sql);
 
@@ -25,4 +25,4 @@ private:
     bool ok_ = false;
 };
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

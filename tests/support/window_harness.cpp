@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QTest>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 WindowHarness::~WindowHarness()
 {
@@ -52,4 +52,4 @@ void WindowHarness::CloseWindow()
     window.reset();
 }
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -14,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 // The window as main() makes it, on a program folder, with fakes that record
 // what it shows and starts and answer its boxes: what the window's tests,
@@ -58,4 +58,4 @@ public:
     std::unique_ptr<FrmApplication> window;
 };
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

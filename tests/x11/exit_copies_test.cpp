@@ -1,11 +1,11 @@
-#include "../window_fixture.h"
+#include "support/window_fixture.h"
 #include "x_input.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // Esc on a real display, with the development folders taken from the
@@ -83,4 +83,4 @@ TEST_F(ExitCopies, WithoutTheSettingNothingIsCopied)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -24,7 +24,7 @@ bool SetLayouts(const QString& layouts)
 }
 
 // Watches the server through a connection of its own, not Qt's.
-class KeyboardLayoutsX11 : public ::testing::Test {
+class KeyboardLayoutsX11 : public testing::Test {
 protected:
     void SetUp() override
     {

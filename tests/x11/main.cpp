@@ -6,6 +6,6 @@ int main(int argc, char** argv)
     // These tests talk to the X server named by DISPLAY.
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
+    testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

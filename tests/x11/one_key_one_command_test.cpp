@@ -1,4 +1,4 @@
-#include "../window_fixture.h"
+#include "support/window_fixture.h"
 #include "scripted_real_boxes.h"
 #include "x_input.h"
 
@@ -13,7 +13,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // The keys the program has seen released. The X server delivers a client's
@@ -56,7 +56,7 @@ struct HeldKeyCase : NamedCase {
     QStringList writes;       // every row written or deleted, in order
 };
 
-class OneKeyOneCommand : public WindowFixture, public ::testing::WithParamInterface<HeldKeyCase> {
+class OneKeyOneCommand : public WindowFixture, public testing::WithParamInterface<HeldKeyCase> {
 protected:
     void SetUp() override
     {
@@ -191,7 +191,7 @@ const HeldKeyCase kHeldKeys[] = {
      {texts::kDeleteQuestion}, {}},
 };
 
-INSTANTIATE_TEST_SUITE_P(X11, OneKeyOneCommand, ::testing::ValuesIn(kHeldKeys), CaseName());
+INSTANTIATE_TEST_SUITE_P(X11, OneKeyOneCommand, testing::ValuesIn(kHeldKeys), CaseName());
 
 class HeldKeys : public WindowFixture {
 protected:
@@ -226,4 +226,4 @@ TEST_F(HeldKeys, TheTitleBarShowsNoName)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 // The real modal boxes, recorded; a script acts on each one from inside its
 // own event loop, as a person would while it is on the screen.
@@ -49,4 +49,4 @@ private:
     std::unique_ptr<MessageBoxService> real_ = MakeQtMessageBoxes();
 };
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,5 +1,5 @@
-#include "../child_process.h"
-#include "../window_fixture.h"
+#include "support/child_process.h"
+#include "support/window_fixture.h"
 #include "scripted_real_boxes.h"
 #include "x_input.h"
 
@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // A test value only; never printed.
@@ -144,4 +144,4 @@ TEST_F(BesideOtherPrograms, WhileTheSaveErrorIsUpTheToolWritesTheFile)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

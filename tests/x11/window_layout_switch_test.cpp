@@ -1,4 +1,4 @@
-#include "../window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "forms/toolbar.h"
 #include "platform/keyboard_layouts.h"
@@ -15,7 +15,7 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 constexpr std::uint32_t kUsEnglish = 0x04090409;
@@ -134,7 +134,7 @@ const ChosenLayoutCase kChosenLayoutCases[] = {
 };
 
 class WindowLayoutSwitchX11Chosen : public WindowLayoutSwitchX11,
-                                    public ::testing::WithParamInterface<ChosenLayoutCase> {};
+                                    public testing::WithParamInterface<ChosenLayoutCase> {};
 
 // The layout the user picked while away counts, not the one the window last set.
 TEST_P(WindowLayoutSwitchX11Chosen, ALayoutTheUserChoseIsCorrectedOnTheNextBox)
@@ -148,7 +148,7 @@ TEST_P(WindowLayoutSwitchX11Chosen, ALayoutTheUserChoseIsCorrectedOnTheNextBox)
     EXPECT_EQ(ServerGroup(), c.group);
 }
 
-INSTANTIATE_TEST_SUITE_P(X11, WindowLayoutSwitchX11Chosen, ::testing::ValuesIn(kChosenLayoutCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(X11, WindowLayoutSwitchX11Chosen, testing::ValuesIn(kChosenLayoutCases), CaseName());
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,4 +1,4 @@
-#include "../window_fixture.h"
+#include "support/window_fixture.h"
 
 #include "app/application_setup.h"
 #include "forms/frm_application_texts.h"
@@ -17,7 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 namespace {
 
 // The window as the program a user starts makes it: under the application
@@ -31,7 +31,7 @@ protected:
     }
 
     // The direction, the fonts and the translation are undone for the tests
-    // that follow, which expect the toolkit's English texts.
+    // that follow, which expect Qt's English texts.
     ApplicationStateGuard applicationState{{QStringLiteral("Tahoma"), QStringLiteral("Titr")}};
 };
 
@@ -99,4 +99,4 @@ TEST_F(WindowPicture, SavesPictureOfAValidationMessage)
 }
 
 } // namespace
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -4,7 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 XInput::XInput() : display_(XOpenDisplay(nullptr)) {}
 
@@ -92,4 +92,4 @@ std::optional<QByteArray> XInput::WmName(WId window)
     return Property(window, "WM_NAME", "STRING");
 }
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -8,7 +8,7 @@
 
 using Display = struct _XDisplay;
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 // Input as a person's keyboard and mouse give it: through the X server
 // (XTest), on a connection of the test's own, so the events reach Qt the way
@@ -43,4 +43,4 @@ private:
     Display* display_ = nullptr;
 };
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

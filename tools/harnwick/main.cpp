@@ -97,7 +97,7 @@ void OpenSettings(Connection& connection, const DeploymentSettings& settings)
 {
     const QString path = SettingsFilePath(QCoreApplication::applicationDirPath());
     connection.Open(path, settings.DatabasePassword, settings.BusyTimeoutMs, Connection::Access::ReadOnly);
-    // Said in words rather than as the engine's "no such table".
+    // Said in words rather than as SQLCipher's "no such table".
     if (!HasConfigTable(connection))
         throw AppError(ErrorNumber::DatabaseFailure,
                        QStringLiteral("The file has no table Config: it is not a settings file (%1)")
@@ -200,7 +200,7 @@ int main(int argc, char** argv)
 {
     quorlan::KeepSecretsOutOfCoreDumps();
     // Commands and the start-up report run without a display; only the window
-    // needs one, and says so rather than let the toolkit abort.
+    // needs one, and says so rather than let Qt abort.
     if (argc == 1 && qEnvironmentVariableIsSet(quorlan::kReportFileVariable)) {
         QCoreApplication app(argc, argv);
         return quorlan::WriteReport(qEnvironmentVariable(quorlan::kReportFileVariable));

@@ -17,7 +17,7 @@ namespace {
 // cost more than the row.
 constexpr size_t kWriteSize = 64 * 1024;
 
-// Each row written as the engine reads it, so that a listing of any size
+// Each row written as SQLCipher reads it, so that a listing of any size
 // takes the same memory.
 void WriteRows(Connection& connection, RowsOutput& out,
                const std::function<void(const RowView&, std::string&)>& appendRow)

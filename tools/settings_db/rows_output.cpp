@@ -13,7 +13,7 @@ namespace quorlan {
 
 namespace {
 
-// The engine keeps these beside the settings file, by its name as given
+// SQLCipher keeps these beside the settings file, by its name as given
 // and by the name its links lead to; writing over one damages the file.
 constexpr const char* kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
 

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 // Far beyond what the companion programs take; a hung one fails the test
 // instead of holding up the run.
@@ -57,4 +57,4 @@ inline Outcome RunChild(const QString& program, const QStringList& arguments,
     return FinishChild(child, program, input, timeoutMs);
 }
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -37,7 +37,7 @@ inline void PrintTo(const Variant& value, std::ostream* out)
     }
 }
 
-namespace testing_support {
+namespace test_support {
 
 inline QString DatabasePassword()
 {
@@ -63,7 +63,7 @@ struct Cell {
 
 // A second, plain SQLCipher connection: it sets rows up and shows what the
 // file holds, independently of Connection and Recordset.
-class RawDatabase : public testing::OtherProgram {
+class RawDatabase : public test_support::OtherProgram {
 public:
     using OtherProgram::OtherProgram;
 
@@ -137,7 +137,7 @@ inline QString CompanyOf(qint64 id)
 
 // A fresh settings database in a temporary program folder, open on the
 // program's connection.
-class StoreFixture : public ::testing::Test {
+class StoreFixture : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -175,5 +175,5 @@ protected:
     Connection connection_;
 };
 
-} // namespace testing_support
+} // namespace test_support
 } // namespace quorlan

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 // One Config row as the test writes or reads it; the password in clear.
 struct ConfigRow {
@@ -30,7 +30,7 @@ struct ConfigRow {
 
 // A program folder with its settings database, a window on it, and fakes
 // that record what the window shows and starts.
-class WindowFixture : public ::testing::Test, public WindowHarness {
+class WindowFixture : public testing::Test, public WindowHarness {
 protected:
     void SetUp() override { ASSERT_TRUE(MakeProgramFolder()); }
 
@@ -118,4 +118,4 @@ protected:
     }
 };
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "child_process.h"
+#include "support/child_process.h"
 #include "store/settings_file.h"
 
 #include <QByteArray>
@@ -11,12 +11,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-namespace quorlan::testing {
+namespace quorlan::test_support {
 
 // quorlan-settings-db on real files, as an administrator's script runs it:
 // a program folder, the settings file's path in it, and the tool's
 // environment with the file's password.
-class AdminToolTest : public ::testing::Test {
+class AdminToolTest : public testing::Test {
 public:
     static QString Tool() { return QStringLiteral(QUORLAN_BIN_DIR "/quorlan-settings-db"); }
 
@@ -41,4 +41,4 @@ protected:
     QProcessEnvironment environment;
 };
 
-} // namespace quorlan::testing
+} // namespace quorlan::test_support
