@@ -48,6 +48,13 @@ ChildStart BareWindowStart(const Places& places, const std::string& display)
     return OnDisplay(start, places, display, "bare-window.log");
 }
 
+ChildStart BareWindowWithFileStart(const Places& places, const std::string& file, const std::string& display)
+{
+    ChildStart start;
+    start.arguments = {places.programs + "/quorlan_bare_window_open", file};
+    return OnDisplay(WithDeployment(start), places, display, "bare-window-open.log");
+}
+
 ChildStart ToolStart(const Places& places, const std::vector<std::string>& arguments)
 {
     ChildStart start;

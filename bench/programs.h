@@ -22,6 +22,9 @@ struct Places {
 // folder.
 ChildStart WindowStart(const Places& places, const std::string& programFolder, const std::string& display);
 ChildStart BareWindowStart(const Places& places, const std::string& display);
+// The bare window holding a settings file open with SQLCipher, keyed as the
+// window is: the floor of the window's memory.
+ChildStart BareWindowWithFileStart(const Places& places, const std::string& file, const std::string& display);
 ChildStart ToolStart(const Places& places, const std::vector<std::string>& arguments);
 // The stock tool on a file, keyed, running the statements and dot-commands
 // given, stopping at the first error.

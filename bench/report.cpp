@@ -26,7 +26,8 @@ std::vector<Figure> Figures()
         {"F4 (Previous) key to frame", series::kPreviousKey, {series::kBareKey}, 1.5},
         {"F5 (Next) key to frame", series::kNextKey, {series::kBareKey}, 1.5},
         {"F2 (New) key to frame", series::kNewKey, {series::kBareKey}, 1.5},
-        {"window peak memory", series::kWindowMemory, {series::kBareMemory}, 1.2},
+        {"window peak memory", series::kWindowMemory, {series::kFloorMemory}, 1.1},
+        {"window peak memory, plain bare", series::kWindowMemory, {series::kBareMemory}, 0},
     };
     for (const std::string& command : ToolCommandNames()) {
         figures.push_back({"tool " + command + " time", series::ToolTime(command), {series::ReferenceTime(command)}, 1.3});

@@ -62,6 +62,8 @@ void MeasureStartUp(const Displays& displays, const Places& places, const std::s
         StartWindow(bare, BareWindowStart(places, bare.DisplayName()), series::kBareStartUp, series::kBareMemory, rows,
                     results);
         OpenWithSqlcipher(places, programFolder, series::kSqlcipherOpen, rows, results);
+        StartWindow(bare, BareWindowWithFileStart(places, SettingsFileOf(programFolder), bare.DisplayName()),
+                    series::kFloorStartUp, series::kFloorMemory, rows, results);
     }
 }
 

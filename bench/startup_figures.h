@@ -20,6 +20,8 @@ inline const std::string kBareStartUp = "bare window start-up";
 inline const std::string kSqlcipherOpen = "sqlcipher open and read";
 inline const std::string kWindowMemory = "window peak memory";
 inline const std::string kBareMemory = "bare window peak memory";
+inline const std::string kFloorStartUp = "bare window with the file open start-up";
+inline const std::string kFloorMemory = "bare window with the file open peak memory";
 inline const std::string kNullStartUp = "window start-up, DefaultDb Null";
 inline const std::string kZeroStartUp = "window start-up, DefaultDb 0";
 inline const std::string kColdWindowStartUp = "window start-up, file cache dropped";
@@ -27,8 +29,9 @@ inline const std::string kColdBareStartUp = "bare window start-up, file cache dr
 inline const std::string kColdSqlcipherOpen = "sqlcipher open and read, file cache dropped";
 } // namespace series
 
-// The window, the bare window and the stock tool's keyed open and read of
-// the row the window shows first, in turn, the given number of times.
+// The window, the bare window, the stock tool's keyed open and read of the
+// row the window shows first and the bare window holding the file open (the
+// floor of the window's memory), in turn, the given number of times.
 void MeasureStartUp(const Displays& displays, const Places& places, const std::string& programFolder, long rows,
                     int runs, Results& results);
 

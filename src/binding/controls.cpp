@@ -66,10 +66,26 @@ void SetMaxLength(QLineEdit* box, int limit)
     box->setMaxLength(std::max(limit > 0 ? limit : kUnlimited, static_cast<int>(box->text().size())));
 }
 
-void SetBoxText(QLineEdit* box, const QString& text)
+namespace {
+
+int MaxLengthFor(const QLineEdit* box, const QString& text)
 {
     const int limit = box->property(kLimitProperty).toInt();
-    const int maxLength = std::max(limit > 0 ? limit : kUnlimited, static_cast<int>(text.size()));
+    return std::max(limit > 0 ? limit : kUnlimited, static_cast<int>(text.size()));
+}
+
+} // namespace
+
+bool ShowsUntouched(const QLineEdit* box, const QString& text)
+{
+    return box->text() == text && box->maxLength() == MaxLengthFor(box, text) && !box->hasFocus()
+           && !box->isModified() && !box->isUndoAvailable() && !box->isRedoAvailable() && !box->hasSelectedText()
+           && box->cursorPosition() == text.size();
+}
+
+void SetBoxText(QLineEdit* box, const QString& text)
+{
+    const int maxLength = MaxLengthFor(box, text);
     // Each of Qt's setters lays the box's text out anew; the same text under
     // the same limit would change nothing, not even raise its change event.
     if (box->maxLength() == maxLength && box->text() == text)

@@ -32,5 +32,9 @@ void SetCheckBoxValue(QCheckBox* box, qint16 value);
 // the row never cuts it.
 void SetMaxLength(QLineEdit* box, int limit);
 void SetBoxText(QLineEdit* box, const QString& text);
+// Whether the box shows this text as SetBoxText leaves it, with nothing of
+// the user's in it (no focus, edit history, selection or caret moved): any
+// text written and then this one would leave it exactly as it is.
+bool ShowsUntouched(const QLineEdit* box, const QString& text);
 
 } // namespace quorlan

@@ -36,13 +36,16 @@ void ClearTextBoxes(const ControlCollection& controls)
     }
 }
 
-void LoadFormFromRecordset(Recordset& recordset, const ControlCollection& controls, quint8 passwordKey)
+void LoadFormFromRecordset(Recordset& recordset, const ControlCollection& controls, quint8 passwordKey,
+                           QString* password)
 {
     for (QObject* control : controls) {
         if (QLineEdit* box = AsTextBox(control)) {
             const QString tag = Tag(control);
             const Variant value = NullToDefault(recordset.Fields(tag).Value(), kNullToEmptyText);
-            if (tag == kPasswordTag)
+            if (tag == kPasswordTag && password)
+                *password = DecodePassword(ToText(value), passwordKey);
+            else if (tag == kPasswordTag)
                 SetBoxText(box, DecodePassword(ToText(value), passwordKey));
             else
                 SetBoxText(box, ToText(value));

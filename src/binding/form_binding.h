@@ -26,8 +26,10 @@ Variant NullToDefault(const Variant& value, quint8 nullKind);
 void ClearTextBoxes(const ControlCollection& controls);
 
 // Fills every tagged text box and check box from the current row; the
-// password box gets the unscrambled password.
-void LoadFormFromRecordset(Recordset& recordset, const ControlCollection& controls, quint8 passwordKey);
+// password box gets the unscrambled password, or, when password is given,
+// stays as it is and the unscrambled password goes there.
+void LoadFormFromRecordset(Recordset& recordset, const ControlCollection& controls, quint8 passwordKey,
+                           QString* password = nullptr);
 
 // Where a failed save is reported.
 struct SaveErrorBox {

@@ -5,6 +5,7 @@
 #include "forms/image_list.h"
 #include "forms/ip_address_control.h"
 #include "forms/still_frame.h"
+#include "forms/still_panel_style.h"
 #include "forms/toolbar.h"
 #include "forms/window_fonts.h"
 #include "forms/window_icon.h"
@@ -247,6 +248,13 @@ void FrmApplication::BuildControls()
                            Picture3,        Toolbar1};
     for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
+
+    // The boxes on the frames draw their panels from pictures. Made last,
+    // so that the window deletes the style after the boxes that use it.
+    auto* panels = new StillPanelStyle;
+    panels->setParent(this);
+    for (QLineEdit* box : {txtCompany_name, txtServer_Name, txtDataBase_Name, txtUser_Name, txtUser_Password})
+        box->setStyle(panels);
 }
 
 } // namespace quorlan

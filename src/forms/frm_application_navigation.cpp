@@ -11,10 +11,18 @@ namespace quorlan {
 
 void FrmApplication::ShowLoadedRow()
 {
-    LoadFormFromRecordset(state_.DbRecordset, controls_, settings_.PasswordKey);
+    QString password;
+    LoadFormFromRecordset(state_.DbRecordset, controls_, settings_.PasswordKey, &password);
     shownRow_ = state_.DbRecordset.CurrentValues();
-    StoredPassword = txtUser_Password->text();
-    SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
+    // The row's password and then the placeholder would leave a box that
+    // shows the placeholder untouched as it is, laid out and drawn twice.
+    if (ShowsUntouched(txtUser_Password, settings_.PasswordPlaceholder)) {
+        StoredPassword = password;
+    } else {
+        SetBoxText(txtUser_Password, password);
+        StoredPassword = txtUser_Password->text();
+        SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
+    }
     PasswordChanged = VbFalse;
 }
 

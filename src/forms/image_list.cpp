@@ -15,8 +15,10 @@ ImageList::ImageList(const QStyle& style, QObject* parent) : QObject(parent)
         QStyle::SP_DialogCloseButton, QStyle::SP_FileIcon,  QStyle::SP_DialogSaveButton, QStyle::SP_FileDialogContentsView,
         QStyle::SP_TrashIcon,         QStyle::SP_ArrowBack, QStyle::SP_ArrowForward,
     };
+    // Only the size the toolbar shows is kept: the style's icons also hold
+    // 32 and 128 pixel images, a fifth of a megabyte that nothing draws.
     for (const auto picture : pictures)
-        pictures_.push_back(style.standardIcon(picture));
+        pictures_.push_back(QIcon(style.standardIcon(picture).pixmap(kShownSize)));
 }
 
 const QIcon& ImageList::Picture(int index) const

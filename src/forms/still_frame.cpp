@@ -40,7 +40,7 @@ void StillFrame::TakePicture()
 {
     const Look look = CurrentLook();
     if (!look.ownBackground || size().isEmpty()) {
-        picture_ = QImage();
+        picture_ = PlainInsidePicture();
         return;
     }
     QImage picture(size() * look.pixelRatio, QImage::Format_ARGB32_Premultiplied);
@@ -50,8 +50,16 @@ void StillFrame::TakePicture()
     takingPicture_ = true;
     render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     takingPicture_ = false;
-    picture_ = std::move(picture);
+    // The boxes lie inside the border, on the frame's own background.
+    picture_ = PlainInsidePicture(std::move(picture), contentsRect());
     pictured_ = look;
+}
+
+std::optional<QColor> StillFrame::PlainColourOf(const QRect& area) const
+{
+    if (takingPicture_ || picture_.IsNull() || !Same(pictured_, CurrentLook()))
+        return std::nullopt;
+    return picture_.ColourOf(area);
 }
 
 bool StillFrame::event(QEvent* event)
@@ -81,15 +89,13 @@ bool StillFrame::event(QEvent* event)
 
 void StillFrame::paintEvent(QPaintEvent* event)
 {
-    if (takingPicture_ || picture_.isNull() || !Same(pictured_, CurrentLook())) {
+    if (takingPicture_ || picture_.IsNull() || !Same(pictured_, CurrentLook())) {
         QGroupBox::paintEvent(event);
         return;
     }
     QPainter painter(this);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const qreal ratio = picture_.devicePixelRatio();
     for (const QRect& area : event->region())
-        painter.drawImage(area, picture_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+        picture_.Draw(painter, area);
 }
 
 } // namespace quorlan

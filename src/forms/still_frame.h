@@ -5,6 +5,10 @@
 #include <QImage>
 #include <QStyleOptionGroupBox>
 
+#include "forms/plain_inside_picture.h"
+
+#include <optional>
+
 class QStyle;
 
 namespace quorlan {
@@ -17,9 +21,15 @@ namespace quorlan {
 // stretches the border over all it covers), and none of it has changed.
 // The picture is taken outside painting, whenever the frame is shown or
 // changes; a repaint that finds its look changed since draws as usual.
+// Where the inside of the frame is of one colour, only the colour and the
+// picture of the border around it are kept (the whole would be half a
+// megabyte of the window's memory for its large frame).
 class StillFrame : public QGroupBox {
 public:
     explicit StillFrame(QWidget* parent);
+    // The one colour a repaint gives all of area, when the picture is
+    // current and area lies in its plain inside.
+    std::optional<QColor> PlainColourOf(const QRect& area) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -38,7 +48,7 @@ private:
     static bool Same(const Look& a, const Look& b);
     void TakePicture();
 
-    QImage picture_;
+    PlainInsidePicture picture_;
     Look pictured_;
     bool takingPicture_ = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/code_page.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -31,30 +32,48 @@ constexpr char16_t CharForByte(int byte)
     return byte < 0x80 ? static_cast<char16_t>(byte) : kHighHalf[byte - 0x80];
 }
 
+constexpr int kNoCode = -1;
+
+// The high half by character, for the reverse direction: a search of 128
+// entries made at compile time, where a table of every character would
+// take 128 KB of the window's memory.
+struct HighCode {
+    char16_t ch;
+    std::uint8_t byte;
+};
+
+constexpr std::array<HighCode, 128> kHighByChar = [] {
+    std::array<HighCode, 128> codes{};
+    for (int i = 0; i < 128; ++i)
+        codes[i] = {kHighHalf[i], static_cast<std::uint8_t>(0x80 + i)};
+    std::sort(codes.begin(), codes.end(), [](HighCode a, HighCode b) { return a.ch < b.ch; });
+    return codes;
+}();
+static_assert(std::adjacent_find(kHighByChar.begin(), kHighByChar.end(),
+                                 [](HighCode a, HighCode b) { return a.ch == b.ch; })
+                  == kHighByChar.end(),
+              "every byte has a character of its own");
+
+constexpr int CodeOf(char16_t ch)
+{
+    if (ch < 0x80)
+        return ch;
+    const auto found = std::lower_bound(kHighByChar.begin(), kHighByChar.end(), ch,
+                                        [](HighCode code, char16_t wanted) { return code.ch < wanted; });
+    return found != kHighByChar.end() && found->ch == ch ? found->byte : kNoCode;
+}
+
 class Cp1256CodePage final : public AnsiCodePage {
 public:
-    Cp1256CodePage()
-    {
-        // Password scrambling asks for every character, so the reverse
-        // direction is one array read.
-        codes_.fill(kNoCode);
-        for (int byte = 0; byte < 256; ++byte)
-            codes_[CharForByte(byte)] = static_cast<std::int16_t>(byte);
-    }
-
     int ToCode(char16_t ch) const override
     {
-        const int code = codes_[ch];
+        const int code = CodeOf(ch);
         return code == kNoCode ? '?' : code;
     }
 
-    bool CanRepresent(char16_t ch) const override { return codes_[ch] != kNoCode; }
+    bool CanRepresent(char16_t ch) const override { return CodeOf(ch) != kNoCode; }
 
     QString FromCode(int code) const override { return QString(QChar(CharForByte(code & 0xFF))); }
-
-private:
-    static constexpr std::int16_t kNoCode = -1;
-    std::array<std::int16_t, 0x10000> codes_;
 };
 
 } // namespace
