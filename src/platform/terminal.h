@@ -24,4 +24,20 @@ private:
     bool active_ = false;
 };
 
+// While one lives, standard output and error that lead nowhere write to the
+// console the program was started from: on Windows a window program has no
+// console of its own, so that its answers (--help, --version, a wrong
+// command line) would not be seen. Streams that lead somewhere (a
+// terminal, a pipe, a file) are left as they are; elsewhere it does nothing.
+class AnswersToStartingConsole {
+public:
+    AnswersToStartingConsole();
+    ~AnswersToStartingConsole();
+    AnswersToStartingConsole(const AnswersToStartingConsole&) = delete;
+    AnswersToStartingConsole& operator=(const AnswersToStartingConsole&) = delete;
+
+private:
+    bool attached_ = false;
+};
+
 } // namespace quorlan

@@ -93,4 +93,8 @@ HiddenTyping::~HiddenTyping()
     }
 }
 
+// Every program here keeps the terminal it was started from.
+AnswersToStartingConsole::AnswersToStartingConsole() = default;
+AnswersToStartingConsole::~AnswersToStartingConsole() = default;
+
 } // namespace quorlan

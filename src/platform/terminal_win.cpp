@@ -1,5 +1,7 @@
 #include "platform/terminal.h"
 
+#include <cstdio>
+
 #include <windows.h>
 
 namespace quorlan {
@@ -48,6 +50,30 @@ HiddenTyping::~HiddenTyping()
         return;
     SetConsoleMode(input, savedMode);
     SetConsoleCtrlHandler(OnControl, FALSE);
+}
+
+AnswersToStartingConsole::AnswersToStartingConsole()
+{
+    const bool outputNowhere = GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN;
+    const bool errorNowhere = GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_UNKNOWN;
+    if ((!outputNowhere && !errorNowhere) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    attached_ = true;
+    FILE* reopened = nullptr;
+    if (outputNowhere)
+        freopen_s(&reopened, "CONOUT$", "w", stdout);
+    if (errorNowhere)
+        freopen_s(&reopened, "CONOUT$", "w", stderr);
+}
+
+// Left attached, the window would end with the console's Ctrl+C.
+AnswersToStartingConsole::~AnswersToStartingConsole()
+{
+    if (!attached_)
+        return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    FreeConsole();
 }
 
 } // namespace quorlan
