@@ -64,6 +64,7 @@ void DescribeWindow(QCommandLineParser& parser)
 std::optional<int> AnswerCommandLine()
 {
     const quorlan::AnswersToStartingConsole console;
+    const quorlan::ConsoleShowsUtf8 utf8;
     QCommandLineParser parser;
     DescribeWindow(parser);
     if (const auto status = quorlan::ParseCommandLine(parser, QCoreApplication::arguments()))

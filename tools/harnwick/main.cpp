@@ -19,6 +19,7 @@
 #include "platform/desktop_session.h"
 #include "platform/message_box.h"
 #include "platform/process_hardening.h"
+#include "platform/terminal.h"
 #include "store/app_error.h"
 #include "store/connection.h"
 #include "store/deployment_settings.h"
@@ -191,6 +192,7 @@ int RunWindow()
 int main(int argc, char** argv)
 {
     quorlan::ProtectProcessSecrets();
+    const quorlan::ConsoleShowsUtf8 console;
     // Commands and the start-up report run without a display; only the window
     // needs one, and says so rather than let the toolkit abort.
     if (argc == 1 && qEnvironmentVariableIsSet(quorlan::kReportFileVariable)) {
