@@ -9,6 +9,7 @@
 #include "platform/process_control.h"
 #include "platform/process_hardening.h"
 #include "platform/program_folder.h"
+#include "platform/terminal.h"
 #include "quorlan/version.h"
 #include "store/app_error.h"
 #include "store/open_ahead.h"
@@ -63,6 +64,8 @@ void DescribeWindow(QCommandLineParser& parser)
 // from it already.
 std::optional<int> AnswerCommandLine()
 {
+    const quorlan::AnswersToStartingConsole console;
+    const quorlan::ConsoleShowsUtf8 utf8;
     QCommandLineParser parser;
     DescribeWindow(parser);
     if (const auto status = quorlan::ParseCommandLine(parser, QCoreApplication::arguments()))

@@ -24,4 +24,35 @@ private:
     bool active_ = false;
 };
 
+// While one lives, a console that standard output or error writes into
+// shows the UTF-8 the programs write, Persian as well: on Windows its output
+// code page is UTF-8 meanwhile, and the one before comes back at the end.
+// A terminal elsewhere reads UTF-8 as its locale says; then it does nothing.
+class ConsoleShowsUtf8 {
+public:
+    ConsoleShowsUtf8();
+    ~ConsoleShowsUtf8();
+    ConsoleShowsUtf8(const ConsoleShowsUtf8&) = delete;
+    ConsoleShowsUtf8& operator=(const ConsoleShowsUtf8&) = delete;
+
+private:
+    unsigned previous_ = 0;   // the code page to give back; 0: none
+};
+
+// While one lives, standard output and error that lead nowhere write to the
+// console the program was started from: on Windows a window program has no
+// console of its own, so that its answers (--help, --version, a wrong
+// command line) would not be seen. Streams that lead somewhere (a
+// terminal, a pipe, a file) are left as they are; elsewhere it does nothing.
+class AnswersToStartingConsole {
+public:
+    AnswersToStartingConsole();
+    ~AnswersToStartingConsole();
+    AnswersToStartingConsole(const AnswersToStartingConsole&) = delete;
+    AnswersToStartingConsole& operator=(const AnswersToStartingConsole&) = delete;
+
+private:
+    bool attached_ = false;
+};
+
 } // namespace quorlan

@@ -93,4 +93,11 @@ HiddenTyping::~HiddenTyping()
     }
 }
 
+ConsoleShowsUtf8::ConsoleShowsUtf8() = default;
+ConsoleShowsUtf8::~ConsoleShowsUtf8() = default;
+
+// Every program here keeps the terminal it was started from.
+AnswersToStartingConsole::AnswersToStartingConsole() = default;
+AnswersToStartingConsole::~AnswersToStartingConsole() = default;
+
 } // namespace quorlan

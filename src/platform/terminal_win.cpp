@@ -1,5 +1,8 @@
 #include "platform/terminal.h"
 
+#include <cstdio>
+
+#include <io.h>
 #include <windows.h>
 
 namespace quorlan {
@@ -48,6 +51,49 @@ HiddenTyping::~HiddenTyping()
         return;
     SetConsoleMode(input, savedMode);
     SetConsoleCtrlHandler(OnControl, FALSE);
+}
+
+ConsoleShowsUtf8::ConsoleShowsUtf8()
+{
+    if (!IsTerminal(StandardStream::Output) && !IsTerminal(StandardStream::Error))
+        return;
+    const UINT current = GetConsoleOutputCP();
+    if (current != CP_UTF8 && SetConsoleOutputCP(CP_UTF8))
+        previous_ = current;
+}
+
+ConsoleShowsUtf8::~ConsoleShowsUtf8()
+{
+    if (previous_ == 0)
+        return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    SetConsoleOutputCP(previous_);
+}
+
+AnswersToStartingConsole::AnswersToStartingConsole()
+{
+    const bool outputNowhere = GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN;
+    const bool errorNowhere = GetFileType(GetStdHandle(STD_ERROR_HANDLE)) == FILE_TYPE_UNKNOWN;
+    if ((!outputNowhere && !errorNowhere) || !AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    attached_ = true;
+    // The system's handles too, for what asks the system (a console's code page).
+    FILE* reopened = nullptr;
+    if (outputNowhere && freopen_s(&reopened, "CONOUT$", "w", stdout) == 0)
+        SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout))));
+    if (errorNowhere && freopen_s(&reopened, "CONOUT$", "w", stderr) == 0)
+        SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stderr))));
+}
+
+// Left attached, the window would end with the console's Ctrl+C.
+AnswersToStartingConsole::~AnswersToStartingConsole()
+{
+    if (!attached_)
+        return;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    FreeConsole();
 }
 
 } // namespace quorlan

@@ -71,38 +71,58 @@ TEST(Win32ProcessHardening, ACrashShowsNoDialogThatOffersToSendADump)
 // What the loader reads from each program's own header: data execution
 // prevention, a base address of its own at each start (64-bit entropy).
 // Read from the files as built; Wine ignores the marks, Windows obeys them.
+// The window is a window program, which opens no console window; the
+// tool and the stand-in, which read and write standard streams, are
+// console programs.
 struct ProgramCase : NamedCase {
     const char* file;
+    WORD subsystem;
 };
 
 const ProgramCase kPrograms[] = {
-    {"window", "quorlan-settings.exe"},
-    {"admin_tool", "quorlan-settings-db.exe"},
-    {"main_program_stand_in", "Harnwick.exe"},
+    {"window", "quorlan-settings.exe", IMAGE_SUBSYSTEM_WINDOWS_GUI},
+    {"admin_tool", "quorlan-settings-db.exe", IMAGE_SUBSYSTEM_WINDOWS_CUI},
+    {"main_program_stand_in", "Harnwick.exe", IMAGE_SUBSYSTEM_WINDOWS_CUI},
 };
 
-class Win32ProgramHeaders : public testing::TestWithParam<ProgramCase> {};
+class Win32ProgramHeaders : public testing::TestWithParam<ProgramCase> {
+protected:
+    // The program's headers as built; false when they are not a 64-bit program's.
+    static bool ReadHeaders(IMAGE_NT_HEADERS64& headers)
+    {
+        QFile program(QStringLiteral(QUORLAN_BIN_DIR "/") + QString::fromLatin1(GetParam().file));
+        if (!program.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = program.read(4096);
+        IMAGE_DOS_HEADER dos;
+        if (bytes.size() < static_cast<qsizetype>(sizeof dos))
+            return false;
+        memcpy(&dos, bytes.constData(), sizeof dos);
+        if (dos.e_magic != IMAGE_DOS_SIGNATURE
+            || static_cast<qsizetype>(dos.e_lfanew + sizeof(IMAGE_NT_HEADERS64)) > bytes.size())
+            return false;
+        memcpy(&headers, bytes.constData() + dos.e_lfanew, sizeof headers);
+        return headers.Signature == IMAGE_NT_SIGNATURE && headers.OptionalHeader.Magic == IMAGE_NT_OPTIONAL_HDR64_MAGIC;
+    }
+};
 
 TEST_P(Win32ProgramHeaders, AskForDataExecutionPreventionAndAddressRandomisation)
 {
-    QFile program(QStringLiteral(QUORLAN_BIN_DIR "/") + QString::fromLatin1(GetParam().file));
-    ASSERT_TRUE(program.open(QIODevice::ReadOnly));
-    const QByteArray bytes = program.read(4096);
-    ASSERT_GE(bytes.size(), static_cast<qsizetype>(sizeof(IMAGE_DOS_HEADER)));
-    IMAGE_DOS_HEADER dos;
-    memcpy(&dos, bytes.constData(), sizeof dos);
-    ASSERT_EQ(dos.e_magic, IMAGE_DOS_SIGNATURE);
-    ASSERT_LE(static_cast<qsizetype>(dos.e_lfanew + sizeof(IMAGE_NT_HEADERS64)), bytes.size());
     IMAGE_NT_HEADERS64 headers;
-    memcpy(&headers, bytes.constData() + dos.e_lfanew, sizeof headers);
-    ASSERT_EQ(headers.Signature, IMAGE_NT_SIGNATURE);
-    ASSERT_EQ(headers.OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR64_MAGIC);
+    ASSERT_TRUE(ReadHeaders(headers));
     const WORD marks = headers.OptionalHeader.DllCharacteristics;
     EXPECT_TRUE(marks & IMAGE_DLLCHARACTERISTICS_NX_COMPAT);
     EXPECT_TRUE(marks & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE);
     EXPECT_TRUE(marks & IMAGE_DLLCHARACTERISTICS_HIGH_ENTROPY_VA);
     // Randomised only when the file can be moved: its relocations are kept.
     EXPECT_FALSE(headers.FileHeader.Characteristics & IMAGE_FILE_RELOCS_STRIPPED);
+}
+
+TEST_P(Win32ProgramHeaders, AreWindowOrConsoleProgramsAsTheyAreUsed)
+{
+    IMAGE_NT_HEADERS64 headers;
+    ASSERT_TRUE(ReadHeaders(headers));
+    EXPECT_EQ(headers.OptionalHeader.Subsystem, GetParam().subsystem);
 }
 
 INSTANTIATE_TEST_SUITE_P(Win32, Win32ProgramHeaders, testing::ValuesIn(kPrograms), CaseName());

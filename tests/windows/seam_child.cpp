@@ -85,6 +85,20 @@ int main(int argc, char** argv)
                                                                 : QStringLiteral("not a terminal"));
         return 0;
     }
+    if (mode == "utf8-console" && argc == 3) {
+        // utf8-console REPORT: the console's output code page before, while
+        // the tools' writing lives and after, standard output being the console.
+        SetStdHandle(STD_OUTPUT_HANDLE, CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                                                    nullptr));
+        const UINT before = GetConsoleOutputCP();
+        UINT during = 0;
+        {
+            const quorlan::ConsoleShowsUtf8 utf8;
+            during = GetConsoleOutputCP();
+        }
+        return Report(argv[2], QStringLiteral("%1 %2 %3").arg(before).arg(during).arg(GetConsoleOutputCP())) ? 0 : 1;
+    }
     if (mode == "console-echo" && argc == 3) {
         // console-echo REPORT: the console's echo as this process finds it.
         return Report(argv[2], EchoOf(ConsoleInput())) ? 0 : 1;
@@ -112,7 +126,7 @@ int main(int argc, char** argv)
         return Report(argv[2], seen) ? 0 : 1;
     }
     std::fputs("usage: quorlan_windows_seam_child load-library NAME protected|plain | error-mode | program-folder"
-               " | is-terminal | console-echo REPORT | hide-and-return REPORT | hide-and-ctrl-c REPORT\n",
+               " | is-terminal | utf8-console REPORT | console-echo REPORT | hide-and-return REPORT | hide-and-ctrl-c REPORT\n",
                stderr);
     return 2;
 }

@@ -167,5 +167,19 @@ TEST_F(Win32ConsoleEcho, CtrlCWhileHiddenGivesTheEchoBackUnderWineTheStatusIsNot
     EXPECT_EQ(Read(after), QStringLiteral("echo"));
 }
 
+// While a tool runs, a console shows the UTF-8 it writes (code page 65001,
+// which Windows 10 and later show Persian in); the console's own code page
+// comes back after it. What the console window shows is Windows' to tell.
+TEST_F(Win32ConsoleEcho, ShowsUtf8WhileAToolRunsAndItsOwnCodePageAfter)
+{
+    const QString report = ReportPath("code_pages.txt");
+    ASSERT_EQ(console.Run(SeamChild(), QStringLiteral("utf8-console \"%1\"").arg(report)), 0);
+    const QStringList pages = Read(report).split(u' ');
+    ASSERT_EQ(pages.size(), 3) << Read(report).toStdString();
+    EXPECT_NE(pages[0], QStringLiteral("65001"));
+    EXPECT_EQ(pages[1], QStringLiteral("65001"));
+    EXPECT_EQ(pages[2], pages[0]);
+}
+
 } // namespace
 } // namespace quorlan::test_support

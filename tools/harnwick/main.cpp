@@ -20,6 +20,7 @@
 #include "platform/desktop_session.h"
 #include "platform/message_box.h"
 #include "platform/process_hardening.h"
+#include "platform/terminal.h"
 #include "quorlan/version.h"
 #include "store/app_error.h"
 #include "store/connection.h"
@@ -206,6 +207,7 @@ int RunWindow()
 int main(int argc, char** argv)
 {
     quorlan::ProtectProcessSecrets();
+    const quorlan::ConsoleShowsUtf8 console;
     // Commands and the start-up report run without a display; only the window
     // needs one, and says so rather than let Qt abort.
     if (argc == 1 && qEnvironmentVariableIsSet(quorlan::kReportFileVariable)) {

@@ -6,6 +6,7 @@
 
 #include "command_line/command_line.h"
 #include "platform/process_hardening.h"
+#include "platform/terminal.h"
 #include "quorlan/version.h"
 #include "store/app_error.h"
 #include "settings_db/sample_rows.h"
@@ -275,6 +276,7 @@ QStringList NegativeNumbersAsOperands(QStringList arguments)
 int main(int argc, char** argv)
 {
     ProtectProcessSecrets();
+    const ConsoleShowsUtf8 console;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorlan-settings-db"));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORLAN_VERSION));
