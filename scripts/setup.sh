@@ -14,6 +14,9 @@ packages=(
   dpkg-dev file desktop-file-utils appstream jq lintian man-db
   fonts-farsiweb fonts-noto-core
 )
+# After --packages-only, further packages a script needs (the Windows tests'
+# Wine, say) are installed the same way.
+[ "${1:-}" = "--packages-only" ] && packages+=("${@:2}")
 
 missing=()
 for p in "${packages[@]}"; do
