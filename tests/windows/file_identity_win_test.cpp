@@ -1,5 +1,6 @@
 #include "forms/frm_application_texts.h"
 #include "platform/file_identity.h"
+#include "support/folder_test.h"
 #include "support/named_case.h"
 #include "support/window_fixture.h"
 
@@ -21,24 +22,15 @@ std::wstring Native(const QString& path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-class Win32FileIdentity : public testing::Test {
+class Win32FileIdentity : public FolderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.isValid());
+        FolderTest::SetUp();
         file = Write(QStringLiteral("Vortaq.DLL"), "the settings");
     }
 
-    QString Write(const QString& name, const QByteArray& contents)
-    {
-        const QString path = folder.filePath(name);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(contents);
-        return path;
-    }
 
-    QTemporaryDir folder;
     QString file;
 };
 

@@ -4,35 +4,24 @@
 #include "store/app_error.h"
 #include "store/connection.h"
 #include "store/settings_file.h"
+#include "support/folder_test.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace quorlan {
 namespace {
 
-class Win32FileMove : public testing::Test {
+using test_support::FolderTest;
+
+class Win32FileMove : public FolderTest {
 protected:
-    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-
-    QString Write(const QString& name, const QByteArray& contents)
-    {
-        const QString path = folder.filePath(name);
-        QFile out(path);
-        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(contents);
-        return path;
-    }
-
     static QByteArray Read(const QString& path)
     {
         QFile in(path);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
     }
-
-    QTemporaryDir folder;
 };
 
 TEST_F(Win32FileMove, GivesTheFinishedFileItsName)

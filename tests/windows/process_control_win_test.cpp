@@ -3,44 +3,26 @@
 #include "qt_print.h"
 #include "store/deployment_settings.h"
 #include "store/settings_file.h"
+#include "support/built_program.h"
+#include "support/folder_test.h"
 #include "support/named_case.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace quorlan::test_support {
 namespace {
 
-QString BuiltProgram(const char* name)
-{
-    return QStringLiteral(QUORLAN_BIN_DIR "/") + QString::fromLatin1(name);
-}
-
 QString SeamChild()
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/quorlan_windows_seam_child.exe");
 }
 
-class Win32ProcessControl : public testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-
-    QString WriteFile(const QString& name, const QByteArray& contents)
-    {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-        return path;
-    }
-
-    QTemporaryDir folder;
-};
+class Win32ProcessControl : public FolderTest {};
 
 enum class Where { AsWritten, MissingFile, Folder, TextFile };
 
@@ -72,7 +54,7 @@ TEST_P(Win32ProcessControlRefusal, RefusesWhatIsNotAProgramAtAFullPath)
     case Where::AsWritten: path = QString::fromLatin1(c.written); break;
     case Where::MissingFile: path = folder.filePath(QStringLiteral("Harnwick.exe")); break;
     case Where::Folder: path = folder.path(); break;
-    case Where::TextFile: path = WriteFile(QStringLiteral("notes.exe"), "not a program\r\n"); break;
+    case Where::TextFile: path = Write(QStringLiteral("notes.exe"), "not a program\r\n"); break;
     }
     EXPECT_EQ(MakeSystemProcessControl()->StartDetached(path), QString::fromLatin1(c.reason) + path);
 }
@@ -99,11 +81,11 @@ TEST_F(Win32ProcessControl, StartsHarnwickInItsOwnFolderWhateverItsName)
 {
     const QString programFolder = folder.filePath(QStringLiteral("برنامه های شرکت/Quorlan"));
     ASSERT_TRUE(QDir().mkpath(programFolder + QStringLiteral("/Data")));
-    ASSERT_TRUE(QFile::copy(BuiltProgram("Harnwick.exe"), programFolder + QStringLiteral("/Harnwick.exe")));
+    ASSERT_TRUE(QFile::copy(BuiltProgram(QStringLiteral("Harnwick")), programFolder + QStringLiteral("/Harnwick.exe")));
     CreateSettingsDatabase(SettingsFilePath(programFolder), DeploymentSettings::Defaults().DatabasePassword);
     const QString elsewhere = folder.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
-    ASSERT_TRUE(QFile::copy(BuiltProgram("Harnwick.exe"), elsewhere + QStringLiteral("/Harnwick.exe")));
+    ASSERT_TRUE(QFile::copy(BuiltProgram(QStringLiteral("Harnwick")), elsewhere + QStringLiteral("/Harnwick.exe")));
     const QString before = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(elsewhere));
 
