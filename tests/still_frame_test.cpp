@@ -1,4 +1,5 @@
 #include "forms/still_frame.h"
+#include "support/frame_with_a_box.h"
 #include "support/named_case.h"
 
 #include <QApplication>
@@ -34,20 +35,11 @@ public:
     }
 };
 
-// A frame as the window makes them: its own opaque background, a box inside.
+// The frame drawn by style, whose drawing the tests count.
 QLineEdit* Design(QGroupBox& frame, QStyle& style, int left)
 {
     frame.setStyle(&style);
-    frame.setGeometry(left + 5, 24, 483, 233);
-    QPalette palette = frame.palette();
-    palette.setColor(QPalette::Window, QColor(183, 202, 223));
-    frame.setPalette(palette);
-    frame.setAutoFillBackground(true);
-    auto* box = new QLineEdit(QStringLiteral("box"), &frame);
-    box->setGeometry(8, 24, 327, 25);
-    // Neither box shows a caret or focus frame the other lacks.
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
+    return DesignFrameWithABox(frame, left, QStringLiteral("box"));
 }
 
 // The same frame twice in one window, side by side: Qt's own and

@@ -1,5 +1,6 @@
 #include "forms/still_frame.h"
 #include "forms/still_panel_style.h"
+#include "support/frame_with_a_box.h"
 #include "support/named_case.h"
 
 #include <QApplication>
@@ -17,19 +18,9 @@
 namespace quorlan::test_support {
 namespace {
 
-// A frame as the window makes them, with a box on it.
 QLineEdit* Design(StillFrame& frame, int left)
 {
-    frame.setGeometry(left + 5, 24, 483, 233);
-    QPalette palette = frame.palette();
-    palette.setColor(QPalette::Window, QColor(183, 202, 223));
-    frame.setPalette(palette);
-    frame.setAutoFillBackground(true);
-    auto* box = new QLineEdit(QStringLiteral("شرکت پخش sample"), &frame);
-    box->setGeometry(8, 24, 327, 25);
-    // Only the box a case focuses shows a caret and a focus frame.
-    box->setFocusPolicy(Qt::NoFocus);
-    return box;
+    return DesignFrameWithABox(frame, left, QStringLiteral("شرکت پخش sample"));
 }
 
 // Two such frames side by side in one window: on the left Qt's
