@@ -133,6 +133,14 @@ protected:
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("no report");
     }
 
+    // The next program in the console finds its echo on.
+    void ExpectTheNextProgramFindsTheEchoOn()
+    {
+        const QString after = ReportPath("after.txt");
+        ASSERT_EQ(console.Run(SeamChild(), QStringLiteral("console-echo \"%1\"").arg(after)), 0);
+        EXPECT_EQ(Read(after), QStringLiteral("echo"));
+    }
+
     QTemporaryDir folder;
     PseudoConsole console;
 };
@@ -144,9 +152,7 @@ TEST_F(Win32ConsoleEcho, TheConsoleGetsItsEchoBackAtTheEnd)
     const QString report = ReportPath("hidden.txt");
     ASSERT_EQ(console.Run(SeamChild(), QStringLiteral("hide-and-return \"%1\"").arg(report)), 0);
     EXPECT_EQ(Read(report), QStringLiteral("echo hidden echo"));
-    const QString after = ReportPath("after.txt");
-    ASSERT_EQ(console.Run(SeamChild(), QStringLiteral("console-echo \"%1\"").arg(after)), 0);
-    EXPECT_EQ(Read(after), QStringLiteral("echo"));
+    ExpectTheNextProgramFindsTheEchoOn();
 }
 
 // Ctrl+C while the typing is hidden ends the program as Ctrl+C does, and
@@ -162,9 +168,7 @@ TEST_F(Win32ConsoleEcho, CtrlCWhileHiddenGivesTheEchoBackUnderWineTheStatusIsNot
     else
         EXPECT_EQ(status, static_cast<long>(STATUS_CONTROL_C_EXIT));
     EXPECT_EQ(Read(report), QStringLiteral("echo hidden"));
-    const QString after = ReportPath("after.txt");
-    ASSERT_EQ(console.Run(SeamChild(), QStringLiteral("console-echo \"%1\"").arg(after)), 0);
-    EXPECT_EQ(Read(after), QStringLiteral("echo"));
+    ExpectTheNextProgramFindsTheEchoOn();
 }
 
 // While a tool runs, a console shows the UTF-8 it writes (code page 65001,
