@@ -6,6 +6,7 @@
 #include "forms/frm_application.h"
 #include "forms/frm_application_texts.h"
 #include "forms/global_state.h"
+#include "forms/image_list.h"
 #include "store/connection.h"
 #include "store/deployment_settings.h"
 #include "settings_db/sample_rows.h"
@@ -218,7 +219,8 @@ void BM_StartUp(benchmark::State& state)
         [&](int) {
             GlobalState fresh;
             FakeMessageBoxes boxes;
-            FrmApplication window(fresh, settings, scene.programFolder, {boxes, scene.layouts, scene.process});
+            FrmApplication window(fresh, settings, scene.programFolder, {boxes, scene.layouts, scene.process},
+                                  StandardToolbarPictures(*QApplication::style()));
             window.Form_Load();
             window.show();
             if (!QTest::qWaitForWindowExposed(&window))

@@ -3,11 +3,13 @@
 #include "support/named_case.h"
 
 #include "forms/frm_application_texts.h"
+#include "forms/image_list.h"
 #include "support/child_process.h"
 #include "store/app_error.h"
 #include "store/open_ahead.h"
 #include "store/statements.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -33,7 +35,8 @@ class FileOpenedAhead : public WindowFixture {
 protected:
     FrmApplication& StartWith(std::unique_ptr<OpenAhead> ahead)
     {
-        window = std::make_unique<FrmApplication>(state, settings, programFolder, FrmServices{boxes, layouts, process});
+        window = std::make_unique<FrmApplication>(state, settings, programFolder, FrmServices{boxes, layouts, process},
+                                                  StandardToolbarPictures(*QApplication::style()));
         window->UseFileOpenedAhead(std::move(ahead));
         window->Form_Load();
         return *window;

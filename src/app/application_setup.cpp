@@ -1,17 +1,29 @@
 #include "app/application_setup.h"
 
 #include "app/persian_translation.h"
+#include "forms/image_list.h"
 #include "forms/window_fonts.h"
 
 #include <QApplication>
 
+#include <future>
+
 namespace quorlan {
 
-void SetUpWindowApplication(QApplication& app)
+std::vector<QIcon> SetUpWindowApplication(QApplication& app)
 {
     QApplication::setLayoutDirection(Qt::RightToLeft);
     InstallPersianToolkitTranslation(app);
-    InstallWindowFonts(app, QApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    // Qt fills its font database at the first font asked for and reads the
+    // icon theme's index at the first picture looked up, each several
+    // milliseconds of the start. The font database may be used from any
+    // thread, pictures only on this one: the two are read side by side.
+    const QString shippedFonts = QApplication::applicationDirPath() + QStringLiteral("/fonts");
+    auto fontsAdded = std::async(std::launch::async, [shippedFonts] { AddShippedFonts(shippedFonts); });
+    std::vector<QIcon> toolbarPictures = StandardToolbarPictures(*app.style());
+    fontsAdded.get();
+    UseWindowFonts(app);
+    return toolbarPictures;
 }
 
 } // namespace quorlan

@@ -21,6 +21,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -108,7 +109,7 @@ int main(int argc, char** argv)
     NameTheProgram();
     if (const auto status = AnswerCommandLine())
         return *status;
-    SetUpWindowApplication(app);
+    std::vector<QIcon> toolbarPictures = SetUpWindowApplication(app);
 
     const auto boxes = MakeQtMessageBoxes();
     const auto process = MakeSystemProcessControl();
@@ -119,7 +120,8 @@ int main(int argc, char** argv)
     }
 
     GlobalState state;
-    FrmApplication window(state, settings, QApplication::applicationDirPath(), {*boxes, *layouts, *process});
+    FrmApplication window(state, settings, QApplication::applicationDirPath(), {*boxes, *layouts, *process},
+                          std::move(toolbarPictures));
     window.UseFileOpenedAhead(std::move(ahead));
     window.Form_Load();
     window.show();

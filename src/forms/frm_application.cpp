@@ -61,10 +61,10 @@ QString UnreachedFile(const FileFailureParts& parts)
 } // namespace
 
 FrmApplication::FrmApplication(GlobalState& state, const DeploymentSettings& settings, const QString& programFolder,
-                               FrmServices services)
+                               FrmServices services, std::vector<QIcon> toolbarPictures)
     : state_(state), settings_(settings), programFolder_(programFolder), services_(services)
 {
-    BuildControls();
+    BuildControls(std::move(toolbarPictures));
     // Any change of the box's text, typed or written, counts as an edit;
     // the program clears the flag after each of its own writes.
     connect(txtUser_Password, &QLineEdit::textChanged, this, [this] { PasswordChanged = VbTrue; });

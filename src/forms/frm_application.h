@@ -4,6 +4,7 @@
 #include "binding/form_binding.h"
 #include "store/deployment_settings.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -58,8 +59,11 @@ struct FrmServices {
 class FrmApplication : public QWidget {
     Q_OBJECT
 public:
+    // TOOLBARPICTURES: StandardToolbarPictures of the window's style, read by
+    // the caller so that a start can read them while Qt fills its font
+    // database.
     FrmApplication(GlobalState& state, const DeploymentSettings& settings, const QString& programFolder,
-                   FrmServices services);
+                   FrmServices services, std::vector<QIcon> toolbarPictures);
     ~FrmApplication() override;
 
     // Connects to the settings file and shows the newest row; runs once,
@@ -118,7 +122,7 @@ protected:
 private:
     // Construction and the boundary of every event (frm_application.cpp,
     // frm_application_layout.cpp).
-    void BuildControls();
+    void BuildControls(std::vector<QIcon> toolbarPictures);
     void Guarded(const std::function<void()>& body);
     // The file failed under the open window (another program changed its
     // password, damaged, replaced or removed it): says what happened and

@@ -94,7 +94,7 @@ QString AccessibleCaption(const QString& caption)
 
 } // namespace
 
-void FrmApplication::BuildControls()
+void FrmApplication::BuildControls(std::vector<QIcon> toolbarPictures)
 {
     setObjectName(QStringLiteral("FrmApplication"));
     // The window's heading is Label7, inside it.
@@ -189,7 +189,7 @@ void FrmApplication::BuildControls()
     txtId->setFocusPolicy(Qt::NoFocus);
     txtId->hide();
 
-    ImageList1 = new ImageList(*style(), this);
+    ImageList1 = new ImageList(std::move(toolbarPictures), this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
 
     txtIPAddress = new IpAddressControl(this);

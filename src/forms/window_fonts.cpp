@@ -58,9 +58,8 @@ QStringList AddShippedFonts(const QString& folder)
     return families;
 }
 
-void InstallWindowFonts(QApplication& app, const QString& shippedFontsFolder)
+void UseWindowFonts(QApplication& app)
 {
-    AddShippedFonts(shippedFontsFolder);
     if (!QFontDatabase::families().contains(QStringLiteral("Tahoma")))
         QFont::insertSubstitutions(QStringLiteral("Tahoma"),
                                    {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic"),
@@ -69,6 +68,12 @@ void InstallWindowFonts(QApplication& app, const QString& shippedFontsFolder)
         QFont::insertSubstitutions(QStringLiteral("Titr"),
                                    {QStringLiteral("Noto Sans Arabic"), QStringLiteral("DejaVu Sans")});
     app.setFont(BoxFont());
+}
+
+void InstallWindowFonts(QApplication& app, const QString& shippedFontsFolder)
+{
+    AddShippedFonts(shippedFontsFolder);
+    UseWindowFonts(app);
 }
 
 } // namespace quorlan

@@ -16,13 +16,17 @@ QFont TitleFont();    // "Tahoma" 11.25 pt bold
 // application's fonts and returns the families added. The Windows package
 // installs Titr and the Noto faces into the folder "fonts" beside the
 // program, since Windows has Tahoma but none of them; the Debian package
-// depends on the font packages instead and installs no such folder.
+// depends on the font packages instead and installs no such folder. Uses only
+// Qt's font database, which any thread may use.
 QStringList AddShippedFonts(const QString& folder);
 
-// The faces of SHIPPEDFONTSFOLDER first; then, where Tahoma is missing, faces
-// that shape Persian well stand in for it; the application font is set
-// explicitly, since left alone Qt picks a serif face for Latin text on some
-// desktops.
+// Where Tahoma or Titr is missing, faces that shape Persian well stand in for
+// it; the application font is set explicitly, since left alone Qt picks a
+// serif face for Latin text on some desktops. After AddShippedFonts, on the
+// GUI thread, before any text is laid out.
+void UseWindowFonts(QApplication& app);
+
+// AddShippedFonts of SHIPPEDFONTSFOLDER, then UseWindowFonts.
 void InstallWindowFonts(QApplication& app, const QString& shippedFontsFolder);
 
 } // namespace quorlan

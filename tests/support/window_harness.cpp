@@ -1,5 +1,6 @@
 #include "support/window_harness.h"
 
+#include "forms/image_list.h"
 #include "store/settings_file.h"
 
 #include <QApplication>
@@ -32,7 +33,8 @@ FrmApplication& WindowHarness::Start()
 FrmApplication& WindowHarness::Start(const FrmServices& services)
 {
     settings.DevelopmentFolders = developmentFolders;
-    window = std::make_unique<FrmApplication>(state, settings, programFolder, services);
+    window = std::make_unique<FrmApplication>(state, settings, programFolder, services,
+                                              StandardToolbarPictures(*QApplication::style()));
     window->Form_Load();
     return *window;
 }
