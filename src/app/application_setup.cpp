@@ -3,10 +3,9 @@
 #include "app/persian_translation.h"
 #include "forms/image_list.h"
 #include "forms/window_fonts.h"
+#include "platform/work_beside.h"
 
 #include <QApplication>
-
-#include <future>
 
 namespace quorlan {
 
@@ -19,9 +18,9 @@ std::vector<QIcon> SetUpWindowApplication(QApplication& app)
     // milliseconds of the start. The font database may be used from any
     // thread, pictures only on this one: the two are read side by side.
     const QString shippedFonts = QApplication::applicationDirPath() + QStringLiteral("/fonts");
-    auto fontsAdded = std::async(std::launch::async, [shippedFonts] { AddShippedFonts(shippedFonts); });
+    WorkBeside<void> fontsAdded([shippedFonts] { AddShippedFonts(shippedFonts); });
     std::vector<QIcon> toolbarPictures = StandardToolbarPictures(*app.style());
-    fontsAdded.get();
+    fontsAdded.Get();
     UseWindowFonts(app);
     return toolbarPictures;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/work_beside.h"
 #include "store/connection.h"
 
 #include <QString>
-
-#include <future>
 
 namespace quorlan {
 
@@ -16,8 +15,7 @@ namespace quorlan {
 class OpenAhead {
 public:
     OpenAhead(const QString& filePath, const QString& databasePassword, int busyTimeoutMs);
-    // Waits for the open, whether or not it was handed over (the future of
-    // std::async waits as it goes).
+    // Waits for the open, whether or not it was handed over.
     ~OpenAhead() = default;
     OpenAhead(const OpenAhead&) = delete;
     OpenAhead& operator=(const OpenAhead&) = delete;
@@ -30,7 +28,7 @@ public:
 
 private:
     const QString filePath_;
-    std::future<Connection> opened_;
+    WorkBeside<Connection> opened_;
 };
 
 } // namespace quorlan
