@@ -1,12 +1,12 @@
 #include "forms/fatal_error_report.h"
 #include "forms/frm_application_texts.h"
-#include "forms/window_fonts.h"
 #include "support/application_state_guard.h"
 #include "support/fake_process_control.h"
 #include "platform/message_box.h"
 #include "app/persian_translation.h"
 #include "qt_print.h"
 #include "support/named_case.h"
+#include "support/shipped_fonts.h"
 
 #include <QApplication>
 #include <QImage>
@@ -170,7 +170,7 @@ const MessageCase kMessages[] = {
 // offscreen platform on Windows has no fonts of its own to draw letters with).
 class QtMessageBoxFullStop : public testing::TestWithParam<MessageCase> {
 protected:
-    void SetUp() override { InstallWindowFonts(*qApp, QStringLiteral(QUORLAN_BIN_DIR "/fonts")); }
+    void SetUp() override { test_support::InstallShippedWindowFonts(); }
 
     test_support::ApplicationStateGuard applicationState{{QStringLiteral("Tahoma"), QStringLiteral("Titr")}};
 };

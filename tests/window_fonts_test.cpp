@@ -4,6 +4,7 @@
 #include "forms/window_fonts.h"
 #include "support/application_state_guard.h"
 #include "support/named_case.h"
+#include "support/shipped_fonts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -53,13 +54,6 @@ Shaped Shape(const QString& text, const QFont& font)
     return shaped;
 }
 
-// The folder "fonts" beside the built programs, as the Windows package
-// installs it beside the installed ones.
-QString ShippedFontsFolder()
-{
-    return QStringLiteral(QUORLAN_BIN_DIR "/fonts");
-}
-
 // Whether the system itself has Tahoma (Windows does; Debian and Wine's
 // offscreen platform do not): it is not shipped.
 bool SystemHasTahoma()
@@ -73,7 +67,7 @@ protected:
     {
         WindowFixture::SetUp();
         systemHasTahoma = SystemHasTahoma();
-        InstallWindowFonts(*qApp, ShippedFontsFolder());
+        InstallShippedWindowFonts();
         InsertRows({{.id = 1, .company = QStringLiteral("شرکت پخش سپيدار")}});
         Start();
     }

@@ -70,10 +70,4 @@ void UseWindowFonts(QApplication& app)
     app.setFont(BoxFont());
 }
 
-void InstallWindowFonts(QApplication& app, const QString& shippedFontsFolder)
-{
-    AddShippedFonts(shippedFontsFolder);
-    UseWindowFonts(app);
-}
-
 } // namespace quorlan

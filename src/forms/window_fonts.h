@@ -26,7 +26,4 @@ QStringList AddShippedFonts(const QString& folder);
 // GUI thread, before any text is laid out.
 void UseWindowFonts(QApplication& app);
 
-// AddShippedFonts of SHIPPEDFONTSFOLDER, then UseWindowFonts.
-void InstallWindowFonts(QApplication& app, const QString& shippedFontsFolder);
-
 } // namespace quorlan

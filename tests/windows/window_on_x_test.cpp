@@ -2,7 +2,7 @@
 
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
-#include "forms/window_fonts.h"
+#include "support/shipped_fonts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -29,7 +29,7 @@ protected:
         WindowFixture::SetUp();
         QApplication::setLayoutDirection(Qt::RightToLeft);
         // The faces beside the built programs, as the package installs them beside the window.
-        InstallWindowFonts(*qApp, QStringLiteral(QUORLAN_BIN_DIR "/fonts"));
+        InstallShippedWindowFonts();
         InsertRows({{.id = 1, .company = QStringLiteral("شرکت پخش سپيدار")}});
         Start();
         window->show();
