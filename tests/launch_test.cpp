@@ -108,8 +108,11 @@ TEST_F(MainProgramLaunch, CtrlAltStartsHarnwickFromTheProgramFolder)
     EXPECT_EQ(launcher.exitCodes, std::vector<int>{0});
     EXPECT_TRUE(boxes.shown.empty()) << ShownTexts().join(u'\n').toStdString();
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(ReportPath()); }, 20000));
-    const QStringList lines = ReadText(ReportPath()).split(u'\n', Qt::SkipEmptyParts);
+    // Harnwick writes its report whole; under Wine its name has been seen
+    // before the file could be read, so the wait is for what it says.
+    QString reported;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(reported = ReadText(ReportPath())).isEmpty(); }, 20000));
+    const QStringList lines = reported.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 3) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[0], QFileInfo(programFolder).canonicalFilePath());
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("3\tشرکت یکم\tsql01\t"))) << lines[1].toStdString();

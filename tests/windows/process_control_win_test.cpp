@@ -98,11 +98,16 @@ TEST_F(Win32ProcessControl, StartsHarnwickInItsOwnFolderWhateverItsName)
     QDir::setCurrent(before);
     ASSERT_EQ(failure, std::nullopt);
 
-    // Harnwick writes its report whole once it has read the file.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(report); }, kChildTimeoutMs));
-    QFile started(report);
-    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
-    const QStringList lines = QString::fromUtf8(started.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    // Harnwick writes its report whole; under Wine its name has been seen
+    // before the file could be read, so the wait is for what it says.
+    QByteArray started;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QFile file(report);
+            return file.open(QIODevice::ReadOnly) && !(started = file.readAll()).isEmpty();
+        },
+        kChildTimeoutMs));
+    const QStringList lines = QString::fromUtf8(started).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 1) << lines.join(u'\n').toStdString();
     EXPECT_EQ(QFileInfo(lines[0]).canonicalFilePath(), QFileInfo(programFolder).canonicalFilePath());
 }
