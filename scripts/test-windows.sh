@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh --packages-only wine64 util-linux msitools locales
+bash scripts/setup.sh --packages-only wine64 util-linux msitools wixl locales
 jobs=${QUORLAN_JOBS:-$(nproc)}
 
 # The Debian side of the settings file moved between the systems, from the
