@@ -23,4 +23,5 @@ if(BUILD_TESTING)
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/msi_test.sh ${QUORLAN_WINE} ${WIXL_EXECUTABLE} ${MSIINFO_EXECUTABLE}
       ${QUORLAN_MSI} ${PROJECT_VERSION} ${QUORLAN_MSI_SOURCE} $<TARGET_FILE_DIR:quorlan-settings> ${QUORLAN_FONTS_DIR})
   set_tests_properties(msi_installs_upgrades_and_uninstalls PROPERTIES TIMEOUT 300)
+  quorlan_drop_the_shells_settings()
 endif()

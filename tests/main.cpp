@@ -1,8 +1,11 @@
+#include "support/clean_environment.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
+    quorlan::test_support::DropTheShellsSettings();
     // Every test gets a real widget tree without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

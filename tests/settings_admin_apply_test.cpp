@@ -112,15 +112,17 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // The rows as export writes them, to edit.
-    QJsonArray ExportedRows()
+    // The rows as export writes them, to edit. A failed export stops the
+    // test here, before it reaches into rows that are not there.
+    void ExportRows(QJsonArray& rows)
     {
         const QString out = folder.filePath(QStringLiteral("exported.json"));
         const Outcome exported = Admin({QStringLiteral("export"), path, out});
-        EXPECT_EQ(exported.exitCode, 0) << exported.err.toStdString();
+        ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();
         QFile file(out);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return QJsonDocument::fromJson(file.readAll()).array();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        rows = QJsonDocument::fromJson(file.readAll()).array();
+        ASSERT_FALSE(rows.isEmpty());
     }
 
     void WriteRows(const QJsonArray& rows) { WriteFile(rowsPath, QJsonDocument(rows).toJson(), 0600); }
@@ -215,7 +217,9 @@ TEST_F(SettingsAdminApply, ItsOwnExportChangesNothingNotEvenTheFilesBytes)
              " DefaultDb) VALUES (7, '  padded  ', NULL, 5, 'Windows', 'x', NULL, NULL)");
     const Outcome check = Admin({QStringLiteral("check"), path});
     ASSERT_EQ(check.out, QStringLiteral("ok\n")) << check.err.toStdString();
-    WriteRows(ExportedRows());
+    QJsonArray rows;
+    ASSERT_NO_FATAL_FAILURE(ExportRows(rows));
+    WriteRows(rows);
     const QByteArray before = FileBytes();
 
     for (const QStringList& options : {QStringList{}, QStringList{QStringLiteral("--prune")}}) {
@@ -236,7 +240,8 @@ TEST_F(SettingsAdminApply, ItsOwnExportChangesNothingNotEvenTheFilesBytes)
 TEST_F(SettingsAdminApply, AnEditedServerAndAnAddedRowWithItsPasswordTheOtherPasswordsUntouched)
 {
     InsertRows();
-    QJsonArray rows = ExportedRows();
+    QJsonArray rows;
+    ASSERT_NO_FATAL_FAILURE(ExportRows(rows));
     ASSERT_EQ(rows.size(), 3);
     QJsonObject second = rows[1].toObject();
     second[QStringLiteral("Server_Name")] = QStringLiteral("  sql02.corp ");
@@ -286,7 +291,8 @@ TEST_F(SettingsAdminApply, AnEditedServerAndAnAddedRowWithItsPasswordTheOtherPas
 TEST_F(SettingsAdminApply, ARenamedCompanyAndANewPasswordFromStandardInput)
 {
     InsertRows();
-    QJsonArray rows = ExportedRows();
+    QJsonArray rows;
+    ASSERT_NO_FATAL_FAILURE(ExportRows(rows));
     QJsonObject first = rows[0].toObject();
     first[QStringLiteral("Company_name")] = QStringLiteral("Sepidar \"Pakhsh\"");
     rows[0] = first;
@@ -315,7 +321,8 @@ TEST_F(SettingsAdminApply, ARenamedCompanyAndANewPasswordFromStandardInput)
 TEST_F(SettingsAdminApply, ADryRunPrintsTheSameChangesAndWritesNothing)
 {
     InsertRows();
-    QJsonArray rows = ExportedRows();
+    QJsonArray rows;
+    ASSERT_NO_FATAL_FAILURE(ExportRows(rows));
     rows.removeAt(2);
     QJsonObject second = rows[1].toObject();
     second[QStringLiteral("DataBase_Name")] = QStringLiteral("Sales1403");
@@ -339,7 +346,8 @@ TEST_F(SettingsAdminApply, ADryRunPrintsTheSameChangesAndWritesNothing)
 TEST_F(SettingsAdminApply, PruneRemovesTheRowsNotListed)
 {
     InsertRows();
-    QJsonArray rows = ExportedRows();
+    QJsonArray rows;
+    ASSERT_NO_FATAL_FAILURE(ExportRows(rows));
     rows.removeAt(1);
     WriteRows(rows);
     const QByteArray before = FileBytes();
@@ -360,7 +368,8 @@ TEST_F(SettingsAdminApply, PruneRemovesTheRowsNotListed)
 TEST_F(SettingsAdminApply, MarkingADefaultClearsEveryOtherRowsFlag)
 {
     InsertRows();
-    QJsonArray rows = ExportedRows();
+    QJsonArray rows;
+    ASSERT_NO_FATAL_FAILURE(ExportRows(rows));
     rows.removeAt(0);
     QJsonObject fourth = rows[1].toObject();
     fourth[QStringLiteral("DefaultDb")] = 1;
@@ -498,7 +507,8 @@ TEST_P(SettingsAdminApplyRefusal, ChangesNothingAndNamesTheRowAndTheField)
 {
     const RefusalCase& c = GetParam();
     InsertRows();
-    QJsonArray rows = ExportedRows();
+    QJsonArray rows;
+    ASSERT_NO_FATAL_FAILURE(ExportRows(rows));
     // One change that is sound, so that a refusal must stop it.
     SetField(rows, 2, "Server_Name", QStringLiteral("moved"));
     if (c.edit)
@@ -538,7 +548,8 @@ INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyRefusal, testing::ValuesIn(kRe
 TEST_F(SettingsAdminApply, PasswordsFromAnEmptyStandardInputAreSaidToBeMissing)
 {
     InsertRows();
-    QJsonArray rows = ExportedRows();
+    QJsonArray rows;
+    ASSERT_NO_FATAL_FAILURE(ExportRows(rows));
     AddRow10(rows);
     WriteRows(rows);
     const QByteArray before = FileBytes();
@@ -568,7 +579,9 @@ TEST_F(SettingsAdminApply, PasswordsFromAnEmptyStandardInputAreSaidToBeMissing)
 TEST_F(SettingsAdminApply, InputPastItsBoundIsRefusedAndNothingChanges)
 {
     InsertRows();
-    WriteRows(ExportedRows());
+    QJsonArray rows;
+    ASSERT_NO_FATAL_FAILURE(ExportRows(rows));
+    WriteRows(rows);
     const QByteArray before = FileBytes();
     const QString endless = QStringLiteral("/dev/zero");
     const QString huge = folder.filePath(QStringLiteral("huge.json"));
@@ -654,7 +667,8 @@ INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyCommandLine, testing::ValuesIn
 TEST_F(SettingsAdminApply, ABusyFileIsNamedAfterTheWaitAndNothingChanges)
 {
     InsertRows();
-    QJsonArray rows = ExportedRows();
+    QJsonArray rows;
+    ASSERT_NO_FATAL_FAILURE(ExportRows(rows));
     WriteRows(rows);
     environment.insert(QStringLiteral("QUORLAN_BUSY_TIMEOUT_MS"), QStringLiteral("200"));
     const QByteArray before = FileBytes();
@@ -729,7 +743,8 @@ TEST_F(SettingsAdminApply, KilledAtRandomMomentsLeavesTheFileAsBeforeOrAsAfter)
     QFile::remove(path);
     ASSERT_EQ(Admin({QStringLiteral("create"), path, QStringLiteral("--sample"), QString::number(kRows)}).exitCode, 0);
     // Every row changes: one transaction long enough to be killed inside.
-    QJsonArray rows = ExportedRows();
+    QJsonArray rows;
+    ASSERT_NO_FATAL_FAILURE(ExportRows(rows));
     ASSERT_EQ(rows.size(), kRows);
     for (int i = 0; i < kRows; ++i)
         SetField(rows, i, "Server_Name", QStringLiteral("moved-%1").arg(i));
