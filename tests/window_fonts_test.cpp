@@ -15,6 +15,8 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <algorithm>
+
 namespace quorlan::test_support {
 namespace {
 
@@ -89,9 +91,13 @@ TEST(ShippedFonts, AddTheFacesTheSystemLacks)
         SCOPED_TRACE(family.toStdString());
         EXPECT_NE(before.contains(family), added.contains(family));
         EXPECT_TRUE(after.contains(family));
+        // A face added beside the system's own of the same family would show
+        // as a second family with its foundry ("Noto Sans [GOOG]"). Other
+        // families of the system may carry a foundry of their own.
+        const QString twice = family + QStringLiteral(" [");
+        EXPECT_FALSE(std::any_of(after.begin(), after.end(), [&](const QString& f) { return f.startsWith(twice); }))
+            << after.join(u',').toStdString();
     }
-    for (const QString& family : after)
-        EXPECT_FALSE(family.contains(u'[')) << family.toStdString();
     EXPECT_TRUE(AddShippedFonts(ShippedFontsFolder() + QStringLiteral("/missing")).isEmpty());
 }
 
