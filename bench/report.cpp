@@ -54,7 +54,10 @@ std::string UnitOf(const std::string& series)
 std::vector<long> SizesOf(const Figure& figure, const Results& results)
 {
     std::vector<long> sizes;
-    for (const auto& [name, rows] : results.Keys()) {
+    for (const auto& key : results.Keys()) {
+        // Not a structured binding: clang 14 lets no lambda capture one.
+        const auto& name = key.first;
+        const auto rows = key.second;
         if (name != figure.program || std::find(sizes.begin(), sizes.end(), rows) != sizes.end())
             continue;
         const bool referenced = std::all_of(figure.references.begin(), figure.references.end(),
