@@ -123,21 +123,21 @@ void PrintTo(const CharacterCase& c, std::ostream* out)
 }
 
 const CharacterCase kCharacters[] = {
-    {"arabic_yeh", u'\u064A', 0xED},
-    {"persian_yeh", u'\u06CC', std::nullopt},
-    {"keheh", u'\u06A9', 0x98},
-    {"arabic_kaf", u'\u0643', 0xDF},
-    {"peh", u'\u067E', 0x81},
-    {"persian_digit_zero", u'\u06F0', std::nullopt},
-    {"persian_digit_nine", u'\u06F9', std::nullopt},
-    {"arabic_indic_digit_zero", u'\u0660', std::nullopt},
-    {"zero_width_non_joiner", u'\u200C', 0x9D},
-    {"euro_sign", u'\u20AC', 0x80},
-    {"high_surrogate_half", char16_t{0xD800}, std::nullopt},
-    {"low_surrogate_half", char16_t{0xDFFF}, std::nullopt},
-    {"question_mark", u'?', 0x3F},
-    {"latin_a", u'A', 0x41},
-    {"nul", u'\0', 0x00},
+    {{"arabic_yeh"}, u'\u064A', 0xED},
+    {{"persian_yeh"}, u'\u06CC', std::nullopt},
+    {{"keheh"}, u'\u06A9', 0x98},
+    {{"arabic_kaf"}, u'\u0643', 0xDF},
+    {{"peh"}, u'\u067E', 0x81},
+    {{"persian_digit_zero"}, u'\u06F0', std::nullopt},
+    {{"persian_digit_nine"}, u'\u06F9', std::nullopt},
+    {{"arabic_indic_digit_zero"}, u'\u0660', std::nullopt},
+    {{"zero_width_non_joiner"}, u'\u200C', 0x9D},
+    {{"euro_sign"}, u'\u20AC', 0x80},
+    {{"high_surrogate_half"}, char16_t{0xD800}, std::nullopt},
+    {{"low_surrogate_half"}, char16_t{0xDFFF}, std::nullopt},
+    {{"question_mark"}, u'?', 0x3F},
+    {{"latin_a"}, u'A', 0x41},
+    {{"nul"}, u'\0', 0x00},
 };
 
 class CodePageCharacters : public testing::TestWithParam<CharacterCase> {};

@@ -103,15 +103,15 @@ struct ErrorCase : NamedCase {
 };
 
 const ErrorCase kCases[] = {
-    {"missing_file", MakeDataFolder},
-    {"missing_data_folder", [](Scene&) {}},
-    {"path_is_a_folder", [](Scene& s) { ASSERT_TRUE(QDir().mkpath(s.path)); }},
-    {"wrong_password",
+    {{"missing_file"}, MakeDataFolder},
+    {{"missing_data_folder"}, [](Scene&) {}},
+    {{"path_is_a_folder"}, [](Scene& s) { ASSERT_TRUE(QDir().mkpath(s.path)); }},
+    {{"wrong_password"},
      [](Scene& s) {
          MakeSettingsFile(s);
          s.password = WrongPassword();
      }},
-    {"unencrypted_file",
+    {{"unencrypted_file"},
      [](Scene& s) {
          MakeDataFolder(s);
          RawDatabase plain(s.path, QString(), true);
@@ -119,28 +119,28 @@ const ErrorCase kCases[] = {
          plain.Run("CREATE TABLE Config (Id INTEGER PRIMARY KEY AUTOINCREMENT, Company_name TEXT);"
                     "INSERT INTO Config (Company_name) VALUES ('plain');");
      }},
-    {"empty_file",
+    {{"empty_file"},
      [](Scene& s) {
          MakeDataFolder(s);
          QFile file(s.path);
          ASSERT_TRUE(file.open(QIODevice::WriteOnly));
      }},
-    {"no_config_table",
+    {{"no_config_table"},
      [](Scene& s) {
          MakeDataFolder(s);
          RawDatabase keyed(s.path, DatabasePassword(), true);
          ASSERT_TRUE(keyed.ok());
          keyed.Run("CREATE TABLE Other (x INTEGER); INSERT INTO Other VALUES (1);");
      }},
-    {"locked_before_open", MakeSettingsFile, Lock::BeforeOpen},
-    {"locked_after_open", MakeSettingsFile, Lock::AfterOpen},
-    {"read_only_file", [](Scene& s) { MakeUsersSettingsFile(s, kEveryoneReads, kOwnerAlone); }, Lock::None,
+    {{"locked_before_open"}, MakeSettingsFile, Lock::BeforeOpen},
+    {{"locked_after_open"}, MakeSettingsFile, Lock::AfterOpen},
+    {{"read_only_file"}, [](Scene& s) { MakeUsersSettingsFile(s, kEveryoneReads, kOwnerAlone); }, Lock::None,
      "The settings file is read-only; to change it, ask for write access to the file and its folder ("},
-    {"file_without_read_permission",
+    {{"file_without_read_permission"},
      [](Scene& s) { MakeUsersSettingsFile(s, QFileDevice::WriteOwner, kOwnerAlone); }, Lock::None,
      "Permission denied: this user may not read the settings file; ask an administrator for read access to it "
      "(and write access, to change it) ("},
-    {"folder_that_cannot_be_entered",
+    {{"folder_that_cannot_be_entered"},
      [](Scene& s) {
          MakeUsersSettingsFile(s, QFileDevice::ReadOwner | QFileDevice::WriteOwner,
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -253,8 +253,8 @@ struct OverwriteCase : NamedCase {
 };
 
 const OverwriteCase kOverwriteCases[] = {
-    {"settings_file", MakeSettingsFile},
-    {"other_bytes",
+    {{"settings_file"}, MakeSettingsFile},
+    {{"other_bytes"},
      [](Scene& s) {
          MakeDataFolder(s);
          QFile file(s.path);

@@ -109,15 +109,15 @@ struct BusyTimeoutCase : NamedCase {
 };
 
 const BusyTimeoutCase kBusyTimeouts[] = {
-    {"none", "0", 0},
-    {"200", "200", 200},
-    {"ten_minutes_between_blanks", " 600000 ", 600000},
-    {"over_ten_minutes", "600001", -1},
-    {"negative", "-1", -1},
-    {"fraction", "1.5", -1},
-    {"empty", "", -1},
-    {"with_a_unit", "5s", -1},
-    {"far_over_ten_minutes", "9999999", -1},
+    {{"none"}, "0", 0},
+    {{"200"}, "200", 200},
+    {{"ten_minutes_between_blanks"}, " 600000 ", 600000},
+    {{"over_ten_minutes"}, "600001", -1},
+    {{"negative"}, "-1", -1},
+    {{"fraction"}, "1.5", -1},
+    {{"empty"}, "", -1},
+    {{"with_a_unit"}, "5s", -1},
+    {{"far_over_ten_minutes"}, "9999999", -1},
 };
 
 class BusyTimeout : public DeploymentSettingsTest, public testing::WithParamInterface<BusyTimeoutCase> {};
@@ -157,34 +157,34 @@ const QByteArray kPersianPlaceholder = QStringLiteral("\u06A9\u0644\u0645\u0647 
 constexpr std::nullopt_t kUnset = std::nullopt;
 
 const EnvironmentCase kEnvironmentCases[] = {
-    {"key_0", kUnset, "0", kUnset, nullptr, 0},
-    {"key_255", kUnset, "255", kUnset, nullptr, 255},
-    {"key_with_leading_zeros", kUnset, "007", kUnset, nullptr, 7},
-    {"key_hex_0xA7", kUnset, "0xA7", kUnset, nullptr, 0xA7},
-    {"key_hex_0XFF", kUnset, "0XFF", kUnset, nullptr, 0xFF},
-    {"key_hex_0x0", kUnset, "0x0", kUnset, nullptr, 0},
-    {"key_hex_0xff", kUnset, "0xff", kUnset, nullptr, 0xFF},
-    {"key_256", kUnset, "256", kUnset, "QUORLAN_PASSWORD_KEY"},
-    {"key_minus_1", kUnset, "-1", kUnset, "QUORLAN_PASSWORD_KEY"},
-    {"key_plus_5", kUnset, "+5", kUnset, "QUORLAN_PASSWORD_KEY"},
-    {"key_1_point_5", kUnset, "1.5", kUnset, "QUORLAN_PASSWORD_KEY"},
-    {"key_hex_0x100", kUnset, "0x100", kUnset, "QUORLAN_PASSWORD_KEY"},
-    {"key_hex_prefix_alone", kUnset, "0x", kUnset, "QUORLAN_PASSWORD_KEY"},
-    {"key_hex_0x1G", kUnset, "0x1G", kUnset, "QUORLAN_PASSWORD_KEY"},
-    {"key_hex_with_a_sign", kUnset, "0x+F", kUnset, "QUORLAN_PASSWORD_KEY"},
-    {"key_hex_with_a_blank", kUnset, "0x F", kUnset, "QUORLAN_PASSWORD_KEY"},
-    {"key_letters", kUnset, "abc", kUnset, "QUORLAN_PASSWORD_KEY"},
-    {"key_arabic_indic_digits", kUnset, "\xD9\xA2\xD9\xA5", kUnset, "QUORLAN_PASSWORD_KEY"},
-    {"key_empty", kUnset, "", kUnset, "QUORLAN_PASSWORD_KEY"},
-    {"database_password", kSecret, kUnset, kUnset, nullptr},
-    {"database_password_empty", "", kUnset, kUnset, "QUORLAN_DB_PASSWORD"},
-    {"placeholder_of_12", kUnset, kUnset, "123456789012", nullptr},
-    {"persian_placeholder_of_12", kUnset, kUnset, kPersianPlaceholder, nullptr},
-    {"placeholder_of_11", kUnset, kUnset, "12345678901", "QUORLAN_PASSWORD_PLACEHOLDER"},
-    {"placeholder_of_13", kUnset, kUnset, "1234567890123", "QUORLAN_PASSWORD_PLACEHOLDER"},
-    {"placeholder_empty", kUnset, kUnset, "", "QUORLAN_PASSWORD_PLACEHOLDER"},
-    {"bad_key_beside_a_password", kSecret, "abc", kUnset, "QUORLAN_PASSWORD_KEY"},
-    {"bad_placeholder_beside_a_password", kSecret, kUnset, "short", "QUORLAN_PASSWORD_PLACEHOLDER"},
+    {{"key_0"}, kUnset, "0", kUnset, nullptr, 0},
+    {{"key_255"}, kUnset, "255", kUnset, nullptr, 255},
+    {{"key_with_leading_zeros"}, kUnset, "007", kUnset, nullptr, 7},
+    {{"key_hex_0xA7"}, kUnset, "0xA7", kUnset, nullptr, 0xA7},
+    {{"key_hex_0XFF"}, kUnset, "0XFF", kUnset, nullptr, 0xFF},
+    {{"key_hex_0x0"}, kUnset, "0x0", kUnset, nullptr, 0},
+    {{"key_hex_0xff"}, kUnset, "0xff", kUnset, nullptr, 0xFF},
+    {{"key_256"}, kUnset, "256", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {{"key_minus_1"}, kUnset, "-1", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {{"key_plus_5"}, kUnset, "+5", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {{"key_1_point_5"}, kUnset, "1.5", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {{"key_hex_0x100"}, kUnset, "0x100", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {{"key_hex_prefix_alone"}, kUnset, "0x", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {{"key_hex_0x1G"}, kUnset, "0x1G", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {{"key_hex_with_a_sign"}, kUnset, "0x+F", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {{"key_hex_with_a_blank"}, kUnset, "0x F", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {{"key_letters"}, kUnset, "abc", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {{"key_arabic_indic_digits"}, kUnset, "\xD9\xA2\xD9\xA5", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {{"key_empty"}, kUnset, "", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {{"database_password"}, kSecret, kUnset, kUnset, nullptr},
+    {{"database_password_empty"}, "", kUnset, kUnset, "QUORLAN_DB_PASSWORD"},
+    {{"placeholder_of_12"}, kUnset, kUnset, "123456789012", nullptr},
+    {{"persian_placeholder_of_12"}, kUnset, kUnset, kPersianPlaceholder, nullptr},
+    {{"placeholder_of_11"}, kUnset, kUnset, "12345678901", "QUORLAN_PASSWORD_PLACEHOLDER"},
+    {{"placeholder_of_13"}, kUnset, kUnset, "1234567890123", "QUORLAN_PASSWORD_PLACEHOLDER"},
+    {{"placeholder_empty"}, kUnset, kUnset, "", "QUORLAN_PASSWORD_PLACEHOLDER"},
+    {{"bad_key_beside_a_password"}, kSecret, "abc", kUnset, "QUORLAN_PASSWORD_KEY"},
+    {{"bad_placeholder_beside_a_password"}, kSecret, kUnset, "short", "QUORLAN_PASSWORD_PLACEHOLDER"},
 };
 
 class DeploymentEnvironment : public DeploymentSettingsTest, public testing::WithParamInterface<EnvironmentCase> {};
@@ -236,15 +236,15 @@ std::vector<FoldersCase> DevelopmentFolderCases()
     const QString a = QDir::cleanPath(QDir::tempPath() + QStringLiteral("/a"));
     const QString b = QDir::cleanPath(QDir::tempPath() + QStringLiteral("/b c"));
     return {
-        {"unset", std::nullopt, DeploymentSettings::Defaults().DevelopmentFolders},
-        {"empty", QString(), QStringList{}},
-        {"one", a, QStringList{a}},
-        {"two_one_with_a_blank", a + separator + b, QStringList{a, b}},
-        {"empty_entries_skipped", separator + a + separator + separator + b + separator, QStringList{a, b}},
+        {{"unset"}, std::nullopt, DeploymentSettings::Defaults().DevelopmentFolders},
+        {{"empty"}, QString(), QStringList{}},
+        {{"one"}, a, QStringList{a}},
+        {{"two_one_with_a_blank"}, a + separator + b, QStringList{a, b}},
+        {{"empty_entries_skipped"}, separator + a + separator + separator + b + separator, QStringList{a, b}},
         // None, where no variable may be empty (Windows).
-        {"separator_alone", separator, QStringList{}},
-        {"relative", QStringLiteral("Data"), std::nullopt},
-        {"relative_beside_an_absolute", a + separator + QStringLiteral("./Data"), std::nullopt},
+        {{"separator_alone"}, separator, QStringList{}},
+        {{"relative"}, QStringLiteral("Data"), std::nullopt},
+        {{"relative_beside_an_absolute"}, a + separator + QStringLiteral("./Data"), std::nullopt},
     };
 }
 

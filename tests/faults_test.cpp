@@ -200,15 +200,15 @@ void ForeignTable(const QString& path, const QString& password, const char* rows
 
 const BadFileCase kBadFiles[] = {
     // The window's own words for a missing file: "The settings file was not found."
-    {"missing_file", [](const QString& path, const QString&) { Replace(path); }, ErrorNumber::DatabaseFailure,
+    {{"missing_file"}, [](const QString& path, const QString&) { Replace(path); }, ErrorNumber::DatabaseFailure,
      "فايل تنظيمات پيدا نشد."},
-    {"wrong_password",
+    {{"wrong_password"},
      [](const QString& path, const QString&) {
          Replace(path);
          CreateSettingsDatabase(path, QStringLiteral("another password"));
      },
      ErrorNumber::DatabaseFailure, "The settings file's password does not match (see QUORLAN_DB_PASSWORD)"},
-    {"plain_sqlite_file",
+    {{"plain_sqlite_file"},
      [](const QString& path, const QString&) {
          // An empty file, opened with no key, becomes a plain SQLite file.
          QFile file(path);
@@ -217,13 +217,13 @@ const BadFileCase kBadFiles[] = {
          OtherProgram(path, QString()).Run("CREATE TABLE Config (Id INTEGER)");
      },
      ErrorNumber::DatabaseFailure, "The file is an SQLite database without the settings file's encryption"},
-    {"empty_file",
+    {{"empty_file"},
      [](const QString& path, const QString&) {
          QFile file(path);
          ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
      },
      ErrorNumber::DatabaseFailure, "The settings file is empty (0 bytes)"},
-    {"folder",
+    {{"folder"},
      [](const QString& path, const QString&) {
          Replace(path);
          ASSERT_TRUE(QDir().mkdir(path));
@@ -231,20 +231,20 @@ const BadFileCase kBadFiles[] = {
      ErrorNumber::DatabaseFailure, "The settings file is a folder"},
 #ifndef _WIN32
     // Windows keeps its pipes under \\.\pipe\, never in a folder.
-    {"pipe",
+    {{"pipe"},
      [](const QString& path, const QString&) {
          Replace(path);
          ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
      },
      ErrorNumber::DatabaseFailure, "The settings file is not a regular file"},
 #endif
-    {"dangling_link",
+    {{"dangling_link"},
      [](const QString& path, const QString&) {
          Replace(path);
          ASSERT_TRUE(QFile::link(path + QStringLiteral(".gone"), path));
      },
      ErrorNumber::DatabaseFailure, "The settings file is a link to a file that does not exist"},
-    {"no_such_column",
+    {{"no_such_column"},
      [](const QString& path, const QString& password) {
          OtherProgram(path, password)
              .Run("DROP TABLE Config;"
@@ -252,22 +252,22 @@ const BadFileCase kBadFiles[] = {
                   " DataBase_Type TEXT, User_Name TEXT, User_Password TEXT, DefaultDb INTEGER)");
      },
      ErrorNumber::ItemNotFound, "The table Config has no column DataBase_Name"},
-    {"text_id",
+    {{"text_id"},
      [](const QString& path, const QString& password) {
          ForeignTable(path, password, "INSERT INTO Config (Id) VALUES (4), ('abc')");
      },
      ErrorNumber::TypeMismatch, "The Id in row 2 of the table Config is not a whole number: abc"},
-    {"fraction_id",
+    {{"fraction_id"},
      [](const QString& path, const QString& password) {
          ForeignTable(path, password, "INSERT INTO Config (Id) VALUES (1.5)");
      },
      ErrorNumber::TypeMismatch, "The Id in row 1 of the table Config is not a whole number: 1.5"},
-    {"null_id",
+    {{"null_id"},
      [](const QString& path, const QString& password) {
          ForeignTable(path, password, "INSERT INTO Config (Id) VALUES (1), (NULL)");
      },
      ErrorNumber::InvalidUseOfNull, "The Id in row 2 of the table Config is Null"},
-    {"text_default",
+    {{"text_default"},
      [](const QString& path, const QString& password) {
          OtherProgram(path, password).Run("INSERT INTO Config (Id, DefaultDb) VALUES (1, 'True'), (2, 'yes')");
      },

@@ -79,14 +79,14 @@ struct NullCase : NamedCase {
 };
 
 const NullCase kNullCases[] = {
-    {"null_kind_1_is_empty_text", Variant::Null(), 1, Variant(QString())},
-    {"null_kind_0_is_zero", Variant::Null(), 0, Variant(0)},
-    {"null_kind_2_is_zero", Variant::Null(), 2, Variant(0)},
-    {"text_kind_0", Variant(QStringLiteral("abc")), 0, Variant(QStringLiteral("abc"))},
-    {"text_kind_1", Variant(QStringLiteral("abc")), 1, Variant(QStringLiteral("abc"))},
-    {"text_kind_2", Variant(QStringLiteral("abc")), 2, Variant(QStringLiteral("abc"))},
-    {"empty_stays_empty", Variant(), 1, Variant()},
-    {"integer_stays", Variant(7), 1, Variant(7)},
+    {{"null_kind_1_is_empty_text"}, Variant::Null(), 1, Variant(QString())},
+    {{"null_kind_0_is_zero"}, Variant::Null(), 0, Variant(0)},
+    {{"null_kind_2_is_zero"}, Variant::Null(), 2, Variant(0)},
+    {{"text_kind_0"}, Variant(QStringLiteral("abc")), 0, Variant(QStringLiteral("abc"))},
+    {{"text_kind_1"}, Variant(QStringLiteral("abc")), 1, Variant(QStringLiteral("abc"))},
+    {{"text_kind_2"}, Variant(QStringLiteral("abc")), 2, Variant(QStringLiteral("abc"))},
+    {{"empty_stays_empty"}, Variant(), 1, Variant()},
+    {{"integer_stays"}, Variant(7), 1, Variant(7)},
 };
 
 class NullToDefaultOf : public testing::TestWithParam<NullCase> {};
@@ -141,8 +141,8 @@ struct FlagCase : NamedCase {
 };
 
 const FlagCase kFlagCases[] = {
-    {"null", Variant::Null(), 0}, {"zero", Variant(0), 0},        {"one", Variant(1), 1},
-    {"five", Variant(5), 1},      {"minus_one", Variant(-1), 1},
+    {{"null"}, Variant::Null(), 0}, {{"zero"}, Variant(0), 0},        {{"one"}, Variant(1), 1},
+    {{"five"}, Variant(5), 1},      {{"minus_one"}, Variant(-1), 1},
 };
 
 class FormBindingFlag : public FormBinding, public testing::WithParamInterface<FlagCase> {};
@@ -252,8 +252,8 @@ struct SaveModeCase : NamedCase {
 };
 
 const SaveModeCase kSaveModes[] = {
-    {"appending", kSaveModeAppend, {5, 6}},
-    {"updating", kSaveModeUpdate, {5}},
+    {{"appending"}, kSaveModeAppend, {5, 6}},
+    {{"updating"}, kSaveModeUpdate, {5}},
 };
 
 class FormBindingKeyBox : public FormBinding, public testing::WithParamInterface<SaveModeCase> {};
@@ -280,11 +280,11 @@ struct TrimCase : NamedCase {
 };
 
 const TrimCase kTrimCases[] = {
-    {"spaces_only_are_empty_text", QStringLiteral("    "), QString()},
-    {"spaces_around", QStringLiteral("  Acme Co  "), QStringLiteral("Acme Co")},
-    {"tab_kept", QStringLiteral("\tAcme "), QStringLiteral("\tAcme")},
-    {"no_break_space_kept", QStringLiteral(" \u00A0Acme\u00A0 "), QStringLiteral("\u00A0Acme\u00A0")},
-    {"empty_box", QString(), QString()},
+    {{"spaces_only_are_empty_text"}, QStringLiteral("    "), QString()},
+    {{"spaces_around"}, QStringLiteral("  Acme Co  "), QStringLiteral("Acme Co")},
+    {{"tab_kept"}, QStringLiteral("\tAcme "), QStringLiteral("\tAcme")},
+    {{"no_break_space_kept"}, QStringLiteral(" \u00A0Acme\u00A0 "), QStringLiteral("\u00A0Acme\u00A0")},
+    {{"empty_box"}, QString(), QString()},
 };
 
 class FormBindingTrim : public FormBinding, public testing::WithParamInterface<TrimCase> {};
@@ -364,27 +364,27 @@ struct SaveFailureCase : NamedCase {
 };
 
 const SaveFailureCase kSaveFailures[] = {
-    {"text_box_tag_of_no_field", 1, [](Spoilable& s) { SetTag(s.form.server, QStringLiteral("Nope")); },
+    {{"text_box_tag_of_no_field"}, 1, [](Spoilable& s) { SetTag(s.form.server, QStringLiteral("Nope")); },
      kItemNotFound + QStringLiteral("\r\nAt line:130\r\n4")},
-    {"text_box_tag_of_no_field_appending", 0, [](Spoilable& s) { SetTag(s.form.server, QStringLiteral("Nope")); },
+    {{"text_box_tag_of_no_field_appending"}, 0, [](Spoilable& s) { SetTag(s.form.server, QStringLiteral("Nope")); },
      kItemNotFound + QStringLiteral("\r\nAt line:130\r\n4")},
-    {"check_box_tag_of_no_field", 1, [](Spoilable& s) { SetTag(s.form.flag, QStringLiteral("Nope")); },
+    {{"check_box_tag_of_no_field"}, 1, [](Spoilable& s) { SetTag(s.form.flag, QStringLiteral("Nope")); },
      kItemNotFound + QStringLiteral("\r\nAt line:180\r\n4")},
-    {"check_box_tag_of_no_field_appending", 0, [](Spoilable& s) { SetTag(s.form.flag, QStringLiteral("Nope")); },
+    {{"check_box_tag_of_no_field_appending"}, 0, [](Spoilable& s) { SetTag(s.form.flag, QStringLiteral("Nope")); },
      kItemNotFound + QStringLiteral("\r\nAt line:180\r\n4")},
-    {"appending_to_a_read_only_recordset", 0, [](Spoilable& s) { s.rs = s.open(5, adLockReadOnly); },
+    {{"appending_to_a_read_only_recordset"}, 0, [](Spoilable& s) { s.rs = s.open(5, adLockReadOnly); },
      QStringLiteral("Current Recordset does not support updating. "
                     "This may be a limitation of the provider, or of the selected locktype.\r\nAt line:30\r\n1")},
-    {"closed_recordset", 0, [](Spoilable& s) { s.rs->Close(); },
+    {{"closed_recordset"}, 0, [](Spoilable& s) { s.rs->Close(); },
      QStringLiteral("Operation is not allowed when the object is closed.\r\nAt line:30\r\n0")},
-    {"no_bound_controls_and_no_current_row", 1,
+    {{"no_bound_controls_and_no_current_row"}, 1,
      [](Spoilable& s) {
          s.form.controls = {s.form.label};
          s.rs = s.open(77, adLockBatchOptimistic);
      },
      QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                     "Requested operation requires a current record.\r\nAt line:210\r\n4")},
-    {"row_removed_by_another_program", 1, [](Spoilable& s) { s.raw.Run("DELETE FROM Config WHERE Id = 5"); },
+    {{"row_removed_by_another_program"}, 1, [](Spoilable& s) { s.raw.Run("DELETE FROM Config WHERE Id = 5"); },
      QStringLiteral("Row cannot be located for updating. "
                     "Some values may have been changed since it was last read.\r\nAt line:215\r\n4")},
 };

@@ -202,13 +202,13 @@ struct ReaderCase : NamedCase {
 };
 
 const ReaderCase kReaders[] = {
-    {"list", Reader::List},
-    {"list_json", Reader::ListJson},
-    {"check", Reader::Check},
-    {"export", Reader::Export},
-    {"apply_dry_run", Reader::DryRun},
-    {"harnwick_list", Reader::HarnwickList},
-    {"harnwick_check_password", Reader::HarnwickCheckPassword},
+    {{"list"}, Reader::List},
+    {{"list_json"}, Reader::ListJson},
+    {{"check"}, Reader::Check},
+    {{"export"}, Reader::Export},
+    {{"apply_dry_run"}, Reader::DryRun},
+    {{"harnwick_list"}, Reader::HarnwickList},
+    {{"harnwick_check_password"}, Reader::HarnwickCheckPassword},
 };
 
 class AReaderAfterAKilledWriter : public InterruptedChange, public testing::WithParamInterface<ReaderCase> {};

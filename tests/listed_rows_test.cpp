@@ -27,27 +27,27 @@ struct StoredCase : NamedCase {
 };
 
 const StoredCase kStored[] = {
-    {"plain", "'sql01.corp.local'"},
-    {"persian", "'\u0634\u0631\u06A9\u062A \u06A9\u0627\u0648\u0647'"},
-    {"empty", "''"},
-    {"null", "NULL"},
-    {"line_ends_and_tab", "'a' || char(9) || 'b' || char(10) || 'c' || char(13)"},
-    {"other_controls_and_del", "char(1) || char(8) || char(12) || char(27) || '[31m' || char(31) || char(127)"},
-    {"c1_controls_and_their_neighbours", "char(128) || char(159) || char(160) || char(127)"},
-    {"bidi_controls", "char(8234) || char(8238) || char(8294) || char(8297) || 'x'"},
-    {"next_to_the_bidi_controls", "char(8233) || char(8239) || char(8293) || char(8298) || char(8364)"},
-    {"quote_and_backslash", "'say \"hi\" \\ done'"},
-    {"beyond_the_basic_plane", "char(128512) || char(1114111)"},
-    {"noncharacters", "char(65533) || char(65534) || char(65535)"},
-    {"nul_inside", "CAST(x'610062' AS TEXT)"},
-    {"stray_continuation_byte", "CAST(x'41804142' AS TEXT)"},
-    {"overlong_slash", "CAST(x'C0AF' AS TEXT)"},
-    {"encoded_surrogate", "CAST(x'EDA080' AS TEXT)"},
-    {"beyond_u10ffff", "CAST(x'F4908080' AS TEXT)"},
-    {"cut_short", "CAST(x'41E282' AS TEXT)"},
-    {"five_byte_form", "CAST(x'F888808080' AS TEXT)"},
-    {"blob", "x'00ff41'"},
-    {"number", "2.5"},
+    {{"plain"}, "'sql01.corp.local'"},
+    {{"persian"}, "'\u0634\u0631\u06A9\u062A \u06A9\u0627\u0648\u0647'"},
+    {{"empty"}, "''"},
+    {{"null"}, "NULL"},
+    {{"line_ends_and_tab"}, "'a' || char(9) || 'b' || char(10) || 'c' || char(13)"},
+    {{"other_controls_and_del"}, "char(1) || char(8) || char(12) || char(27) || '[31m' || char(31) || char(127)"},
+    {{"c1_controls_and_their_neighbours"}, "char(128) || char(159) || char(160) || char(127)"},
+    {{"bidi_controls"}, "char(8234) || char(8238) || char(8294) || char(8297) || 'x'"},
+    {{"next_to_the_bidi_controls"}, "char(8233) || char(8239) || char(8293) || char(8298) || char(8364)"},
+    {{"quote_and_backslash"}, "'say \"hi\" \\ done'"},
+    {{"beyond_the_basic_plane"}, "char(128512) || char(1114111)"},
+    {{"noncharacters"}, "char(65533) || char(65534) || char(65535)"},
+    {{"nul_inside"}, "CAST(x'610062' AS TEXT)"},
+    {{"stray_continuation_byte"}, "CAST(x'41804142' AS TEXT)"},
+    {{"overlong_slash"}, "CAST(x'C0AF' AS TEXT)"},
+    {{"encoded_surrogate"}, "CAST(x'EDA080' AS TEXT)"},
+    {{"beyond_u10ffff"}, "CAST(x'F4908080' AS TEXT)"},
+    {{"cut_short"}, "CAST(x'41E282' AS TEXT)"},
+    {{"five_byte_form"}, "CAST(x'F888808080' AS TEXT)"},
+    {{"blob"}, "x'00ff41'"},
+    {{"number"}, "2.5"},
 };
 
 // A listing line as Qt writes one, from the values every other
@@ -121,14 +121,14 @@ struct BlobCase : NamedCase {
 // may make, is read by the store as UTF-16 code units: halves of surrogate
 // pairs too, and the noncharacters.
 const BlobCase kUtf16Blobs[] = {
-    {"pair", "x'3DD800DE'"},
-    {"high_half_at_the_end", "x'61003DD8'"},
-    {"high_half_before_a_letter", "x'FFDB6200'"},
-    {"low_half_alone", "x'630000DC6400'"},
-    {"two_high_halves", "x'00D800D800DC'"},
-    {"noncharacters_and_controls", "x'FEFFFFFF000009002200'"},
-    {"persian_beside_a_half", "x'3406310601DC'"},
-    {"odd_length", "x'410042'"},
+    {{"pair"}, "x'3DD800DE'"},
+    {{"high_half_at_the_end"}, "x'61003DD8'"},
+    {{"high_half_before_a_letter"}, "x'FFDB6200'"},
+    {{"low_half_alone"}, "x'630000DC6400'"},
+    {{"two_high_halves"}, "x'00D800D800DC'"},
+    {{"noncharacters_and_controls"}, "x'FEFFFFFF000009002200'"},
+    {{"persian_beside_a_half"}, "x'3406310601DC'"},
+    {{"odd_length"}, "x'410042'"},
 };
 
 class ListedUtf16Blob : public testing::TestWithParam<BlobCase> {};
@@ -171,21 +171,21 @@ struct Utf8Case : NamedCase {
 };
 
 const Utf8Case kUtf8[] = {
-    {"ascii_longer_than_a_word", "0123456789abcdefXYZ", true},
-    {"two_three_and_four_bytes", "\xD8\xB4\xE2\x82\xAC\xF0\x9F\x98\x80", true},
-    {"highest_character", "\xF4\x8F\xBF\xBF", true},
-    {"replacement_character", "\xEF\xBF\xBD", true},
-    {"u_fffe", "\xEF\xBF\xBE", false},
-    {"u_ffff", "\xEF\xBF\xBF", false},
-    {"stray_byte_after_a_word", "01234567\x80", false},
-    {"overlong_two_bytes", "\xC1\xBF", false},
-    {"overlong_three_bytes", "\xE0\x9F\xBF", false},
-    {"overlong_four_bytes", "\xF0\x8F\xBF\xBF", false},
-    {"surrogate", "\xED\xBF\xBF", false},
-    {"past_u10ffff", "\xF4\x90\x80\x80", false},
-    {"lead_without_its_last_byte", "\xE2\x82", false},
-    {"lead_followed_by_ascii", "\xD8" "A", false},
-    {"f5_lead", "\xF5\x80\x80\x80", false},
+    {{"ascii_longer_than_a_word"}, "0123456789abcdefXYZ", true},
+    {{"two_three_and_four_bytes"}, "\xD8\xB4\xE2\x82\xAC\xF0\x9F\x98\x80", true},
+    {{"highest_character"}, "\xF4\x8F\xBF\xBF", true},
+    {{"replacement_character"}, "\xEF\xBF\xBD", true},
+    {{"u_fffe"}, "\xEF\xBF\xBE", false},
+    {{"u_ffff"}, "\xEF\xBF\xBF", false},
+    {{"stray_byte_after_a_word"}, "01234567\x80", false},
+    {{"overlong_two_bytes"}, "\xC1\xBF", false},
+    {{"overlong_three_bytes"}, "\xE0\x9F\xBF", false},
+    {{"overlong_four_bytes"}, "\xF0\x8F\xBF\xBF", false},
+    {{"surrogate"}, "\xED\xBF\xBF", false},
+    {{"past_u10ffff"}, "\xF4\x90\x80\x80", false},
+    {{"lead_without_its_last_byte"}, "\xE2\x82", false},
+    {{"lead_followed_by_ascii"}, "\xD8" "A", false},
+    {{"f5_lead"}, "\xF5\x80\x80\x80", false},
 };
 
 class PlainUtf8 : public testing::TestWithParam<Utf8Case> {};
@@ -203,17 +203,17 @@ struct TerminalCase : NamedCase {
 };
 
 const TerminalCase kTerminal[] = {
-    {"plain_and_persian", QStringLiteral("sql01 \u0634\u0631\u06A9\u062A"), QStringLiteral("sql01 \u0634\u0631\u06A9\u062A")},
-    {"backslash_tab_and_line_ends", QStringLiteral("a\\b\tc\nd\re"), QStringLiteral("a\\\\b\\tc\\nd\\re")},
-    {"ascii_controls_and_del", QString(QChar(0)) + QChar(8) + QChar(27) + QChar(31) + QChar(127) + u' ',
+    {{"plain_and_persian"}, QStringLiteral("sql01 \u0634\u0631\u06A9\u062A"), QStringLiteral("sql01 \u0634\u0631\u06A9\u062A")},
+    {{"backslash_tab_and_line_ends"}, QStringLiteral("a\\b\tc\nd\re"), QStringLiteral("a\\\\b\\tc\\nd\\re")},
+    {{"ascii_controls_and_del"}, QString(QChar(0)) + QChar(8) + QChar(27) + QChar(31) + QChar(127) + u' ',
      QStringLiteral("\\x00\\x08\\x1b\\x1f\\x7f ")},
-    {"c1_controls_and_the_first_after", QString(QChar(0x80)) + QChar(0x9F) + QChar(0xA0),
+    {{"c1_controls_and_the_first_after"}, QString(QChar(0x80)) + QChar(0x9F) + QChar(0xA0),
      QStringLiteral("\\x80\\x9f\u00A0")},
-    {"bidirectional_controls", QString(QChar(0x202A)) + QChar(0x202E) + QChar(0x2066) + QChar(0x2069),
+    {{"bidirectional_controls"}, QString(QChar(0x202A)) + QChar(0x202E) + QChar(0x2066) + QChar(0x2069),
      QStringLiteral("\\u202a\\u202e\\u2066\\u2069")},
-    {"their_neighbours", QString(QChar(0x2029)) + QChar(0x202F) + QChar(0x2065) + QChar(0x206A),
+    {{"their_neighbours"}, QString(QChar(0x2029)) + QChar(0x202F) + QChar(0x2065) + QChar(0x206A),
      QString(QChar(0x2029)) + QChar(0x202F) + QChar(0x2065) + QChar(0x206A)},
-    {"beyond_the_basic_plane", QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")},
+    {{"beyond_the_basic_plane"}, QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")},
 };
 
 class TerminalText : public testing::TestWithParam<TerminalCase> {};

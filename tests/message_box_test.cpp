@@ -58,10 +58,10 @@ struct IconCase : NamedCase {
 };
 
 const IconCase kIcons[] = {
-    {"none", MsgIcon::None, QMessageBox::NoIcon},
-    {"information", MsgIcon::Information, QMessageBox::Information},
-    {"exclamation", MsgIcon::Exclamation, QMessageBox::Warning},
-    {"critical", MsgIcon::Critical, QMessageBox::Critical},
+    {{"none"}, MsgIcon::None, QMessageBox::NoIcon},
+    {{"information"}, MsgIcon::Information, QMessageBox::Information},
+    {{"exclamation"}, MsgIcon::Exclamation, QMessageBox::Warning},
+    {{"critical"}, MsgIcon::Critical, QMessageBox::Critical},
 };
 
 class QtMessageBoxIcons : public testing::TestWithParam<IconCase> {};
@@ -91,10 +91,10 @@ struct CloseCase : NamedCase {
 };
 
 const CloseCase kCloses[] = {
-    {"ok_button", [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }},
-    {"enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }},
-    {"escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
-    {"close_button", [](QMessageBox& box) { box.close(); }},
+    {{"ok_button"}, [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }},
+    {{"enter"}, [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }},
+    {{"escape"}, [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }},
+    {{"close_button"}, [](QMessageBox& box) { box.close(); }},
 };
 
 class StandardErrorReport : public testing::TestWithParam<CloseCase> {};
@@ -161,9 +161,9 @@ struct MessageCase : NamedCase {
 };
 
 const MessageCase kMessages[] = {
-    {"enter_company", &texts::kEnterCompany},
-    {"saved_new", &texts::kSavedNew},
-    {"no_row_left", &texts::kNoRowLeft},
+    {{"enter_company"}, &texts::kEnterCompany},
+    {{"saved_new"}, &texts::kSavedNew},
+    {{"no_row_left"}, &texts::kNoRowLeft},
 };
 
 // The boxes drawn with the window's fonts, as the program shows them (the
@@ -207,10 +207,10 @@ struct YesNoCase : NamedCase {
 };
 
 const YesNoCase kYesNoAnswers[] = {
-    {"enter", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, MsgAnswer::Yes},
-    {"escape", [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, MsgAnswer::No},
-    {"close_button", [](QMessageBox& box) { box.close(); }, MsgAnswer::No},
-    {"no_button", [](QMessageBox& box) { box.button(QMessageBox::No)->click(); }, MsgAnswer::No},
+    {{"enter"}, [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }, MsgAnswer::Yes},
+    {{"escape"}, [](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }, MsgAnswer::No},
+    {{"close_button"}, [](QMessageBox& box) { box.close(); }, MsgAnswer::No},
+    {{"no_button"}, [](QMessageBox& box) { box.button(QMessageBox::No)->click(); }, MsgAnswer::No},
 };
 
 class QtMessageBoxYesNo : public testing::TestWithParam<YesNoCase> {};

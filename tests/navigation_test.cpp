@@ -149,12 +149,12 @@ struct BlankIdCase : NamedCase {
 };
 
 const BlankIdCase kBlankIdCases[] = {
-    {"empty_table_previous", false, QString(), kPreviousButton, 0, false, true},
-    {"empty_table_next", false, QString(), kNextButton, 0, true, false},
-    {"full_table_previous_from_blank", true, QString(), kPreviousButton, 12, true, true},
-    {"full_table_next_from_blank", true, QString(), kNextButton, 3, true, true},
-    {"full_table_previous_from_spaces", true, QStringLiteral("   "), kPreviousButton, 12, true, true},
-    {"full_table_next_from_spaces", true, QStringLiteral("   "), kNextButton, 3, true, true},
+    {{"empty_table_previous"}, false, QString(), kPreviousButton, 0, false, true},
+    {{"empty_table_next"}, false, QString(), kNextButton, 0, true, false},
+    {{"full_table_previous_from_blank"}, true, QString(), kPreviousButton, 12, true, true},
+    {{"full_table_next_from_blank"}, true, QString(), kNextButton, 3, true, true},
+    {{"full_table_previous_from_spaces"}, true, QStringLiteral("   "), kPreviousButton, 12, true, true},
+    {{"full_table_next_from_spaces"}, true, QStringLiteral("   "), kNextButton, 3, true, true},
 };
 
 class WindowNavigationBlankId : public WindowNavigation, public testing::WithParamInterface<BlankIdCase> {};
@@ -197,10 +197,10 @@ struct DisabledButtonCase : NamedCase {
 };
 
 const DisabledButtonCase kDisabledButtonCases[] = {
-    {"previous_while_disabled_finds_7_and_stays_disabled", kPreviousButton, kPreviousButton, 7, false, true},
-    {"next_while_disabled_finds_nothing", kNextButton, kNextButton, 12, true, false},
-    {"previous_reenables_a_disabled_next", kNextButton, kPreviousButton, 7, true, true},
-    {"next_reenables_a_disabled_previous", kPreviousButton, kNextButton, 12, true, false},
+    {{"previous_while_disabled_finds_7_and_stays_disabled"}, kPreviousButton, kPreviousButton, 7, false, true},
+    {{"next_while_disabled_finds_nothing"}, kNextButton, kNextButton, 12, true, false},
+    {{"previous_reenables_a_disabled_next"}, kNextButton, kPreviousButton, 7, true, true},
+    {{"next_reenables_a_disabled_previous"}, kPreviousButton, kNextButton, 12, true, false},
 };
 
 class WindowNavigationDisabledButton : public WindowNavigation,
@@ -231,9 +231,9 @@ struct LargestIdCase : NamedCase {
 };
 
 const LargestIdCase kLargestIdCases[] = {
-    {"next_matches_no_row", kNextButton, kLargest, true, false},
-    {"search_runs_the_prologue_alone", kSearchButton, kLargest, true, true},
-    {"previous_finds_3", kPreviousButton, 3, true, true},
+    {{"next_matches_no_row"}, kNextButton, kLargest, true, false},
+    {{"search_runs_the_prologue_alone"}, kSearchButton, kLargest, true, true},
+    {{"previous_finds_3"}, kPreviousButton, 3, true, true},
 };
 
 class WindowNavigationLargestId : public WindowNavigation, public testing::WithParamInterface<LargestIdCase> {};
@@ -267,9 +267,9 @@ struct KeyCase : NamedCase {
 
 const KeyCase kKeyCases[] = {
     // A move loads the row's own type after the prologue.
-    {"upper_case", QStringLiteral("PREVIOUS"), 12, 7, kLoadedType},
-    {"mixed_case", QStringLiteral("nExT"), 7, 12, kLoadedType},
-    {"unknown_key_prologue_only", QStringLiteral("Forward"), 12, 12, texts::kSqlServerAuthentication},
+    {{"upper_case"}, QStringLiteral("PREVIOUS"), 12, 7, kLoadedType},
+    {{"mixed_case"}, QStringLiteral("nExT"), 7, 12, kLoadedType},
+    {{"unknown_key_prologue_only"}, QStringLiteral("Forward"), 12, 12, texts::kSqlServerAuthentication},
 };
 
 class WindowNavigationKey : public WindowNavigation, public testing::WithParamInterface<KeyCase> {};

@@ -257,21 +257,21 @@ constexpr const char* kOutsideTheGroupNamed =
     "effect at the user's next login";
 
 const Refusal kRefusals[] = {
-    {"read_only_file_set_default", Scene::ReadOnlyFile, Command::SetDefault, kReadOnly},
-    {"read_only_file_rekey", Scene::ReadOnlyFile, Command::Rekey, kReadOnly},
-    {"read_only_file_window", Scene::ReadOnlyFile, Command::Window, kReadOnly},
-    {"unreadable_file_list", Scene::UnreadableFile, Command::List, kUnreadable},
-    {"unreadable_file_harnwick", Scene::UnreadableFile, Command::HarnwickList, kUnreadable},
-    {"unreadable_file_window", Scene::UnreadableFile, Command::Window, kUnreadable},
-    {"unenterable_folder_list", Scene::UnenterableFolder, Command::List, kUnenterable},
-    {"unenterable_folder_check", Scene::UnenterableFolder, Command::Check, kUnenterable},
-    {"unenterable_folder_harnwick", Scene::UnenterableFolder, Command::HarnwickList, kUnenterable},
-    {"unenterable_folder_window", Scene::UnenterableFolder, Command::Window, kUnenterable},
-    {"outside_the_group_list", Scene::OutsideTheGroup, Command::List, kOutsideTheGroup},
-    {"outside_the_group_set_default", Scene::OutsideTheGroup, Command::SetDefault, kOutsideTheGroup},
-    {"outside_the_group_harnwick", Scene::OutsideTheGroup, Command::HarnwickList, kOutsideTheGroup},
-    {"outside_the_group_window", Scene::OutsideTheGroup, Command::Window, kOutsideTheGroup},
-    {"outside_the_group_an_account_list", Scene::OutsideTheGroup, Command::List, kOutsideTheGroupNamed, "nobody"},
+    {{"read_only_file_set_default"}, Scene::ReadOnlyFile, Command::SetDefault, kReadOnly},
+    {{"read_only_file_rekey"}, Scene::ReadOnlyFile, Command::Rekey, kReadOnly},
+    {{"read_only_file_window"}, Scene::ReadOnlyFile, Command::Window, kReadOnly},
+    {{"unreadable_file_list"}, Scene::UnreadableFile, Command::List, kUnreadable},
+    {{"unreadable_file_harnwick"}, Scene::UnreadableFile, Command::HarnwickList, kUnreadable},
+    {{"unreadable_file_window"}, Scene::UnreadableFile, Command::Window, kUnreadable},
+    {{"unenterable_folder_list"}, Scene::UnenterableFolder, Command::List, kUnenterable},
+    {{"unenterable_folder_check"}, Scene::UnenterableFolder, Command::Check, kUnenterable},
+    {{"unenterable_folder_harnwick"}, Scene::UnenterableFolder, Command::HarnwickList, kUnenterable},
+    {{"unenterable_folder_window"}, Scene::UnenterableFolder, Command::Window, kUnenterable},
+    {{"outside_the_group_list"}, Scene::OutsideTheGroup, Command::List, kOutsideTheGroup},
+    {{"outside_the_group_set_default"}, Scene::OutsideTheGroup, Command::SetDefault, kOutsideTheGroup},
+    {{"outside_the_group_harnwick"}, Scene::OutsideTheGroup, Command::HarnwickList, kOutsideTheGroup},
+    {{"outside_the_group_window"}, Scene::OutsideTheGroup, Command::Window, kOutsideTheGroup},
+    {{"outside_the_group_an_account_list"}, Scene::OutsideTheGroup, Command::List, kOutsideTheGroupNamed, "nobody"},
 };
 
 class OrdinaryUserRefused : public OrdinaryUserTest, public testing::WithParamInterface<Refusal> {};
@@ -344,14 +344,14 @@ struct Reading : NamedCase {
 };
 
 const Reading kReadings[] = {
-    {"read_only_file_list", Scene::ReadOnlyFile, Command::List, "1\t"},
-    {"read_only_file_list_json", Scene::ReadOnlyFile, Command::ListJson, "[\n{\"Company_name\":"},
-    {"read_only_file_export", Scene::ReadOnlyFile, Command::Export, ""},
-    {"read_only_file_check", Scene::ReadOnlyFile, Command::Check, "ok\n"},
-    {"read_only_file_harnwick_list", Scene::ReadOnlyFile, Command::HarnwickList, "1\t"},
-    {"read_only_file_harnwick_check_password", Scene::ReadOnlyFile, Command::HarnwickCheckPassword, ""},
-    {"member_list", Scene::MemberOfTheGroup, Command::List, "1\t"},
-    {"member_harnwick_list", Scene::MemberOfTheGroup, Command::HarnwickList, "1\t"},
+    {{"read_only_file_list"}, Scene::ReadOnlyFile, Command::List, "1\t"},
+    {{"read_only_file_list_json"}, Scene::ReadOnlyFile, Command::ListJson, "[\n{\"Company_name\":"},
+    {{"read_only_file_export"}, Scene::ReadOnlyFile, Command::Export, ""},
+    {{"read_only_file_check"}, Scene::ReadOnlyFile, Command::Check, "ok\n"},
+    {{"read_only_file_harnwick_list"}, Scene::ReadOnlyFile, Command::HarnwickList, "1\t"},
+    {{"read_only_file_harnwick_check_password"}, Scene::ReadOnlyFile, Command::HarnwickCheckPassword, ""},
+    {{"member_list"}, Scene::MemberOfTheGroup, Command::List, "1\t"},
+    {{"member_harnwick_list"}, Scene::MemberOfTheGroup, Command::HarnwickList, "1\t"},
 };
 
 class OrdinaryUserReads : public OrdinaryUserTest, public testing::WithParamInterface<Reading> {};
@@ -426,29 +426,29 @@ QString UnansweredDisplay()
 }
 
 const WithoutDisplay kWithoutDisplay[] = {
-    {"window_help", "quorlan-settings", {"--help"}, 0, "Usage: ", ""},
-    {"window_version", "quorlan-settings", {"--version"}, 0, "quorlan-settings " QUORLAN_VERSION "\n", ""},
-    {"window_wrong_option", "quorlan-settings", {"--bogus"}, 2, "",
+    {{"window_help"}, "quorlan-settings", {"--help"}, 0, "Usage: ", ""},
+    {{"window_version"}, "quorlan-settings", {"--version"}, 0, "quorlan-settings " QUORLAN_VERSION "\n", ""},
+    {{"window_wrong_option"}, "quorlan-settings", {"--bogus"}, 2, "",
      "quorlan-settings: Unknown option 'bogus'.\nTry 'quorlan-settings --help'.\n"},
-    {"window_wrong_argument", "quorlan-settings", {"extra"}, 2, "",
+    {{"window_wrong_argument"}, "quorlan-settings", {"extra"}, 2, "",
      "quorlan-settings: unexpected argument 'extra'\nTry 'quorlan-settings --help'.\n"},
-    {"window_start", "quorlan-settings", {}, 1, "",
+    {{"window_start"}, "quorlan-settings", {}, 1, "",
      "quorlan-settings: the window needs a desktop session (a display), and there is none (DISPLAY and "
      "WAYLAND_DISPLAY are not set); quorlan-settings-db lists and changes the settings file without one\n"},
-    {"harnwick_window_start", "Harnwick.exe", {}, 1, "",
+    {{"harnwick_window_start"}, "Harnwick.exe", {}, 1, "",
      "Harnwick.exe: the window needs a desktop session (a display), and there is none (DISPLAY and "
      "WAYLAND_DISPLAY are not set); --list prints the rows without one\n"},
-    {"harnwick_wrong_option", "Harnwick.exe", {"--bogus"}, 2, "",
+    {{"harnwick_wrong_option"}, "Harnwick.exe", {"--bogus"}, 2, "",
      "Harnwick.exe: Unknown option 'bogus'.\nTry 'Harnwick.exe --help'.\n"},
-    {"window_start_on_a_display_that_does_not_answer", "quorlan-settings", {}, 1, "",
+    {{"window_start_on_a_display_that_does_not_answer"}, "quorlan-settings", {}, 1, "",
      "quorlan-settings: the window needs a desktop session (a display), and the display {display} (DISPLAY) does not "
      "answer; quorlan-settings-db lists and changes the settings file without one\n",
      true},
-    {"harnwick_window_start_on_a_display_that_does_not_answer", "Harnwick.exe", {}, 1, "",
+    {{"harnwick_window_start_on_a_display_that_does_not_answer"}, "Harnwick.exe", {}, 1, "",
      "Harnwick.exe: the window needs a desktop session (a display), and the display {display} (DISPLAY) does not "
      "answer; --list prints the rows without one\n",
      true},
-    {"window_help_on_a_display_that_does_not_answer", "quorlan-settings", {"--help"}, 0, "Usage: ", "", true},
+    {{"window_help_on_a_display_that_does_not_answer"}, "quorlan-settings", {"--help"}, 0, "Usage: ", "", true},
 };
 
 class ProgramWithoutDisplay : public testing::TestWithParam<WithoutDisplay> {};

@@ -22,12 +22,12 @@ struct DerivationCase : NamedCase {
 
 // RFC 6070's vectors, but the one of 16,777,216 rounds.
 const DerivationCase kRfc6070[] = {
-    {"one_round", "password", "salt", 1, "0c60c80f961f0e71f3a9b524af6012062fe037a6"},
-    {"two_rounds", "password", "salt", 2, "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
-    {"4096_rounds", "password", "salt", 4096, "4b007901b765489abead49d926f721d065a429c1"},
-    {"two_blocks", "passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096,
+    {{"one_round"}, "password", "salt", 1, "0c60c80f961f0e71f3a9b524af6012062fe037a6"},
+    {{"two_rounds"}, "password", "salt", 2, "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
+    {{"4096_rounds"}, "password", "salt", 4096, "4b007901b765489abead49d926f721d065a429c1"},
+    {{"two_blocks"}, "passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096,
      "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
-    {"nul_bytes", QByteArray("pass\0word", 9), QByteArray("sa\0lt", 5), 4096, "56fa6aa75548099dcc37d7f03425e0c3"},
+    {{"nul_bytes"}, QByteArray("pass\0word", 9), QByteArray("sa\0lt", 5), 4096, "56fa6aa75548099dcc37d7f03425e0c3"},
 };
 
 class Pbkdf2Vectors : public testing::TestWithParam<DerivationCase> {};
@@ -50,11 +50,11 @@ struct LibraryCase : NamedCase {
 // Passwords longer than the digest's block are hashed first; an empty one
 // is a key of zeros.
 const LibraryCase kAgainstLibrary[] = {
-    {"empty_password", "", 32},
-    {"block_long_password", QByteArray(64, 'k'), 32},
-    {"longer_than_a_block", QByteArray(100, 'k'), 32},
-    {"persian_password", QStringLiteral("\u0633\u0644\u0627\u0645-key").toUtf8(), 32},
-    {"three_blocks", "password", 41},
+    {{"empty_password"}, "", 32},
+    {{"block_long_password"}, QByteArray(64, 'k'), 32},
+    {{"longer_than_a_block"}, QByteArray(100, 'k'), 32},
+    {{"persian_password"}, QStringLiteral("\u0633\u0644\u0627\u0645-key").toUtf8(), 32},
+    {{"three_blocks"}, "password", 41},
 };
 
 class Pbkdf2AgainstCryptoLibrary : public testing::TestWithParam<LibraryCase> {};

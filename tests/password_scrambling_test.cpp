@@ -38,19 +38,19 @@ QString Repeat(QChar ch, int n)
 }
 
 const Case kCases[] = {
-    {"empty", QString(), true, QString()},
-    {"ascii", QStringLiteral("Passw0rd!"), true, QStringLiteral("Passw0rd!")},
-    {"spaces_at_both_ends", QStringLiteral("  pw  "), true, QStringLiteral("  pw  ")},
-    {"arabic_letters", QStringLiteral("\u0627\u0628\u064A\u06A9\u0644"), true,
+    {{"empty"}, QString(), true, QString()},
+    {{"ascii"}, QStringLiteral("Passw0rd!"), true, QStringLiteral("Passw0rd!")},
+    {{"spaces_at_both_ends"}, QStringLiteral("  pw  "), true, QStringLiteral("  pw  ")},
+    {{"arabic_letters"}, QStringLiteral("\u0627\u0628\u064A\u06A9\u0644"), true,
      QStringLiteral("\u0627\u0628\u064A\u06A9\u0644")},
-    {"arabic_with_spaces", QStringLiteral(" \u0633\u0644\u0627\u0645 "), true,
+    {{"arabic_with_spaces"}, QStringLiteral(" \u0633\u0644\u0627\u0645 "), true,
      QStringLiteral(" \u0633\u0644\u0627\u0645 ")},
-    {"nul_and_controls", QStringLiteral("a\x01\x1F") + QChar(u'\0'), true, QStringLiteral("a\x01\x1F") + QChar(u'\0')},
-    {"persian_yeh", QStringLiteral("\u0639\u0644\u06CC"), false, QStringLiteral("\u0639\u0644?")},
-    {"persian_digit", QStringLiteral("pw\u06F1"), false, QStringLiteral("pw?")},
-    {"cjk", QStringLiteral("\u4E2D\u6587"), false, QStringLiteral("??")},
-    {"above_u_ffff", QStringLiteral("x\U0001F600"), false, QStringLiteral("x??")},
-    {"long", Repeat(u'\u0645', 200), true, Repeat(u'\u0645', 200)},
+    {{"nul_and_controls"}, QStringLiteral("a\x01\x1F") + QChar(u'\0'), true, QStringLiteral("a\x01\x1F") + QChar(u'\0')},
+    {{"persian_yeh"}, QStringLiteral("\u0639\u0644\u06CC"), false, QStringLiteral("\u0639\u0644?")},
+    {{"persian_digit"}, QStringLiteral("pw\u06F1"), false, QStringLiteral("pw?")},
+    {{"cjk"}, QStringLiteral("\u4E2D\u6587"), false, QStringLiteral("??")},
+    {{"above_u_ffff"}, QStringLiteral("x\U0001F600"), false, QStringLiteral("x??")},
+    {{"long"}, Repeat(u'\u0645', 200), true, Repeat(u'\u0645', 200)},
 };
 
 class PasswordScramblingOf : public testing::TestWithParam<Case> {};
@@ -96,14 +96,14 @@ struct StoredFormCase : NamedCase {
 };
 
 const StoredFormCase kStoredForms[] = {
-    {"key_0_keeps_the_text", QStringLiteral("\u0627a"), 0x00, QStringLiteral("\u0627a")},
-    {"ascii_into_the_high_half", QStringLiteral("a"), 0xA7, QStringLiteral("\u0626")},   // 0x61 ^ 0xA7 = 0xC6
-    {"alef_into_ascii", QStringLiteral("\u0627"), 0xA7, QStringLiteral("`")},           // 0xC7 ^ 0xA7 = 0x60
-    {"keheh", QStringLiteral("\u06A9"), 0x01, QStringLiteral("\u2122")},               // 0x98 ^ 0x01 = 0x99
-    {"the_keys_own_character", QStringLiteral("\u00A7"), 0xA7, QString(QChar(u'\0'))},
-    {"the_keys_own_ascii_character", QStringLiteral("A"), 0x41, QString(QChar(u'\0'))},
-    {"nul_becomes_the_keys_character", QString(QChar(u'\0')), 0xA7, QStringLiteral("\u00A7")},
-    {"unmappable_as_question_mark", QStringLiteral("\u06CC"), 0xA7, QStringLiteral("\u06A9")},   // 0x3F ^ 0xA7 = 0x98
+    {{"key_0_keeps_the_text"}, QStringLiteral("\u0627a"), 0x00, QStringLiteral("\u0627a")},
+    {{"ascii_into_the_high_half"}, QStringLiteral("a"), 0xA7, QStringLiteral("\u0626")},   // 0x61 ^ 0xA7 = 0xC6
+    {{"alef_into_ascii"}, QStringLiteral("\u0627"), 0xA7, QStringLiteral("`")},           // 0xC7 ^ 0xA7 = 0x60
+    {{"keheh"}, QStringLiteral("\u06A9"), 0x01, QStringLiteral("\u2122")},               // 0x98 ^ 0x01 = 0x99
+    {{"the_keys_own_character"}, QStringLiteral("\u00A7"), 0xA7, QString(QChar(u'\0'))},
+    {{"the_keys_own_ascii_character"}, QStringLiteral("A"), 0x41, QString(QChar(u'\0'))},
+    {{"nul_becomes_the_keys_character"}, QString(QChar(u'\0')), 0xA7, QStringLiteral("\u00A7")},
+    {{"unmappable_as_question_mark"}, QStringLiteral("\u06CC"), 0xA7, QStringLiteral("\u06A9")},   // 0x3F ^ 0xA7 = 0x98
 };
 
 class StoredFormsUnderWindows1256 : public testing::TestWithParam<StoredFormCase> {};

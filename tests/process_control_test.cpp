@@ -64,12 +64,12 @@ struct RefusalCase : NamedCase {
 };
 
 const RefusalCase kRefusals[] = {
-    {"bare_name", Where::AsWritten, "sh", "Not a full path: "},
-    {"relative_path", Where::AsWritten, "bin/sh", "Not a full path: "},
-    {"empty_path", Where::AsWritten, "", "Not a full path: "},
-    {"missing_file", Where::MissingFile, nullptr, "File not found: "},
-    {"folder", Where::Folder, nullptr, "File not found: "},
-    {"file_without_execute_permission", Where::PlainFile, nullptr, "Not an executable file: "},
+    {{"bare_name"}, Where::AsWritten, "sh", "Not a full path: "},
+    {{"relative_path"}, Where::AsWritten, "bin/sh", "Not a full path: "},
+    {{"empty_path"}, Where::AsWritten, "", "Not a full path: "},
+    {{"missing_file"}, Where::MissingFile, nullptr, "File not found: "},
+    {{"folder"}, Where::Folder, nullptr, "File not found: "},
+    {{"file_without_execute_permission"}, Where::PlainFile, nullptr, "Not an executable file: "},
 };
 
 class PosixProcessControlRefusal : public PosixProcessControl, public testing::WithParamInterface<RefusalCase> {};

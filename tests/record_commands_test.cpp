@@ -121,9 +121,9 @@ struct HugeIdCase : NamedCase {
 };
 
 const HugeIdCase kHugeIdCases[] = {
-    {"highest_32_bit_id", "INSERT INTO Config (Id) VALUES (2147483647)", QStringLiteral("2147483648")},
-    {"one_past_it", "INSERT INTO Config (Id) VALUES (2147483648)", std::nullopt},
-    {"highest_64_bit_id", "INSERT INTO Config (Id) VALUES (9223372036854775807)", std::nullopt},
+    {{"highest_32_bit_id"}, "INSERT INTO Config (Id) VALUES (2147483647)", QStringLiteral("2147483648")},
+    {{"one_past_it"}, "INSERT INTO Config (Id) VALUES (2147483648)", std::nullopt},
+    {{"highest_64_bit_id"}, "INSERT INTO Config (Id) VALUES (9223372036854775807)", std::nullopt},
 };
 
 class RecordCommandsHugeId : public RecordCommands, public testing::WithParamInterface<HugeIdCase> {};
@@ -159,13 +159,13 @@ struct NewSaveCase : NamedCase {
 };
 
 const NewSaveCase kNewSaveCases[] = {
-    {"empty_table_password_not_typed", true, nullptr, nullptr, std::nullopt, "0", 1, 1, 0},
-    {"password_not_typed", false, nullptr, nullptr, std::nullopt, "13", 13, 4, 12},
-    {"password_typed", false, nullptr, nullptr, QStringLiteral("n3w-Pass"), "13", 13, 4, 12},
+    {{"empty_table_password_not_typed"}, true, nullptr, nullptr, std::nullopt, "0", 1, 1, 0},
+    {{"password_not_typed"}, false, nullptr, nullptr, std::nullopt, "13", 13, 4, 12},
+    {{"password_typed"}, false, nullptr, nullptr, QStringLiteral("n3w-Pass"), "13", 13, 4, 12},
     // SQLCipher never reuses an Id: the row gets 13 although New showed 8.
-    {"highest_row_removed_before_new", false, "DELETE FROM Config WHERE Id = 12", nullptr,
+    {{"highest_row_removed_before_new"}, false, "DELETE FROM Config WHERE Id = 12", nullptr,
      QStringLiteral("n3w-Pass"), "8", 13, 3, 7},
-    {"another_program_appended_meanwhile", false, nullptr,
+    {{"another_program_appended_meanwhile"}, false, nullptr,
      "INSERT INTO Config (Id, Company_name, DefaultDb) VALUES (13, 'other', 1)", std::nullopt, "13", 14, 5, 13},
 };
 
@@ -232,12 +232,12 @@ struct SaveTwiceCase : NamedCase {
 };
 
 const SaveTwiceCase kSaveTwiceCases[] = {
-    {"never_edited", std::nullopt, std::nullopt, "pw-twelve", "pw-twelve"},
-    {"edited_before_the_first", QStringLiteral("first-pw"), std::nullopt, "first-pw", "first-pw"},
-    {"edited_between", std::nullopt, QStringLiteral("second-pw"), "pw-twelve", "second-pw"},
-    {"edited_before_both", QStringLiteral("first-pw"), QStringLiteral("second-pw"), "first-pw", "second-pw"},
+    {{"never_edited"}, std::nullopt, std::nullopt, "pw-twelve", "pw-twelve"},
+    {{"edited_before_the_first"}, QStringLiteral("first-pw"), std::nullopt, "first-pw", "first-pw"},
+    {{"edited_between"}, std::nullopt, QStringLiteral("second-pw"), "pw-twelve", "second-pw"},
+    {{"edited_before_both"}, QStringLiteral("first-pw"), QStringLiteral("second-pw"), "first-pw", "second-pw"},
     // Typing the placeholder itself is an edit like any other.
-    {"placeholder_typed", kPlaceholder, std::nullopt, kPlaceholder, kPlaceholder},
+    {{"placeholder_typed"}, kPlaceholder, std::nullopt, kPlaceholder, kPlaceholder},
 };
 
 class RecordCommandsSaveTwice : public RecordCommands, public testing::WithParamInterface<SaveTwiceCase> {};
@@ -288,13 +288,13 @@ struct TickedDefaultCase : NamedCase {
 constexpr auto null = std::nullopt;
 
 const TickedDefaultCase kTickedDefaultCases[] = {
-    {"row_with_null_ticked", 7, true, {0, 1, 0, 0, 0}},
-    {"row_already_set_ticked", 12, true, {0, 0, 1, 0, 0}},
-    {"newest_row_ticked", 25, true, {0, 0, 0, 0, 1}},
-    {"set_row_unticked", 3, false, {0, null, 5, -1, 0}},
-    {"row_with_null_unticked", 7, false, {1, 0, 5, -1, 0}},
-    {"new_row_ticked", 0, true, {0, 0, 0, 0, 0, 1}},
-    {"new_row_unticked", 0, false, {1, null, 5, -1, 0, 0}},
+    {{"row_with_null_ticked"}, 7, true, {0, 1, 0, 0, 0}},
+    {{"row_already_set_ticked"}, 12, true, {0, 0, 1, 0, 0}},
+    {{"newest_row_ticked"}, 25, true, {0, 0, 0, 0, 1}},
+    {{"set_row_unticked"}, 3, false, {0, null, 5, -1, 0}},
+    {{"row_with_null_unticked"}, 7, false, {1, 0, 5, -1, 0}},
+    {{"new_row_ticked"}, 0, true, {0, 0, 0, 0, 0, 1}},
+    {{"new_row_unticked"}, 0, false, {1, null, 5, -1, 0, 0}},
 };
 
 class RecordCommandsTickedDefault : public RecordCommands,
@@ -325,13 +325,13 @@ struct LocalhostCase : NamedCase {
 };
 
 const LocalhostCase kLocalhostCases[] = {
-    {"lower_case", false, "localhost", "127.0.0.1", "localhost"},
-    {"mixed_case", false, "LocalHost", "127.0.0.1", "LocalHost"},
-    {"upper_case_with_blanks", false, "  LOCALHOST  ", "127.0.0.1", "LOCALHOST"},
-    {"new_row", true, "lOcAlHoSt", "127.0.0.1", "lOcAlHoSt"},
-    {"address", false, " 10.0.0.5 ", "10.0.0.5", "10.0.0.5"},
-    {"host_name", false, "db.localhost", "db.localhost", "db.localhost"},
-    {"longer_name", false, "localhost2 ", "localhost2", "localhost2"},
+    {{"lower_case"}, false, "localhost", "127.0.0.1", "localhost"},
+    {{"mixed_case"}, false, "LocalHost", "127.0.0.1", "LocalHost"},
+    {{"upper_case_with_blanks"}, false, "  LOCALHOST  ", "127.0.0.1", "LOCALHOST"},
+    {{"new_row"}, true, "lOcAlHoSt", "127.0.0.1", "lOcAlHoSt"},
+    {{"address"}, false, " 10.0.0.5 ", "10.0.0.5", "10.0.0.5"},
+    {{"host_name"}, false, "db.localhost", "db.localhost", "db.localhost"},
+    {{"longer_name"}, false, "localhost2 ", "localhost2", "localhost2"},
 };
 
 class RecordCommandsLocalhost : public RecordCommands, public testing::WithParamInterface<LocalhostCase> {};
@@ -380,20 +380,20 @@ struct FailedWriteCase : NamedCase {
 
 const FailedWriteCase kFailedWriteCases[] = {
     // Put back as it was, so the next Save meets no change made elsewhere.
-    {"row_removed_behind_the_windows_back", false, "DELETE FROM Config WHERE Id = 12", std::nullopt, 130, nullptr},
-    {"update_rejected", false,
+    {{"row_removed_behind_the_windows_back"}, false, "DELETE FROM Config WHERE Id = 12", std::nullopt, 130, nullptr},
+    {{"update_rejected"}, false,
      "CREATE TRIGGER reject BEFORE UPDATE ON Config WHEN NEW.Company_name = 'edited' "
      "BEGIN SELECT RAISE(ABORT, 'rejected'); END",
      QStringLiteral("typed-pw"), 215, "DROP TRIGGER reject"},
     // SQLCipher reports success but no row took the change.
-    {"update_that_reaches_no_row", false,
+    {{"update_that_reaches_no_row"}, false,
      "CREATE TRIGGER reject BEFORE UPDATE ON Config WHEN NEW.Company_name = 'edited' "
      "BEGIN SELECT RAISE(IGNORE); END",
      std::nullopt, 215, "DROP TRIGGER reject"},
-    {"append_rejected", true,
+    {{"append_rejected"}, true,
      "CREATE TRIGGER reject BEFORE INSERT ON Config BEGIN SELECT RAISE(ABORT, 'rejected'); END", std::nullopt, 215,
      "DROP TRIGGER reject"},
-    {"append_rejected_password_typed", true,
+    {{"append_rejected_password_typed"}, true,
      "CREATE TRIGGER reject BEFORE INSERT ON Config BEGIN SELECT RAISE(ABORT, 'rejected'); END",
      QStringLiteral("typed-pw"), 215, "DROP TRIGGER reject"},
 };
@@ -474,11 +474,11 @@ struct DeleteCase : NamedCase {
 };
 
 const DeleteCase kDeleteCases[] = {
-    {"middle_row", 7, nullptr, 3, "a", "pw-three"},
-    {"newest_row", 12, nullptr, 7, "b", "pw-seven"},
-    {"lowest_row", 3, nullptr, 7, "b", "pw-seven"},
+    {{"middle_row"}, 7, nullptr, 3, "a", "pw-three"},
+    {{"newest_row"}, 12, nullptr, 7, "b", "pw-seven"},
+    {{"lowest_row"}, 3, nullptr, 7, "b", "pw-seven"},
     // Nothing to delete, but the command goes on as usual.
-    {"row_already_removed_by_another_program", 7, "DELETE FROM Config WHERE Id = 7", 3, "a", "pw-three"},
+    {{"row_already_removed_by_another_program"}, 7, "DELETE FROM Config WHERE Id = 7", 3, "a", "pw-three"},
 };
 
 class RecordCommandsDelete : public RecordCommands, public testing::WithParamInterface<DeleteCase> {};
@@ -515,8 +515,8 @@ struct RefusedDeleteCase : NamedCase {
 };
 
 const RefusedDeleteCase kRefusedDeleteCases[] = {
-    {"no", MsgAnswer::No},
-    {"ok", MsgAnswer::Ok},
+    {{"no"}, MsgAnswer::No},
+    {{"ok"}, MsgAnswer::Ok},
 };
 
 class RecordCommandsRefusedDelete : public RecordCommands,
@@ -577,7 +577,7 @@ struct NoCurrentRowCase : NamedCase {
     bool emptyTable;
 };
 
-const NoCurrentRowCase kNoCurrentRowCases[] = {{"after_new", false}, {"empty_table", true}};
+const NoCurrentRowCase kNoCurrentRowCases[] = {{{"after_new"}, false}, {{"empty_table"}, true}};
 
 class RecordCommandsNoCurrentRow : public RecordCommands, public testing::WithParamInterface<NoCurrentRowCase> {};
 
@@ -634,10 +634,10 @@ struct LastRecordCase : NamedCase {
 };
 
 const LastRecordCase kLastRecordCases[] = {
-    {"no_rows", 0, true},
-    {"one_row", 1, true},
-    {"two_rows", 2, false},
-    {"three_rows", 3, false},
+    {{"no_rows"}, 0, true},
+    {{"one_row"}, 1, true},
+    {{"two_rows"}, 2, false},
+    {{"three_rows"}, 3, false},
 };
 
 class RecordCommandsLastRecord : public RecordCommands, public testing::WithParamInterface<LastRecordCase> {};

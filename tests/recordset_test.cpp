@@ -84,7 +84,7 @@ TEST_F(StoreRecordset, UpdateChangesTheRowInPlace)
     EXPECT_EQ(raw.Value(12, "Server_Name"), Variant::Null());
 }
 
-const TextCase kEmptyTexts[] = {{"null_qstring", QString()}, {"empty_literal", QStringLiteral("")}};
+const TextCase kEmptyTexts[] = {{{"null_qstring"}, QString()}, {{"empty_literal"}, QStringLiteral("")}};
 
 class StoreRecordsetEmptyText : public StoreRecordset, public testing::WithParamInterface<TextCase> {};
 
@@ -100,15 +100,15 @@ INSTANTIATE_TEST_SUITE_P(StoreRecordset, StoreRecordsetEmptyText, testing::Value
 
 // Stored passwords are scrambled and may hold any code unit, U+0000 included.
 const TextCase kCodeUnitTexts[] = {
-    {"only_nul", QString(QChar(u'\0'))},
-    {"nul_inside", QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")},
-    {"nul_at_both_ends", QChar(u'\0') + QStringLiteral("mid") + QChar(u'\0')},
-    {"control_characters", QStringLiteral("\x01\x02\x1B\x1F\x7F")},
-    {"line_ends_and_tabs", QStringLiteral("\t\r\n\r")},
-    {"spaces_at_both_ends", QStringLiteral("  padded  ")},
-    {"only_spaces", QStringLiteral("   ")},
-    {"format_characters", QStringLiteral("\u200C\u200E\u200F\u00A0")},
-    {"arabic_letters", QStringLiteral("\u0627\u064A\u06A9")},
+    {{"only_nul"}, QString(QChar(u'\0'))},
+    {{"nul_inside"}, QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b")},
+    {{"nul_at_both_ends"}, QChar(u'\0') + QStringLiteral("mid") + QChar(u'\0')},
+    {{"control_characters"}, QStringLiteral("\x01\x02\x1B\x1F\x7F")},
+    {{"line_ends_and_tabs"}, QStringLiteral("\t\r\n\r")},
+    {{"spaces_at_both_ends"}, QStringLiteral("  padded  ")},
+    {{"only_spaces"}, QStringLiteral("   ")},
+    {{"format_characters"}, QStringLiteral("\u200C\u200E\u200F\u00A0")},
+    {{"arabic_letters"}, QStringLiteral("\u0627\u064A\u06A9")},
 };
 
 class StoreRecordsetCodeUnits : public StoreRecordset, public testing::WithParamInterface<TextCase> {};
@@ -151,7 +151,7 @@ struct OutcomeCase : NamedCase {
     bool commit;
 };
 
-const OutcomeCase kOutcomes[] = {{"commit", true}, {"rollback", false}};
+const OutcomeCase kOutcomes[] = {{{"commit"}, true}, {{"rollback"}, false}};
 
 class StoreRecordsetInATransaction : public StoreRecordset, public testing::WithParamInterface<OutcomeCase> {};
 
@@ -217,10 +217,10 @@ struct LockCase : NamedCase {
 };
 
 const LockCase kLocks[] = {
-    {"read_only", adLockReadOnly},
-    {"pessimistic", adLockPessimistic},
-    {"optimistic", adLockOptimistic},
-    {"batch_optimistic", adLockBatchOptimistic},
+    {{"read_only"}, adLockReadOnly},
+    {{"pessimistic"}, adLockPessimistic},
+    {{"optimistic"}, adLockOptimistic},
+    {{"batch_optimistic"}, adLockBatchOptimistic},
 };
 
 class StoreRecordsetLock : public StoreRecordset, public testing::WithParamInterface<LockCase> {};
@@ -245,9 +245,9 @@ struct ReadOnlyCase : NamedCase {
 };
 
 const ReadOnlyCase kReadOnlySources[] = {
-    {"read_only_lock", ReadOnlySource::ReadOnlyLock, u"Server_Name"},
-    {"executed_statement", ReadOnlySource::ExecutedStatement, u"Server_Name"},
-    {"no_base_table", ReadOnlySource::NoBaseTable, u"T"},
+    {{"read_only_lock"}, ReadOnlySource::ReadOnlyLock, u"Server_Name"},
+    {{"executed_statement"}, ReadOnlySource::ExecutedStatement, u"Server_Name"},
+    {{"no_base_table"}, ReadOnlySource::NoBaseTable, u"T"},
 };
 
 class StoreRecordsetReadOnly : public StoreRecordset, public testing::WithParamInterface<ReadOnlyCase> {};
@@ -274,9 +274,9 @@ struct EofActionCase : NamedCase {
 };
 
 const EofActionCase kEofActions[] = {
-    {"read_a_field", [](Recordset& rs) { rs.Fields(u"Id").Value(); }},
-    {"write_a_field", [](Recordset& rs) { rs.Fields(u"Server_Name").SetValue(Variant(QStringLiteral("x"))); }},
-    {"update", [](Recordset& rs) { rs.Update(); }},
+    {{"read_a_field"}, [](Recordset& rs) { rs.Fields(u"Id").Value(); }},
+    {{"write_a_field"}, [](Recordset& rs) { rs.Fields(u"Server_Name").SetValue(Variant(QStringLiteral("x"))); }},
+    {{"update"}, [](Recordset& rs) { rs.Update(); }},
 };
 
 class StoreRecordsetOnEof : public StoreRecordset, public testing::WithParamInterface<EofActionCase> {};

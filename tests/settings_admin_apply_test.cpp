@@ -413,92 +413,92 @@ void AddRow10(QJsonArray& rows)
 }
 
 const RefusalCase kRefusals[] = {
-    {"two_defaults", [](QJsonArray& rows) { SetField(rows, 1, "DefaultDb", 1); }, nullptr, nullptr, 0, false,
+    {{"two_defaults"}, [](QJsonArray& rows) { SetField(rows, 1, "DefaultDb", 1); }, nullptr, nullptr, 0, false,
      "Id 1, Id 2: DefaultDb is set on each; at most one row may be the default"},
-    {"password_in_the_rows", [](QJsonArray& rows) { SetField(rows, 0, "User_Password", QStringLiteral("pw")); }, nullptr,
+    {{"password_in_the_rows"}, [](QJsonArray& rows) { SetField(rows, 0, "User_Password", QStringLiteral("pw")); }, nullptr,
      nullptr, 0, false, "Id 1: User_Password does not belong in {rows}: passwords come from --passwords"},
-    {"id_as_a_text", [](QJsonArray& rows) { SetField(rows, 1, "Id", QStringLiteral("2")); }, nullptr, nullptr, 0, false,
+    {{"id_as_a_text"}, [](QJsonArray& rows) { SetField(rows, 1, "Id", QStringLiteral("2")); }, nullptr, nullptr, 0, false,
      "row 2 of {rows}: Id is not a whole number"},
-    {"id_with_a_fraction", [](QJsonArray& rows) { SetField(rows, 1, "Id", 2.5); }, nullptr, nullptr, 0, false,
+    {{"id_with_a_fraction"}, [](QJsonArray& rows) { SetField(rows, 1, "Id", 2.5); }, nullptr, nullptr, 0, false,
      "row 2 of {rows}: Id is not a whole number"},
-    {"duplicate_id", [](QJsonArray& rows) { SetField(rows, 2, "Id", 1); }, nullptr, nullptr, 0, false,
+    {{"duplicate_id"}, [](QJsonArray& rows) { SetField(rows, 2, "Id", 1); }, nullptr, nullptr, 0, false,
      "Id 1: listed twice, in rows 1 and 3 of {rows}"},
-    {"id_zero",
+    {{"id_zero"},
      [](QJsonArray& rows) {
          AddRow10(rows);
          SetField(rows, 3, "Id", 0);
      },
      nullptr, R"({"0": "pw-0"})", 0600, false, "Id 0: Id must be from 1 to 2147483646"},
-    {"id_past_the_windows_new",
+    {{"id_past_the_windows_new"},
      [](QJsonArray& rows) {
          AddRow10(rows);
          SetField(rows, 3, "Id", 2147483647);
      },
      nullptr, R"({"2147483647": "pw-max"})", 0600, false, "Id 2147483647: Id must be from 1 to 2147483646"},
-    {"new_row_without_a_password", AddRow10, nullptr, R"({"4": "pw-4"})", 0600, false,
+    {{"new_row_without_a_password"}, AddRow10, nullptr, R"({"4": "pw-4"})", 0600, false,
      "Id 10: User_Password is not given: a new row needs its password (--passwords)"},
-    {"passwords_others_can_read", AddRow10, nullptr, R"({"10": "pw-10"})", 0644, false,
+    {{"passwords_others_can_read"}, AddRow10, nullptr, R"({"10": "pw-10"})", 0644, false,
      "{passwords} can be read by its group or others; make it its owner's alone (chmod 600 {passwords})"},
-    {"passwords_its_group_can_read", AddRow10, nullptr, R"({"10": "pw-10"})", 0640, false,
+    {{"passwords_its_group_can_read"}, AddRow10, nullptr, R"({"10": "pw-10"})", 0640, false,
      "{passwords} can be read by its group or others"},
-    {"passwords_for_a_row_not_listed", nullptr, nullptr, R"({"9": "pw-9"})", 0600, false,
+    {{"passwords_for_a_row_not_listed"}, nullptr, nullptr, R"({"9": "pw-9"})", 0600, false,
      "Id 9: the passwords name a row that {rows} does not list"},
     // The Persian yeh U+06CC has no code in the code page.
-    {"password_outside_the_code_page", nullptr, nullptr, "{\"4\": \"pw-\u06CC\"}", 0600, false,
+    {{"password_outside_the_code_page"}, nullptr, nullptr, "{\"4\": \"pw-\u06CC\"}", 0600, false,
      "Id 4: User_Password (from {passwords}) holds a character outside the code page"},
-    {"password_with_a_blank_at_its_end", nullptr, nullptr, R"({"4": "pw-4 "})", 0600, false,
+    {{"password_with_a_blank_at_its_end"}, nullptr, nullptr, R"({"4": "pw-4 "})", 0600, false,
      "Id 4: User_Password (from {passwords}) begins or ends with a blank, which a save in the window would remove"},
-    {"password_key_not_an_id", nullptr, nullptr, R"({"four": "pw-4"})", 0600, false,
+    {{"password_key_not_an_id"}, nullptr, nullptr, R"({"four": "pw-4"})", 0600, false,
      "{passwords}: a key is not a row's Id"},
     // As the window's check before a save asks for one.
-    {"empty_password_for_a_changed_row", nullptr, nullptr, R"({"2": ""})", 0600, false,
+    {{"empty_password_for_a_changed_row"}, nullptr, nullptr, R"({"2": ""})", 0600, false,
      "Id 2: User_Password is empty: a save in the window asks for a password"},
-    {"empty_password_for_a_new_row", AddRow10, nullptr, R"({"10": ""})", 0600, false,
+    {{"empty_password_for_a_new_row"}, AddRow10, nullptr, R"({"10": ""})", 0600, false,
      "Id 10: User_Password is empty: a save in the window asks for a password"},
     // QJsonDocument would keep one of the values given for a key.
-    {"password_given_twice", nullptr, nullptr, R"({"4": "pw-a", "4": "pw-b"})", 0600, false,
+    {{"password_given_twice"}, nullptr, nullptr, R"({"4": "pw-a", "4": "pw-b"})", 0600, false,
      "Id 4: User_Password (from {passwords}) is given more than once; which one counts is not guessed"},
-    {"password_given_twice_once_escaped", nullptr, nullptr, R"({"4": "pw-a", "\u0034": "pw-b"})", 0600, false,
+    {{"password_given_twice_once_escaped"}, nullptr, nullptr, R"({"4": "pw-a", "\u0034": "pw-b"})", 0600, false,
      "Id 4: User_Password (from {passwords}) is given more than once"},
-    {"company_name_given_twice", nullptr,
+    {{"company_name_given_twice"}, nullptr,
      R"([{"Id": 1, "Company_name": "a", "Company_name": "b", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
      nullptr, 0, false, "Id 1: the key \"Company_name\" is given more than once; which one counts is not guessed"},
-    {"key_given_twice_in_the_second_row", nullptr,
+    {{"key_given_twice_in_the_second_row"}, nullptr,
      R"([{"Id": 1, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0},)"
      R"( {"Id": 2, "Company_name": "a", "Server_Name": {"x": 1, "x": 2}, "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0, "DefaultDb": 1}])",
      nullptr, 0, false, "Id 2: the key \"DefaultDb\" is given more than once"},
-    {"id_given_twice", nullptr,
+    {{"id_given_twice"}, nullptr,
      R"([{"Id": 3, "Id": 33, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
      nullptr, 0, true, "row 1 of {rows}: the key \"Id\" is given more than once"},
-    {"id_given_twice_once_escaped", nullptr,
+    {{"id_given_twice_once_escaped"}, nullptr,
      R"([{"Id": 4, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0, "I\u0064": 44}])",
      nullptr, 0, false, "row 1 of {rows}: the key \"Id\" is given more than once"},
-    {"blank_company_name", [](QJsonArray& rows) { SetField(rows, 1, "Company_name", QStringLiteral("   ")); }, nullptr,
+    {{"blank_company_name"}, [](QJsonArray& rows) { SetField(rows, 1, "Company_name", QStringLiteral("   ")); }, nullptr,
      nullptr, 0, false, "Id 2: Company_name is empty once blanks are trimmed"},
-    {"empty_database_name", [](QJsonArray& rows) { SetField(rows, 1, "DataBase_Name", QString()); }, nullptr, nullptr, 0,
+    {{"empty_database_name"}, [](QJsonArray& rows) { SetField(rows, 1, "DataBase_Name", QString()); }, nullptr, nullptr, 0,
      false, "Id 2: DataBase_Name is empty"},
-    {"server_name_too_long", [](QJsonArray& rows) { SetField(rows, 1, "Server_Name", QString(101, u's')); }, nullptr,
+    {{"server_name_too_long"}, [](QJsonArray& rows) { SetField(rows, 1, "Server_Name", QString(101, u's')); }, nullptr,
      nullptr, 0, false, "Id 2: Server_Name is longer than the window's box takes (101 characters, at most 100)"},
-    {"user_name_a_number", [](QJsonArray& rows) { SetField(rows, 1, "User_Name", 5); }, nullptr, nullptr, 0, false,
+    {{"user_name_a_number"}, [](QJsonArray& rows) { SetField(rows, 1, "User_Name", 5); }, nullptr, nullptr, 0, false,
      "Id 2: User_Name must be a text"},
-    {"unknown_key", [](QJsonArray& rows) { SetField(rows, 0, "Server", QStringLiteral("x")); }, nullptr, nullptr, 0, false,
+    {{"unknown_key"}, [](QJsonArray& rows) { SetField(rows, 0, "Server", QStringLiteral("x")); }, nullptr, nullptr, 0, false,
      "Id 1: unknown key \"Server\""},
-    {"missing_key",
+    {{"missing_key"},
      [](QJsonArray& rows) {
          QJsonObject first = rows[0].toObject();
          first.remove(QStringLiteral("DataBase_Type"));
          rows[0] = first;
      },
      nullptr, nullptr, 0, false, "Id 1: the key DataBase_Type is missing (export writes every key)"},
-    {"prune_to_no_rows", nullptr, "[]\n", nullptr, 0, true,
+    {{"prune_to_no_rows"}, nullptr, "[]\n", nullptr, 0, true,
      "{rows} lists no row: --prune would remove every row, and the file must keep at least one"},
-    {"malformed_json", nullptr, "[\n{\"Id\": 1,\n", nullptr, 0, false, "{rows} is not valid JSON ("},
-    {"not_an_array", nullptr, "{\"Id\": 1}\n", nullptr, 0, false, "{rows} holds no array of rows, as export writes"},
+    {{"malformed_json"}, nullptr, "[\n{\"Id\": 1,\n", nullptr, 0, false, "{rows} is not valid JSON ("},
+    {{"not_an_array"}, nullptr, "{\"Id\": 1}\n", nullptr, 0, false, "{rows} holds no array of rows, as export writes"},
 };
 
 class SettingsAdminApplyRefusal : public SettingsAdminApply, public testing::WithParamInterface<RefusalCase> {};
@@ -641,10 +641,10 @@ struct CommandLineCase : NamedCase {
 };
 
 const CommandLineCase kCommandLines[] = {
-    {"rows_file_missing", {"apply", "PATH"}, "apply needs PATH IN.json"},
-    {"prune_with_another_command", {"list", "PATH", "--prune"}, "--prune goes with apply only"},
-    {"dry_run_with_another_command", {"check", "PATH", "--dry-run"}, "--dry-run goes with apply only"},
-    {"passwords_without_a_file", {"apply", "PATH", "rows.json", "--passwords"}, "Missing value after '--passwords'."},
+    {{"rows_file_missing"}, {"apply", "PATH"}, "apply needs PATH IN.json"},
+    {{"prune_with_another_command"}, {"list", "PATH", "--prune"}, "--prune goes with apply only"},
+    {{"dry_run_with_another_command"}, {"check", "PATH", "--dry-run"}, "--dry-run goes with apply only"},
+    {{"passwords_without_a_file"}, {"apply", "PATH", "rows.json", "--passwords"}, "Missing value after '--passwords'."},
 };
 
 class SettingsAdminApplyCommandLine : public SettingsAdminApply,

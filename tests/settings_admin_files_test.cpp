@@ -151,19 +151,19 @@ struct SameFileCase : NamedCase {
 };
 
 const SameFileCase kSameFiles[] = {
-    {"same_path", "Data/Vortaq.DLL", "Data/Vortaq.DLL", nullptr, false},
-    {"dot_dot", "Data/Vortaq.DLL", "Data/../Data/Vortaq.DLL", nullptr, false},
-    {"symbolic_link", "Data/Vortaq.DLL", "link.json", "Data/Vortaq.DLL", false},
-    {"hard_link", "Data/Vortaq.DLL", "hard.json", nullptr, true},
-    {"given_through_a_link", "alias.DLL", "Data/Vortaq.DLL", nullptr, false},
-    {"journal", "Data/Vortaq.DLL", "Data/Vortaq.DLL-journal", nullptr, false},
-    {"wal", "Data/Vortaq.DLL", "Data/../Data/Vortaq.DLL-wal", nullptr, false},
-    {"shm", "Data/Vortaq.DLL", "Data/Vortaq.DLL-shm", nullptr, false},
-    {"journal_in_another_case", "Data/Vortaq.DLL", "Data/VORTAQ.dll-journal", nullptr, false},
-    {"link_to_the_journal", "Data/Vortaq.DLL", "journal-link.json", "Data/Vortaq.DLL-journal", false},
+    {{"same_path"}, "Data/Vortaq.DLL", "Data/Vortaq.DLL", nullptr, false},
+    {{"dot_dot"}, "Data/Vortaq.DLL", "Data/../Data/Vortaq.DLL", nullptr, false},
+    {{"symbolic_link"}, "Data/Vortaq.DLL", "link.json", "Data/Vortaq.DLL", false},
+    {{"hard_link"}, "Data/Vortaq.DLL", "hard.json", nullptr, true},
+    {{"given_through_a_link"}, "alias.DLL", "Data/Vortaq.DLL", nullptr, false},
+    {{"journal"}, "Data/Vortaq.DLL", "Data/Vortaq.DLL-journal", nullptr, false},
+    {{"wal"}, "Data/Vortaq.DLL", "Data/../Data/Vortaq.DLL-wal", nullptr, false},
+    {{"shm"}, "Data/Vortaq.DLL", "Data/Vortaq.DLL-shm", nullptr, false},
+    {{"journal_in_another_case"}, "Data/Vortaq.DLL", "Data/VORTAQ.dll-journal", nullptr, false},
+    {{"link_to_the_journal"}, "Data/Vortaq.DLL", "journal-link.json", "Data/Vortaq.DLL-journal", false},
     // SQLCipher keeps the journal beside the file a link leads to.
-    {"journal_beside_the_linked_file", "alias.DLL", "Data/Vortaq.DLL-journal", nullptr, false},
-    {"journal_beside_the_link", "alias.DLL", "alias.DLL-journal", nullptr, false},
+    {{"journal_beside_the_linked_file"}, "alias.DLL", "Data/Vortaq.DLL-journal", nullptr, false},
+    {{"journal_beside_the_link"}, "alias.DLL", "alias.DLL-journal", nullptr, false},
 };
 
 class SettingsAdminExportOverItself : public SettingsAdminFiles, public testing::WithParamInterface<SameFileCase> {};
@@ -233,13 +233,13 @@ struct SpecialCase : NamedCase {
 };
 
 const SpecialCase kSpecials[] = {
-    {"fifo_is_written_into", Made::Fifo, 0, "", true},
-    {"standard_output", Made::StandardOutput, 0, "", true},
+    {{"fifo_is_written_into"}, Made::Fifo, 0, "", true},
+    {{"standard_output"}, Made::StandardOutput, 0, "", true},
     // The device that is always full: its error, and the node stays.
-    {"full_device_is_a_write_error", Made::CharacterDevice, 1, "cannot write", false},
-    {"folder_is_refused", Made::Folder, 1, "it is a folder; nothing was written", false},
-    {"socket_is_refused", Made::Socket, 1, "neither a regular file nor a pipe or a character device", false},
-    {"block_device_is_refused", Made::BlockDevice, 1, "neither a regular file nor a pipe or a character device", false},
+    {{"full_device_is_a_write_error"}, Made::CharacterDevice, 1, "cannot write", false},
+    {{"folder_is_refused"}, Made::Folder, 1, "it is a folder; nothing was written", false},
+    {{"socket_is_refused"}, Made::Socket, 1, "neither a regular file nor a pipe or a character device", false},
+    {{"block_device_is_refused"}, Made::BlockDevice, 1, "neither a regular file nor a pipe or a character device", false},
 };
 
 class SettingsAdminExportSpecial : public SettingsAdminFiles, public testing::WithParamInterface<SpecialCase> {
@@ -338,11 +338,11 @@ struct FullOutputCase : NamedCase {
 };
 
 const FullOutputCase kFullOutputs[] = {
-    {"list_tsv", {QStringLiteral("list"), QStringLiteral("PATH")}},
-    {"list_json", {QStringLiteral("list"), QStringLiteral("PATH"), QStringLiteral("--format"), QStringLiteral("json")}},
-    {"export_to_standard_output", {QStringLiteral("export"), QStringLiteral("PATH"), QStringLiteral("-")}},
-    {"check", {QStringLiteral("check"), QStringLiteral("PATH")}},
-    {"harnwick_list", {QStringLiteral("--list")}, true},
+    {{"list_tsv"}, {QStringLiteral("list"), QStringLiteral("PATH")}},
+    {{"list_json"}, {QStringLiteral("list"), QStringLiteral("PATH"), QStringLiteral("--format"), QStringLiteral("json")}},
+    {{"export_to_standard_output"}, {QStringLiteral("export"), QStringLiteral("PATH"), QStringLiteral("-")}},
+    {{"check"}, {QStringLiteral("check"), QStringLiteral("PATH")}},
+    {{"harnwick_list"}, {QStringLiteral("--list")}, true},
 };
 
 class SettingsAdminFullOutput : public SettingsAdminFiles, public testing::WithParamInterface<FullOutputCase> {};
@@ -548,26 +548,26 @@ struct FaultCase : NamedCase {
 };
 
 const FaultCase kFaults[] = {
-    {"config_is_a_view",
+    {{"config_is_a_view"},
      "ALTER TABLE Config RENAME TO ConfigRows; CREATE VIEW Config AS SELECT * FROM ConfigRows",
      "Config is a view, not a table: no row can be saved to it"},
-    {"id_past_31_bits", "UPDATE Config SET Id = 2147483648 WHERE Id = 5",
+    {{"id_past_31_bits"}, "UPDATE Config SET Id = 2147483648 WHERE Id = 5",
      "The Id 2147483648 is outside -2147483648 to 2147483647, the Ids the window reads"},
-    {"id_below_the_32_bit_range", "UPDATE Config SET Id = -2147483649 WHERE Id = 5",
+    {{"id_below_the_32_bit_range"}, "UPDATE Config SET Id = -2147483649 WHERE Id = 5",
      "The Id -2147483649 is outside -2147483648 to 2147483647, the Ids the window reads"},
-    {"blob_password", "UPDATE Config SET User_Password = x'00ff10' WHERE Id = 1",
+    {{"blob_password"}, "UPDATE Config SET User_Password = x'00ff10' WHERE Id = 1",
      "The User_Password in the row with Id 1 is a blob, not text"},
     // Config again with a column declared without a type, which keeps a
     // number as a number.
-    {"number_password",
+    {{"number_password"},
      "CREATE TABLE Copy (Id INTEGER PRIMARY KEY AUTOINCREMENT, Company_name TEXT, Server_Name TEXT,"
      " DataBase_Name TEXT, DataBase_Type TEXT, User_Name TEXT, User_Password, DefaultDb INTEGER);"
      " INSERT INTO Copy SELECT * FROM Config; DROP TABLE Config; ALTER TABLE Copy RENAME TO Config;"
      " UPDATE Config SET User_Password = 1234 WHERE Id = 5",
      "The User_Password in the row with Id 5 is a number, not text"},
-    {"blob_server", "UPDATE Config SET Server_Name = zeroblob(4) WHERE Id = 5",
+    {{"blob_server"}, "UPDATE Config SET Server_Name = zeroblob(4) WHERE Id = 5",
      "The Server_Name in the row with Id 5 is a blob, not text"},
-    {"number_company",
+    {{"number_company"},
      "CREATE TABLE Copy (Id INTEGER PRIMARY KEY AUTOINCREMENT, Company_name, Server_Name TEXT, DataBase_Name TEXT,"
      " DataBase_Type TEXT, User_Name TEXT, User_Password TEXT, DefaultDb INTEGER);"
      " INSERT INTO Copy SELECT * FROM Config; DROP TABLE Config; ALTER TABLE Copy RENAME TO Config;"
@@ -624,11 +624,11 @@ struct IdCase : NamedCase {
 };
 
 const IdCase kIds[] = {
-    {"minus_one", -1, {QStringLiteral("-1")}},
-    {"minus_one_after_double_dash", -1, {QStringLiteral("--"), QStringLiteral("-1")}},
-    {"past_31_bits", 2147483648LL, {QStringLiteral("2147483648")}},
-    {"largest", 9223372036854775807LL, {QStringLiteral("9223372036854775807")}},
-    {"smallest", -9223372036854775807LL - 1, {QStringLiteral("-9223372036854775808")}},
+    {{"minus_one"}, -1, {QStringLiteral("-1")}},
+    {{"minus_one_after_double_dash"}, -1, {QStringLiteral("--"), QStringLiteral("-1")}},
+    {{"past_31_bits"}, 2147483648LL, {QStringLiteral("2147483648")}},
+    {{"largest"}, 9223372036854775807LL, {QStringLiteral("9223372036854775807")}},
+    {{"smallest"}, -9223372036854775807LL - 1, {QStringLiteral("-9223372036854775808")}},
 };
 
 class SettingsAdminSetDefaultId : public SettingsAdminFiles, public testing::WithParamInterface<IdCase> {};
@@ -659,22 +659,22 @@ struct CommandLineCase : NamedCase {
 };
 
 const CommandLineCase kCommandLines[] = {
-    {"help", {QStringLiteral("--help")}, 0, "set-default PATH ID"},
-    {"help_after_the_operands", {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("--help")}, 0,
+    {{"help"}, {QStringLiteral("--help")}, 0, "set-default PATH ID"},
+    {{"help_after_the_operands"}, {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("--help")}, 0,
      "set-default PATH ID"},
-    {"unknown_option_after_a_negative_id",
+    {{"unknown_option_after_a_negative_id"},
      {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("-1"), QStringLiteral("--bogus")}, 2,
      "Unknown option"},
-    {"unknown_row", {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("-7")}, 1,
+    {{"unknown_row"}, {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("-7")}, 1,
      "there is no row with Id -7; nothing was changed"},
-    {"negative_id_is_no_path", {QStringLiteral("set-default"), QStringLiteral("-1"), QStringLiteral("PATH")}, 2,
+    {{"negative_id_is_no_path"}, {QStringLiteral("set-default"), QStringLiteral("-1"), QStringLiteral("PATH")}, 2,
      "set-default takes a row's Id"},
-    {"negative_sample_count", {QStringLiteral("create"), QStringLiteral("PATH"), QStringLiteral("--sample"), QStringLiteral("-5")},
+    {{"negative_sample_count"}, {QStringLiteral("create"), QStringLiteral("PATH"), QStringLiteral("--sample"), QStringLiteral("-5")},
      2, "--sample takes a whole number from 0 to 1000000, not '-5'"},
-    {"too_large_for_any_id",
+    {{"too_large_for_any_id"},
      {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("9223372036854775808")}, 2,
      "set-default takes a row's Id, not '9223372036854775808'"},
-    {"negative_number_where_list_takes_none", {QStringLiteral("list"), QStringLiteral("PATH"), QStringLiteral("-1")}, 2,
+    {{"negative_number_where_list_takes_none"}, {QStringLiteral("list"), QStringLiteral("PATH"), QStringLiteral("-1")}, 2,
      "unexpected argument '-1'"},
 };
 
@@ -704,15 +704,15 @@ struct InUseCase : NamedCase {
 };
 
 const InUseCase kInUse[] = {
-    {"list", {QStringLiteral("list"), QStringLiteral("PATH")}, "in use by another program", 0},
-    {"list_json", {QStringLiteral("list"), QStringLiteral("PATH"), QStringLiteral("--format"), QStringLiteral("json")},
+    {{"list"}, {QStringLiteral("list"), QStringLiteral("PATH")}, "in use by another program", 0},
+    {{"list_json"}, {QStringLiteral("list"), QStringLiteral("PATH"), QStringLiteral("--format"), QStringLiteral("json")},
      "in use by another program", 0},
-    {"export", {QStringLiteral("export"), QStringLiteral("PATH"), QStringLiteral("OUT")}, "in use by another program", 0},
-    {"check", {QStringLiteral("check"), QStringLiteral("PATH")}, "in use by another program", 0},
-    {"set_default", {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("5")},
+    {{"export"}, {QStringLiteral("export"), QStringLiteral("PATH"), QStringLiteral("OUT")}, "in use by another program", 0},
+    {{"check"}, {QStringLiteral("check"), QStringLiteral("PATH")}, "in use by another program", 0},
+    {{"set_default"}, {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("5")},
      "in use by another program", 0},
     // A file in use is a file that exists: create leaves it alone.
-    {"create_sample_into_it",
+    {{"create_sample_into_it"},
      {QStringLiteral("create"), QStringLiteral("PATH"), QStringLiteral("--sample"), QStringLiteral("10")},
      "The file exists already", 1},
 };

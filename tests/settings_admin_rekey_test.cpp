@@ -153,16 +153,16 @@ struct RefusalCase : NamedCase {
 };
 
 const RefusalCase kRefusals[] = {
-    {"read_transaction_held_elsewhere", [](SettingsAdminRekey&) {},
+    {{"read_transaction_held_elsewhere"}, [](SettingsAdminRekey&) {},
      "The settings file is in use by another program; try again once it has finished [database is locked]",
      "BEGIN; SELECT count(*) FROM Config"},
-    {"write_transaction_held_elsewhere", [](SettingsAdminRekey&) {},
+    {{"write_transaction_held_elsewhere"}, [](SettingsAdminRekey&) {},
      "The settings file is in use by another program; try again once it has finished [database is locked]",
      "BEGIN IMMEDIATE"},
     // The file may be written, its folder may not: there is no place for
     // SQLCipher's journal. Root ignores the folder's mode, so the rekey runs as
     // an ordinary user, whose file it is.
-    {"read_only_folder",
+    {{"read_only_folder"},
      [](SettingsAdminRekey& t) {
          const QString data = QFileInfo(t.path).path();
          if (OrdinaryUser::TestsRunAsRoot()) {
@@ -177,9 +177,9 @@ const RefusalCase kRefusals[] = {
      "The settings file or its folder cannot be written; ask for write access to both [Permission denied]"},
     // No file may grow past the settings file's own size: the journal, which
     // holds every page and a header, cannot be written whole.
-    {"disk_full", [](SettingsAdminRekey& t) { t.fileSizeLimit = QFileInfo(t.path).size(); },
+    {{"disk_full"}, [](SettingsAdminRekey& t) { t.fileSizeLimit = QFileInfo(t.path).size(); },
      "The disk is full; free some space on it and try again [File too large]"},
-    {"damaged_page",
+    {{"damaged_page"},
      [](SettingsAdminRekey& t) {
          // Bytes in the middle of a page halfway through the file: a page of
          // the table's rows, which opening the file does not read.
@@ -196,7 +196,7 @@ const RefusalCase kRefusals[] = {
     // The rows of the second half deleted, their pages are free: no check
     // reads those, but sqlite3_rekey does, and stops at a damaged one while
     // answering SQLITE_OK. Only the proof afterwards finds the file unchanged.
-    {"damaged_free_page",
+    {{"damaged_free_page"},
      [](SettingsAdminRekey& t) {
          ASSERT_TRUE(OtherProgram(t.path, kOldPassword).Run("DELETE FROM Config WHERE Id > 1500"));
          QFile file(t.path);
@@ -273,16 +273,16 @@ QByteArray Repeated(const QString& text, int times)
 }
 
 const PasswordCase kUnusablePasswords[] = {
-    {"nul_byte", QByteArray("before\0after\n", 13),
+    {{"nul_byte"}, QByteArray("before\0after\n", 13),
      "the new password holds a NUL byte, which no deployment setting can carry; nothing was changed"},
-    {"one_byte_too_long", QByteArray(1025, 'x') + '\n', "the new password is longer than 1024 bytes; nothing was changed"},
+    {{"one_byte_too_long"}, QByteArray(1025, 'x') + '\n', "the new password is longer than 1024 bytes; nothing was changed"},
     // Two bytes a letter: 513 of them are 1026 bytes.
-    {"persian_past_the_bound", Repeated(QStringLiteral("\u0633"), 513) + '\n',
+    {{"persian_past_the_bound"}, Repeated(QStringLiteral("\u0633"), 513) + '\n',
      "the new password is longer than 1024 bytes; nothing was changed"},
     // Linux refuses an environment string over 128 KiB outright.
-    {"a_megabyte_line", QByteArray(1024 * 1024, 'm') + '\n',
+    {{"a_megabyte_line"}, QByteArray(1024 * 1024, 'm') + '\n',
      "the new password is longer than 1024 bytes; nothing was changed"},
-    {"the_current_password", kOldPassword.toUtf8() + '\n', "the new password is the current one; nothing was changed"},
+    {{"the_current_password"}, kOldPassword.toUtf8() + '\n', "the new password is the current one; nothing was changed"},
 };
 
 class SettingsAdminRekeyPassword : public SettingsAdminRekey, public testing::WithParamInterface<PasswordCase> {};
@@ -514,10 +514,10 @@ struct SignalCase : NamedCase {
 };
 
 const SignalCase kSignals[] = {
-    {"interrupt_key", SIGINT, '\x03'},   // ^C
-    {"quit_key", SIGQUIT, '\x1c'},       // ^backslash
-    {"terminated", SIGTERM, 0},
-    {"hung_up", SIGHUP, 0},
+    {{"interrupt_key"}, SIGINT, '\x03'},   // ^C
+    {{"quit_key"}, SIGQUIT, '\x1c'},       // ^backslash
+    {{"terminated"}, SIGTERM, 0},
+    {{"hung_up"}, SIGHUP, 0},
 };
 
 class SettingsAdminRekeyTerminal : public SettingsAdminRekey, public testing::WithParamInterface<SignalCase> {};

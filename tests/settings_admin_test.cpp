@@ -159,13 +159,13 @@ struct FaultCase : NamedCase {
 };
 
 const FaultCase kFaults[] = {
-    {"two_defaults", "UPDATE Config SET DefaultDb = 1", "More than one row is the default: Id 1, 5"},
-    {"text_default", "UPDATE Config SET DefaultDb = 'yes' WHERE Id = 5",
+    {{"two_defaults"}, "UPDATE Config SET DefaultDb = 1", "More than one row is the default: Id 1, 5"},
+    {{"text_default"}, "UPDATE Config SET DefaultDb = 'yes' WHERE Id = 5",
      "The DefaultDb in the row with Id 5 is neither true nor false: yes"},
     // The Persian yeh U+06CC is no character of the code page.
-    {"undecodable_password", "UPDATE Config SET User_Password = char(1740) WHERE Id = 5",
+    {{"undecodable_password"}, "UPDATE Config SET User_Password = char(1740) WHERE Id = 5",
      "The stored password of Id 5 does not decode to characters of the code page"},
-    {"missing_column",
+    {{"missing_column"},
      "CREATE TABLE Copy AS SELECT Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Password,"
      " DefaultDb FROM Config; DROP TABLE Config; ALTER TABLE Copy RENAME TO Config",
      "The table Config has no column User_Name"},

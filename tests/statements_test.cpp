@@ -78,23 +78,23 @@ struct NavigationCase : NamedCase {
 };
 
 const NavigationCase kQueries[] = {
-    {"row_7", RowQuery(Id(7)), 7},
-    {"row_in_a_gap", RowQuery(Id(8)), std::nullopt},
-    {"row_7_from_a_whole_number", RowQuery(NumericParameter(7.0)), 7},
-    {"row_7_point_5", RowQuery(NumericParameter(7.5)), std::nullopt},
-    {"previous_of_the_first", PreviousRowQuery(Id(3)), std::nullopt},
-    {"previous_of_the_last", PreviousRowQuery(Id(12)), 7},
-    {"previous_of_a_gap", PreviousRowQuery(Id(10)), 7},
-    {"previous_beyond_the_last", PreviousRowQuery(Id(100)), 12},
-    {"previous_of_6_point_5", PreviousRowQuery(NumericParameter(6.5)), 3},
-    {"next_of_the_last", NextRowQuery(Id(12)), std::nullopt},
-    {"next_of_the_first", NextRowQuery(Id(3)), 7},
-    {"next_of_6_point_5", NextRowQuery(NumericParameter(6.5)), 7},
-    {"next_of_7", NextRowQuery(NumericParameter(7.0)), 12},
-    {"next_of_0", NextRowQuery(Id(0)), 3},
-    {"next_of_a_negative", NextRowQuery(Id(-5)), 3},
-    {"first", FirstRowQuery(), 3},
-    {"last", LastRowQuery(), 12},
+    {{"row_7"}, RowQuery(Id(7)), 7},
+    {{"row_in_a_gap"}, RowQuery(Id(8)), std::nullopt},
+    {{"row_7_from_a_whole_number"}, RowQuery(NumericParameter(7.0)), 7},
+    {{"row_7_point_5"}, RowQuery(NumericParameter(7.5)), std::nullopt},
+    {{"previous_of_the_first"}, PreviousRowQuery(Id(3)), std::nullopt},
+    {{"previous_of_the_last"}, PreviousRowQuery(Id(12)), 7},
+    {{"previous_of_a_gap"}, PreviousRowQuery(Id(10)), 7},
+    {{"previous_beyond_the_last"}, PreviousRowQuery(Id(100)), 12},
+    {{"previous_of_6_point_5"}, PreviousRowQuery(NumericParameter(6.5)), 3},
+    {{"next_of_the_last"}, NextRowQuery(Id(12)), std::nullopt},
+    {{"next_of_the_first"}, NextRowQuery(Id(3)), 7},
+    {{"next_of_6_point_5"}, NextRowQuery(NumericParameter(6.5)), 7},
+    {{"next_of_7"}, NextRowQuery(NumericParameter(7.0)), 12},
+    {{"next_of_0"}, NextRowQuery(Id(0)), 3},
+    {{"next_of_a_negative"}, NextRowQuery(Id(-5)), 3},
+    {{"first"}, FirstRowQuery(), 3},
+    {{"last"}, LastRowQuery(), 12},
 };
 
 class EachQuery : public StatementsOnGappedIds, public testing::WithParamInterface<NavigationCase> {};
@@ -117,22 +117,22 @@ TEST_P(EachQuery, FindsItsRow)
 INSTANTIATE_TEST_SUITE_P(Statements, EachQuery, testing::ValuesIn(kQueries), CaseName());
 
 const NavigationCase kOddNumbers[] = {
-    {"row_nan", RowQuery(NumericParameter(kNaN)), std::nullopt},
-    {"previous_nan", PreviousRowQuery(NumericParameter(kNaN)), std::nullopt},
-    {"next_nan", NextRowQuery(NumericParameter(kNaN)), std::nullopt},
-    {"previous_plus_infinity", PreviousRowQuery(NumericParameter(kInfinity)), 12},
-    {"next_plus_infinity", NextRowQuery(NumericParameter(kInfinity)), std::nullopt},
-    {"next_minus_infinity", NextRowQuery(NumericParameter(-kInfinity)), 3},
-    {"previous_minus_infinity", PreviousRowQuery(NumericParameter(-kInfinity)), std::nullopt},
-    {"previous_1e300", PreviousRowQuery(NumericParameter(1e300)), 12},
-    {"next_minus_1e300", NextRowQuery(NumericParameter(-1e300)), 3},
-    {"previous_2_to_the_63", PreviousRowQuery(NumericParameter(9223372036854775808.0)), 12},
-    {"next_minus_2_to_the_63", NextRowQuery(NumericParameter(-9223372036854775808.0)), 3},
-    {"next_minus_0", NextRowQuery(NumericParameter(-0.0)), 3},
-    {"previous_of_a_tiny_fraction", PreviousRowQuery(NumericParameter(1e-300)), std::nullopt},
-    {"row_just_below_7", RowQuery(NumericParameter(std::nextafter(7.0, 0.0))), std::nullopt},
-    {"next_just_below_7", NextRowQuery(NumericParameter(std::nextafter(7.0, 0.0))), 7},
-    {"previous_just_above_7", PreviousRowQuery(NumericParameter(std::nextafter(7.0, 8.0))), 7},
+    {{"row_nan"}, RowQuery(NumericParameter(kNaN)), std::nullopt},
+    {{"previous_nan"}, PreviousRowQuery(NumericParameter(kNaN)), std::nullopt},
+    {{"next_nan"}, NextRowQuery(NumericParameter(kNaN)), std::nullopt},
+    {{"previous_plus_infinity"}, PreviousRowQuery(NumericParameter(kInfinity)), 12},
+    {{"next_plus_infinity"}, NextRowQuery(NumericParameter(kInfinity)), std::nullopt},
+    {{"next_minus_infinity"}, NextRowQuery(NumericParameter(-kInfinity)), 3},
+    {{"previous_minus_infinity"}, PreviousRowQuery(NumericParameter(-kInfinity)), std::nullopt},
+    {{"previous_1e300"}, PreviousRowQuery(NumericParameter(1e300)), 12},
+    {{"next_minus_1e300"}, NextRowQuery(NumericParameter(-1e300)), 3},
+    {{"previous_2_to_the_63"}, PreviousRowQuery(NumericParameter(9223372036854775808.0)), 12},
+    {{"next_minus_2_to_the_63"}, NextRowQuery(NumericParameter(-9223372036854775808.0)), 3},
+    {{"next_minus_0"}, NextRowQuery(NumericParameter(-0.0)), 3},
+    {{"previous_of_a_tiny_fraction"}, PreviousRowQuery(NumericParameter(1e-300)), std::nullopt},
+    {{"row_just_below_7"}, RowQuery(NumericParameter(std::nextafter(7.0, 0.0))), std::nullopt},
+    {{"next_just_below_7"}, NextRowQuery(NumericParameter(std::nextafter(7.0, 0.0))), 7},
+    {{"previous_just_above_7"}, PreviousRowQuery(NumericParameter(std::nextafter(7.0, 8.0))), 7},
 };
 
 class OddNumbers : public StatementsOnGappedIds, public testing::WithParamInterface<NavigationCase> {};
@@ -159,12 +159,12 @@ struct DeleteCase : NamedCase {
 };
 
 const DeleteCase kDeletes[] = {
-    {"existing", Id(7), {3, 12}},
-    {"whole_number", NumericParameter(12.0), {3, 7}},
-    {"in_a_gap", Id(8), {3, 7, 12}},
-    {"fraction", NumericParameter(7.5), {3, 7, 12}},
-    {"nan", NumericParameter(kNaN), {3, 7, 12}},
-    {"infinity", NumericParameter(kInfinity), {3, 7, 12}},
+    {{"existing"}, Id(7), {3, 12}},
+    {{"whole_number"}, NumericParameter(12.0), {3, 7}},
+    {{"in_a_gap"}, Id(8), {3, 7, 12}},
+    {{"fraction"}, NumericParameter(7.5), {3, 7, 12}},
+    {{"nan"}, NumericParameter(kNaN), {3, 7, 12}},
+    {{"infinity"}, NumericParameter(kInfinity), {3, 7, 12}},
 };
 
 class DeleteRow : public StatementsOnGappedIds, public testing::WithParamInterface<DeleteCase> {};
@@ -188,11 +188,11 @@ struct ClearDefaultsCase : NamedCase {
 };
 
 const ClearDefaultsCase kClearDefaults[] = {
-    {"keep_7", 7, Variant(0), Variant(-1), Variant(0)},
-    {"keep_3", 3, Variant(1), Variant(0), Variant(0)},
-    {"keep_the_row_without_a_flag", 12, Variant(0), Variant(0), Variant::Null()},
-    {"no_row_0", 0, Variant(0), Variant(0), Variant(0)},
-    {"no_such_row", 99, Variant(0), Variant(0), Variant(0)},
+    {{"keep_7"}, 7, Variant(0), Variant(-1), Variant(0)},
+    {{"keep_3"}, 3, Variant(1), Variant(0), Variant(0)},
+    {{"keep_the_row_without_a_flag"}, 12, Variant(0), Variant(0), Variant::Null()},
+    {{"no_row_0"}, 0, Variant(0), Variant(0), Variant(0)},
+    {{"no_such_row"}, 99, Variant(0), Variant(0), Variant(0)},
 };
 
 class ClearOtherDefaultsOf : public Statements, public testing::WithParamInterface<ClearDefaultsCase> {};
@@ -239,13 +239,13 @@ void PrintTo(const FieldNameCase& c, std::ostream* out)
 }
 
 const FieldNameCase kFieldNames[] = {
-    {"Id", u"Id", Variant(7)},
-    {"ID", u"ID", Variant(7)},
-    {"id", u"id", Variant(7)},
-    {"iD", u"iD", Variant(7)},
-    {"company_name", u"company_name", Variant(CompanyOf(7))},
-    {"COMPANY_NAME", u"COMPANY_NAME", Variant(CompanyOf(7))},
-    {"defaultdb", u"defaultdb", Variant::Null()},
+    {{"Id"}, u"Id", Variant(7)},
+    {{"ID"}, u"ID", Variant(7)},
+    {{"id"}, u"id", Variant(7)},
+    {{"iD"}, u"iD", Variant(7)},
+    {{"company_name"}, u"company_name", Variant(CompanyOf(7))},
+    {{"COMPANY_NAME"}, u"COMPANY_NAME", Variant(CompanyOf(7))},
+    {{"defaultdb"}, u"defaultdb", Variant::Null()},
 };
 
 class FieldNames : public StatementsOnGappedIds, public testing::WithParamInterface<FieldNameCase> {};
@@ -274,13 +274,13 @@ void PrintTo(const MissingFieldCase& c, std::ostream* out)
 }
 
 const MissingFieldCase kMissingFields[] = {
-    {"no_such_column", u"Nope"},
-    {"empty", u""},
-    {"blank_after", u"Id "},
-    {"blank_before", u" Id"},
-    {"blank_inside", u"I d"},
-    {"table_named_too", u"Config.Id"},
-    {"column_of_another_query", u"T"},
+    {{"no_such_column"}, u"Nope"},
+    {{"empty"}, u""},
+    {{"blank_after"}, u"Id "},
+    {{"blank_before"}, u" Id"},
+    {{"blank_inside"}, u"I d"},
+    {{"table_named_too"}, u"Config.Id"},
+    {{"column_of_another_query"}, u"T"},
 };
 
 class MissingField : public StatementsOnGappedIds, public testing::WithParamInterface<MissingFieldCase> {};

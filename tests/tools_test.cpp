@@ -242,19 +242,19 @@ struct UsageCase : NamedCase {
 };
 
 const UsageCase kBadArguments[] = {
-    {"no_arguments", {}, "a command is missing"},
-    {"list_with_sample", {"list", kTheSettingsFile, "--sample", "3"}, "--sample goes with create only"},
-    {"unknown_format", {"list", kTheSettingsFile, "--format", "xml"}, "--format takes tsv or json, not 'xml'"},
-    {"set_default_without_an_id", {"set-default", kTheSettingsFile}, "set-default needs PATH ID"},
-    {"set_default_of_a_word", {"set-default", kTheSettingsFile, "two"}, "set-default takes a row's Id, not 'two'"},
-    {"create_without_a_file", {"create"}, "create needs PATH"},
-    {"unknown_command", {"make", kTheSettingsFile}, "unknown command 'make'"},
-    {"negative_sample_count", {"create", kTheSettingsFile, "--sample", "-1"},
+    {{"no_arguments"}, {}, "a command is missing"},
+    {{"list_with_sample"}, {"list", kTheSettingsFile, "--sample", "3"}, "--sample goes with create only"},
+    {{"unknown_format"}, {"list", kTheSettingsFile, "--format", "xml"}, "--format takes tsv or json, not 'xml'"},
+    {{"set_default_without_an_id"}, {"set-default", kTheSettingsFile}, "set-default needs PATH ID"},
+    {{"set_default_of_a_word"}, {"set-default", kTheSettingsFile, "two"}, "set-default takes a row's Id, not 'two'"},
+    {{"create_without_a_file"}, {"create"}, "create needs PATH"},
+    {{"unknown_command"}, {"make", kTheSettingsFile}, "unknown command 'make'"},
+    {{"negative_sample_count"}, {"create", kTheSettingsFile, "--sample", "-1"},
      "--sample takes a whole number from 0 to 1000000, not '-1'"},
-    {"too_many_sample_rows", {"create", kTheSettingsFile, "--sample", "99999999999"},
+    {{"too_many_sample_rows"}, {"create", kTheSettingsFile, "--sample", "99999999999"},
      "--sample takes a whole number from 0 to 1000000, not '99999999999'"},
-    {"sample_without_a_count", {"create", kTheSettingsFile, "--sample"}, "Missing value after '--sample'"},
-    {"unknown_option", {"create", kTheSettingsFile, "--samples", "3"}, "Unknown option 'samples'"},
+    {{"sample_without_a_count"}, {"create", kTheSettingsFile, "--sample"}, "Missing value after '--sample'"},
+    {{"unknown_option"}, {"create", kTheSettingsFile, "--samples", "3"}, "Unknown option 'samples'"},
 };
 
 class SettingsToolArguments : public ToolsTest, public testing::WithParamInterface<UsageCase> {};

@@ -118,34 +118,34 @@ const Edit kClearAll = [](FrmApplication& w) {
 };
 
 const CheckCase kCheckCases[] = {
-    {"row_as_loaded_empty_stored_password", [](FrmApplication&) {}, QString(), nullptr},
-    {"every_box_empty", kClearAll, texts::kEnterCompany, &FrmApplication::txtCompany_name},
-    {"company_empty", SetText(&FrmApplication::txtCompany_name, QString()), texts::kEnterCompany,
+    {{"row_as_loaded_empty_stored_password"}, [](FrmApplication&) {}, QString(), nullptr},
+    {{"every_box_empty"}, kClearAll, texts::kEnterCompany, &FrmApplication::txtCompany_name},
+    {{"company_empty"}, SetText(&FrmApplication::txtCompany_name, QString()), texts::kEnterCompany,
      &FrmApplication::txtCompany_name},
-    {"company_spaces", SetText(&FrmApplication::txtCompany_name, kSpaces), texts::kEnterCompany,
+    {{"company_spaces"}, SetText(&FrmApplication::txtCompany_name, kSpaces), texts::kEnterCompany,
      &FrmApplication::txtCompany_name},
-    {"company_tab_is_content", SetText(&FrmApplication::txtCompany_name, QStringLiteral("\t")), QString(), nullptr},
-    {"company_empty_and_disabled_focus_stays",
+    {{"company_tab_is_content"}, SetText(&FrmApplication::txtCompany_name, QStringLiteral("\t")), QString(), nullptr},
+    {{"company_empty_and_disabled_focus_stays"},
      Both(SetText(&FrmApplication::txtCompany_name, kSpaces),
           [](FrmApplication& w) { w.txtCompany_name->setEnabled(false); }),
      texts::kEnterCompany, nullptr},
-    {"server_spaces_database_empty",
+    {{"server_spaces_database_empty"},
      Both(SetText(&FrmApplication::txtServer_Name, kSpaces), SetText(&FrmApplication::txtDataBase_Name, QString())),
      texts::kEnterServer, &FrmApplication::txtServer_Name},
-    {"database_empty_type_empty",
+    {{"database_empty_type_empty"},
      Both(SetText(&FrmApplication::txtDataBase_Name, QString()), SetText(&FrmApplication::txtDataBase_Type, QString())),
      texts::kEnterDatabase, &FrmApplication::txtDataBase_Name},
-    {"database_spaces_pass", SetText(&FrmApplication::txtDataBase_Name, kSpaces), QString(), nullptr},
-    {"type_empty_user_empty",
+    {{"database_spaces_pass"}, SetText(&FrmApplication::txtDataBase_Name, kSpaces), QString(), nullptr},
+    {{"type_empty_user_empty"},
      Both(SetText(&FrmApplication::txtDataBase_Type, QString()), SetText(&FrmApplication::txtUser_Name, QString())),
      texts::kEnterConnectionType, nullptr},
-    {"type_spaces_pass", SetText(&FrmApplication::txtDataBase_Type, kSpaces), QString(), nullptr},
-    {"user_spaces_password_empty",
+    {{"type_spaces_pass"}, SetText(&FrmApplication::txtDataBase_Type, kSpaces), QString(), nullptr},
+    {{"user_spaces_password_empty"},
      Both(SetText(&FrmApplication::txtUser_Name, kSpaces), SetText(&FrmApplication::txtUser_Password, QString())),
      texts::kEnterUserName, nullptr},
-    {"password_empty", SetText(&FrmApplication::txtUser_Password, QString()), texts::kEnterPassword, nullptr},
-    {"password_spaces", SetText(&FrmApplication::txtUser_Password, kSpaces), texts::kEnterPassword, nullptr},
-    {"company_empty_before_a_password_outside_the_code_page",
+    {{"password_empty"}, SetText(&FrmApplication::txtUser_Password, QString()), texts::kEnterPassword, nullptr},
+    {{"password_spaces"}, SetText(&FrmApplication::txtUser_Password, kSpaces), texts::kEnterPassword, nullptr},
+    {{"company_empty_before_a_password_outside_the_code_page"},
      Both(SetText(&FrmApplication::txtUser_Password, QStringLiteral(u"\u06CC")),
           SetText(&FrmApplication::txtCompany_name, QString())),
      texts::kEnterCompany, &FrmApplication::txtCompany_name},
@@ -182,12 +182,12 @@ struct CodePageCase : NamedCase {
 };
 
 const CodePageCase kCodePageCases[] = {
-    {"persian_yeh_typed", QStringLiteral(u"pass\u06CC"), true, false},
-    {"persian_digit_written", QStringLiteral(u"\u06F1234"), false, false},
-    {"persian_digit_amid_spaces", QStringLiteral(u"  a\u06F1b  "), false, false},
-    {"arabic_yeh_typed", QStringLiteral(u"\u064A\u0627\u0631"), true, true},
-    {"latin_typed", QStringLiteral("Secret-9"), true, true},
-    {"keheh_and_arabic_yeh_written", QStringLiteral(u"\u06A9\u064A"), false, true},
+    {{"persian_yeh_typed"}, QStringLiteral(u"pass\u06CC"), true, false},
+    {{"persian_digit_written"}, QStringLiteral(u"\u06F1234"), false, false},
+    {{"persian_digit_amid_spaces"}, QStringLiteral(u"  a\u06F1b  "), false, false},
+    {{"arabic_yeh_typed"}, QStringLiteral(u"\u064A\u0627\u0631"), true, true},
+    {{"latin_typed"}, QStringLiteral("Secret-9"), true, true},
+    {{"keheh_and_arabic_yeh_written"}, QStringLiteral(u"\u06A9\u064A"), false, true},
 };
 
 class WindowValidationCodePage : public WindowValidation, public testing::WithParamInterface<CodePageCase> {};
@@ -249,12 +249,12 @@ struct RefusedSaveCase : NamedCase {
 };
 
 const RefusedSaveCase kRefusedSaveCases[] = {
-    {"new_row_company_left_empty", [](FrmApplication& w) { w.Toolbar1_ButtonClick(&w.Buttons(kNewButton)); },
+    {{"new_row_company_left_empty"}, [](FrmApplication& w) { w.Toolbar1_ButtonClick(&w.Buttons(kNewButton)); },
      texts::kEnterCompany, &FrmApplication::txtCompany_name, 0},
-    {"server_of_spaces", SetText(&FrmApplication::txtServer_Name, QStringLiteral("  ")), texts::kEnterServer,
+    {{"server_of_spaces"}, SetText(&FrmApplication::txtServer_Name, QStringLiteral("  ")), texts::kEnterServer,
      &FrmApplication::txtServer_Name, 7},
-    {"password_cleared", SetText(&FrmApplication::txtUser_Password, QString()), texts::kEnterPassword, nullptr, 7},
-    {"password_with_persian_yeh", SetText(&FrmApplication::txtUser_Password, QStringLiteral(u"ab\u06CC")),
+    {{"password_cleared"}, SetText(&FrmApplication::txtUser_Password, QString()), texts::kEnterPassword, nullptr, 7},
+    {{"password_with_persian_yeh"}, SetText(&FrmApplication::txtUser_Password, QStringLiteral(u"ab\u06CC")),
      texts::kPasswordNotStorable, &FrmApplication::txtUser_Password, 7},
 };
 

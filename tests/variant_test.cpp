@@ -45,21 +45,21 @@ void PrintTo(const LeadingNumberCase& c, std::ostream* out)
 }
 
 const LeadingNumberCase kLeadingNumbers[] = {
-    {"digits_then_letters", "12abc", 12},
-    {"blanks_before", "  7", 7},
-    {"letters_only", "abc", 0},
-    {"negative", "-3", -3},
-    {"exponent", "1e3", 1000},
-    {"empty", "", 0},
-    {"blank_between_digits", "1 2", 12},
-    {"tab_and_line_end_before", "\t\n5", 5},
-    {"two_points", "1.5.2", 1.5},
-    {"point_first", ".5", 0.5},
-    {"exponent_without_digits", "1e", 1},
-    {"negative_exponent", "1e-2", 0.01},
-    {"sign_alone", "-", 0},
-    {"plus_sign", "+4x", 4},
-    {"comma", "12,5", 12},
+    {{"digits_then_letters"}, "12abc", 12},
+    {{"blanks_before"}, "  7", 7},
+    {{"letters_only"}, "abc", 0},
+    {{"negative"}, "-3", -3},
+    {{"exponent"}, "1e3", 1000},
+    {{"empty"}, "", 0},
+    {{"blank_between_digits"}, "1 2", 12},
+    {{"tab_and_line_end_before"}, "\t\n5", 5},
+    {{"two_points"}, "1.5.2", 1.5},
+    {{"point_first"}, ".5", 0.5},
+    {{"exponent_without_digits"}, "1e", 1},
+    {{"negative_exponent"}, "1e-2", 0.01},
+    {{"sign_alone"}, "-", 0},
+    {{"plus_sign"}, "+4x", 4},
+    {{"comma"}, "12,5", 12},
 };
 
 class VariantLeadingNumber : public testing::TestWithParam<LeadingNumberCase> {};
@@ -85,20 +85,20 @@ void PrintTo(const RoundCase& c, std::ostream* out)
 }
 
 const RoundCase kRoundings[] = {
-    {"two_and_a_half", 2.5, 2},
-    {"three_and_a_half", 3.5, 4},
-    {"minus_two_and_a_half", -2.5, -2},
-    {"a_half", 0.5, 0},
-    {"one_and_a_half", 1.5, 2},
-    {"just_below_two_and_a_half", 2.4999, 2},
-    {"int32_max", 2147483647.0, 2147483647},
-    {"int32_min", -2147483648.0, std::numeric_limits<qint32>::min()},
-    {"int32_min_less_a_half", -2147483648.5, std::numeric_limits<qint32>::min()},   // the even neighbour fits
-    {"int32_max_and_a_half", 2147483647.5, std::nullopt},                           // rounds up to 2^31
-    {"two_to_the_31", 2147483648.0, std::nullopt},
-    {"below_int32_min", -2147483649.0, std::nullopt},
-    {"nan", kNaN, std::nullopt},
-    {"infinity", kInfinity, std::nullopt},
+    {{"two_and_a_half"}, 2.5, 2},
+    {{"three_and_a_half"}, 3.5, 4},
+    {{"minus_two_and_a_half"}, -2.5, -2},
+    {{"a_half"}, 0.5, 0},
+    {{"one_and_a_half"}, 1.5, 2},
+    {{"just_below_two_and_a_half"}, 2.4999, 2},
+    {{"int32_max"}, 2147483647.0, 2147483647},
+    {{"int32_min"}, -2147483648.0, std::numeric_limits<qint32>::min()},
+    {{"int32_min_less_a_half"}, -2147483648.5, std::numeric_limits<qint32>::min()},   // the even neighbour fits
+    {{"int32_max_and_a_half"}, 2147483647.5, std::nullopt},                           // rounds up to 2^31
+    {{"two_to_the_31"}, 2147483648.0, std::nullopt},
+    {{"below_int32_min"}, -2147483649.0, std::nullopt},
+    {{"nan"}, kNaN, std::nullopt},
+    {{"infinity"}, kInfinity, std::nullopt},
 };
 
 class VariantRoundToInt32 : public testing::TestWithParam<RoundCase> {};
@@ -122,20 +122,20 @@ struct BooleanCase : NamedCase {
 };
 
 const BooleanCase kBooleans[] = {
-    {"integer_5", Variant(5), true},
-    {"integer_minus_1", Variant(-1), true},
-    {"integer_0", Variant(0), false},
-    {"text_True", Variant(QStringLiteral("True")), true},
-    {"text_true", Variant(QStringLiteral("true")), true},
-    {"text_False", Variant(QStringLiteral("False")), false},
-    {"text_1", Variant(QStringLiteral("1")), true},
-    {"text_0", Variant(QStringLiteral("0")), false},
-    {"text_minus_1_with_blanks", Variant(QStringLiteral(" -1 ")), true},
-    {"text_x", Variant(QStringLiteral("x")), std::nullopt, ErrorNumber::TypeMismatch},
-    {"text_1x", Variant(QStringLiteral("1x")), std::nullopt, ErrorNumber::TypeMismatch},
-    {"empty_text", Variant(QString()), std::nullopt, ErrorNumber::TypeMismatch},
-    {"Empty", Variant(), false},
-    {"Null", Variant::Null(), std::nullopt, ErrorNumber::InvalidUseOfNull},
+    {{"integer_5"}, Variant(5), true},
+    {{"integer_minus_1"}, Variant(-1), true},
+    {{"integer_0"}, Variant(0), false},
+    {{"text_True"}, Variant(QStringLiteral("True")), true},
+    {{"text_true"}, Variant(QStringLiteral("true")), true},
+    {{"text_False"}, Variant(QStringLiteral("False")), false},
+    {{"text_1"}, Variant(QStringLiteral("1")), true},
+    {{"text_0"}, Variant(QStringLiteral("0")), false},
+    {{"text_minus_1_with_blanks"}, Variant(QStringLiteral(" -1 ")), true},
+    {{"text_x"}, Variant(QStringLiteral("x")), std::nullopt, ErrorNumber::TypeMismatch},
+    {{"text_1x"}, Variant(QStringLiteral("1x")), std::nullopt, ErrorNumber::TypeMismatch},
+    {{"empty_text"}, Variant(QString()), std::nullopt, ErrorNumber::TypeMismatch},
+    {{"Empty"}, Variant(), false},
+    {{"Null"}, Variant::Null(), std::nullopt, ErrorNumber::InvalidUseOfNull},
 };
 
 class VariantToBoolean : public testing::TestWithParam<BooleanCase> {};

@@ -66,19 +66,19 @@ struct CommandCase : NamedCase {
 const CommandCase kCommands[] = {
     // The save fails once it holds the write lock: its report comes after
     // the roll-back, with the step and lock type as before.
-    {"save_of_a_row_another_program_removed",
+    {{"save_of_a_row_another_program_removed"},
      [](BoxesWithoutLocks& t, FrmApplication& w) {
          t.RunOutside("DELETE FROM Config WHERE Id = 12");
          t.Click(w, kSaveButton);
      },
      {QStringLiteral("current record.\r\nAt line:130\r\n4")}},
-    {"save_the_engine_refuses",
+    {{"save_the_engine_refuses"},
      [](BoxesWithoutLocks& t, FrmApplication& w) {
          t.Refuse("UPDATE");
          t.Click(w, kSaveButton);
      },
      {QStringLiteral("\r\nAt line:215\r\n4")}},
-    {"save_of_a_new_row_the_engine_refuses",
+    {{"save_of_a_new_row_the_engine_refuses"},
      [](BoxesWithoutLocks& t, FrmApplication& w) {
          t.Refuse("INSERT");
          t.Click(w, kNewButton);
@@ -86,7 +86,7 @@ const CommandCase kCommands[] = {
          t.Click(w, kSaveButton);
      },
      {QStringLiteral("\r\nAt line:215\r\n4")}},
-    {"save_that_clears_the_other_defaults_the_engine_refuses",
+    {{"save_that_clears_the_other_defaults_the_engine_refuses"},
      [](BoxesWithoutLocks& t, FrmApplication& w) {
          t.RunOutside("UPDATE Config SET DefaultDb = 1 WHERE Id = 7");
          t.Refuse("UPDATE");
@@ -94,41 +94,41 @@ const CommandCase kCommands[] = {
          t.Click(w, kSaveButton);
      },
      {QStringLiteral("\r\nAt line:10\r\n4")}},
-    {"save_over_another_programs_change",
+    {{"save_over_another_programs_change"},
      [](BoxesWithoutLocks& t, FrmApplication& w) {
          t.RunOutside("UPDATE Config SET DataBase_Name = 'OtherDb' WHERE Id = 12");
          t.Click(w, kSaveButton);
      },
      {texts::kChangedElsewhere}},
-    {"save_written", [](BoxesWithoutLocks& t, FrmApplication& w) { t.Click(w, kSaveButton); },
+    {{"save_written"}, [](BoxesWithoutLocks& t, FrmApplication& w) { t.Click(w, kSaveButton); },
      {texts::kSavedExisting}},
-    {"save_of_a_new_row_written",
+    {{"save_of_a_new_row_written"},
      [](BoxesWithoutLocks& t, FrmApplication& w) {
          t.Click(w, kNewButton);
          t.FillNewRow(w);
          t.Click(w, kSaveButton);
      },
      {texts::kSavedNew}},
-    {"save_refused_by_the_check",
+    {{"save_refused_by_the_check"},
      [](BoxesWithoutLocks& t, FrmApplication& w) {
          w.txtCompany_name->clear();
          t.Click(w, kSaveButton);
      },
      {texts::kEnterCompany}},
-    {"delete_done",
+    {{"delete_done"},
      [](BoxesWithoutLocks& t, FrmApplication& w) {
          t.AnswerYes();
          t.Click(w, kDeleteButton);
      },
      {texts::kDeleteQuestion, texts::kDeleted}},
-    {"delete_of_the_last_row_refused",
+    {{"delete_of_the_last_row_refused"},
      [](BoxesWithoutLocks& t, FrmApplication& w) {
          t.RunOutside("DELETE FROM Config WHERE Id = 7");
          t.AnswerYes();
          t.Click(w, kDeleteButton);
      },
      {texts::kDeleteQuestion, texts::kDeleteRefused}},
-    {"delete_the_engine_refuses",
+    {{"delete_the_engine_refuses"},
      [](BoxesWithoutLocks& t, FrmApplication& w) {
          t.Refuse("DELETE");
          t.AnswerYes();

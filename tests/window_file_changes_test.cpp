@@ -92,18 +92,18 @@ const char kMalformed[] = "database disk image is malformed";
 const char kStored[] = "c";
 
 const FileChangeCase kFileChanges[] = {
-    {"rekeyed_then_save", RekeyFile, kSaveButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
-    {"rekeyed_then_new", RekeyFile, kNewButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
-    {"rekeyed_then_previous", RekeyFile, kPreviousButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
-    {"rekeyed_then_next", RekeyFile, kNextButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
-    {"rekeyed_then_delete", RekeyFile, kDeleteButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
-    {"damaged_then_save", DamageFile, kSaveButton, texts::kFileDamaged, false, kTyped, kMalformed},
-    {"damaged_then_next", DamageFile, kNextButton, texts::kFileDamaged, false, kTyped, kMalformed},
-    {"damaged_then_delete", DamageFile, kDeleteButton, texts::kFileDamaged, false, kTyped, kMalformed},
-    {"replaced_then_save", ReplaceFile, kSaveButton, texts::kFileReplaced, false, kTyped},
-    {"replaced_then_delete", ReplaceFile, kDeleteButton, texts::kFileReplaced, true, kStored},
-    {"removed_then_save", RemoveFile, kSaveButton, texts::kFileRemoved, false, kTyped},
-    {"removed_then_delete", RemoveFile, kDeleteButton, texts::kFileRemoved, true, kStored},
+    {{"rekeyed_then_save"}, RekeyFile, kSaveButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
+    {{"rekeyed_then_new"}, RekeyFile, kNewButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
+    {{"rekeyed_then_previous"}, RekeyFile, kPreviousButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
+    {{"rekeyed_then_next"}, RekeyFile, kNextButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
+    {{"rekeyed_then_delete"}, RekeyFile, kDeleteButton, texts::kFileKeyNoLongerOpens, false, kTyped, kNotADatabase},
+    {{"damaged_then_save"}, DamageFile, kSaveButton, texts::kFileDamaged, false, kTyped, kMalformed},
+    {{"damaged_then_next"}, DamageFile, kNextButton, texts::kFileDamaged, false, kTyped, kMalformed},
+    {{"damaged_then_delete"}, DamageFile, kDeleteButton, texts::kFileDamaged, false, kTyped, kMalformed},
+    {{"replaced_then_save"}, ReplaceFile, kSaveButton, texts::kFileReplaced, false, kTyped},
+    {{"replaced_then_delete"}, ReplaceFile, kDeleteButton, texts::kFileReplaced, true, kStored},
+    {{"removed_then_save"}, RemoveFile, kSaveButton, texts::kFileRemoved, false, kTyped},
+    {{"removed_then_delete"}, RemoveFile, kDeleteButton, texts::kFileRemoved, true, kStored},
 };
 
 class WindowFileChanges : public WindowFixture {
@@ -195,8 +195,8 @@ struct ExitCase : NamedCase {
 };
 
 const ExitCase kExits[] = {
-    {"rekeyed", RekeyFile, texts::kFileKeyNoLongerOpens},
-    {"damaged", DamageFile, texts::kFileDamaged},
+    {{"rekeyed"}, RekeyFile, texts::kFileKeyNoLongerOpens},
+    {{"damaged"}, DamageFile, texts::kFileDamaged},
 };
 
 class ExitMeetsTheFileChanged : public WindowFileChanges, public testing::WithParamInterface<ExitCase> {};

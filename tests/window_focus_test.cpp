@@ -139,23 +139,23 @@ struct SelectCase : NamedCase {
 };
 
 const SelectCase kSelectCases[] = {
-    {"txtCompany_name", &FrmApplication::txtCompany_name, Control<&FrmApplication::Toolbar1>,
+    {{"txtCompany_name"}, &FrmApplication::txtCompany_name, Control<&FrmApplication::Toolbar1>,
      Control<&FrmApplication::txtServer_Name>},
-    {"txtServer_Name", &FrmApplication::txtServer_Name, Control<&FrmApplication::txtCompany_name>,
+    {{"txtServer_Name"}, &FrmApplication::txtServer_Name, Control<&FrmApplication::txtCompany_name>,
      Control<&FrmApplication::txtDataBase_Name>},
-    {"txtDataBase_Name", &FrmApplication::txtDataBase_Name, Control<&FrmApplication::txtServer_Name>,
+    {{"txtDataBase_Name"}, &FrmApplication::txtDataBase_Name, Control<&FrmApplication::txtServer_Name>,
      Control<&FrmApplication::chkDefaultDb>},
-    {"txtUser_Name", &FrmApplication::txtUser_Name, Control<&FrmApplication::chkDefaultDb>,
+    {{"txtUser_Name"}, &FrmApplication::txtUser_Name, Control<&FrmApplication::chkDefaultDb>,
      Control<&FrmApplication::txtUser_Password>},
-    {"txtUser_Password", &FrmApplication::txtUser_Password, Control<&FrmApplication::txtUser_Name>,
+    {{"txtUser_Password"}, &FrmApplication::txtUser_Password, Control<&FrmApplication::txtUser_Name>,
      Control<&FrmApplication::Picture3>},
 };
 
 const WayIn kEveryWayIn[] = {
-    {"setFocus", FocusBy::SetFocus},
-    {"mouse_click", FocusBy::MouseClick},
-    {"Tab", FocusBy::Tab},
-    {"Shift_Tab", FocusBy::Backtab},
+    {{"setFocus"}, FocusBy::SetFocus},
+    {{"mouse_click"}, FocusBy::MouseClick},
+    {{"Tab"}, FocusBy::Tab},
+    {{"Shift_Tab"}, FocusBy::Backtab},
 };
 
 class WindowFocusSelect : public WindowFocus,
@@ -242,7 +242,7 @@ struct LayoutCase : NamedCase {
 };
 
 const LayoutCase kLayoutCases[] = {
-    {"us_english_and_persian",
+    {{"us_english_and_persian"},
      {kUsEnglish, kPersian},
      0,
      {{&FrmApplication::txtCompany_name, kPersian, 1},
@@ -255,11 +255,11 @@ const LayoutCase kLayoutCases[] = {
       {&FrmApplication::txtCompany_name, kPersian, 3},
       {&FrmApplication::txtUser_Password, kUsEnglish, 4},
       {&FrmApplication::txtServer_Name, kUsEnglish, 4}}},
-    {"persian_active_at_first",
+    {{"persian_active_at_first"},
      {kUsEnglish, kPersian},
      1,
      {{&FrmApplication::txtCompany_name, kPersian, 0}, {&FrmApplication::txtUser_Name, kUsEnglish, 1}}},
-    {"only_us_english_the_company_box_steps_onto_the_same_layout",
+    {{"only_us_english_the_company_box_steps_onto_the_same_layout"},
      {kUsEnglish},
      0,
      {{&FrmApplication::txtCompany_name, kUsEnglish, 1},
@@ -270,7 +270,7 @@ const LayoutCase kLayoutCases[] = {
       {&FrmApplication::txtCompany_name, kUsEnglish, 3}}},
     // One step back each time: the company box lands on German, and a
     // Latin box steps twice to get back to US English.
-    {"three_layouts",
+    {{"three_layouts"},
      {kUsEnglish, kPersian, kGerman},
      0,
      {{&FrmApplication::txtCompany_name, kGerman, 1},
@@ -278,14 +278,14 @@ const LayoutCase kLayoutCases[] = {
       {&FrmApplication::txtDataBase_Name, kUsEnglish, 3},
       {&FrmApplication::txtUser_Name, kUsEnglish, 3},
       {&FrmApplication::txtCompany_name, kGerman, 4}}},
-    {"uk_english_is_not_us_english",
+    {{"uk_english_is_not_us_english"},
      {kUkEnglish, kUsEnglish},
      0,
      {{&FrmApplication::txtCompany_name, kUkEnglish, 0},
       {&FrmApplication::txtServer_Name, kUsEnglish, 1},
       {&FrmApplication::txtCompany_name, kUkEnglish, 2},
       {&FrmApplication::txtDataBase_Name, kUsEnglish, 3}}},
-    {"us_english_with_another_keyboard_is_not_us_english",
+    {{"us_english_with_another_keyboard_is_not_us_english"},
      {kUsDvorak, kPersian},
      0,
      {{&FrmApplication::txtCompany_name, kUsDvorak, 0},
@@ -293,7 +293,7 @@ const LayoutCase kLayoutCases[] = {
       {&FrmApplication::txtUser_Name, kUsDvorak, 2}}},
 };
 
-const WayIn kClickOrSetFocus[] = {{"setFocus", FocusBy::SetFocus}, {"mouse_click", FocusBy::MouseClick}};
+const WayIn kClickOrSetFocus[] = {{{"setFocus"}, FocusBy::SetFocus}, {{"mouse_click"}, FocusBy::MouseClick}};
 
 class WindowFocusLayout : public WindowFocus,
                           public testing::WithParamInterface<std::tuple<WayIn, LayoutCase>> {};

@@ -142,9 +142,9 @@ struct FontCase : NamedCase {
 };
 
 const FontCase kFonts[] = {
-    {"window_font", WindowFont},
-    {"box_font", BoxFont},
-    {"title_font", TitleFont},
+    {{"window_font"}, WindowFont},
+    {{"box_font"}, BoxFont},
+    {{"title_font"}, TitleFont},
 };
 
 class LettersJoin : public WindowFonts, public testing::WithParamInterface<FontCase> {};
@@ -170,9 +170,9 @@ struct ResolvedCase : NamedCase {
 };
 
 const ResolvedCase kResolved[] = {
-    {"window_font", WindowFont, false},
-    {"box_font", BoxFont, true},
-    {"title_font", TitleFont, true},
+    {{"window_font"}, WindowFont, false},
+    {{"box_font"}, BoxFont, true},
+    {{"title_font"}, TitleFont, true},
 };
 
 class FontResolves : public WindowFonts, public testing::WithParamInterface<ResolvedCase> {};

@@ -68,11 +68,11 @@ struct Chord : NamedCase {
 };
 
 const Chord kAnyModifiers[] = {
-    {"none", Qt::NoModifier},
-    {"shift", Qt::ShiftModifier},
-    {"ctrl", Qt::ControlModifier},
-    {"alt", Qt::AltModifier},
-    {"ctrl_shift_alt", Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier},
+    {{"none"}, Qt::NoModifier},
+    {{"shift"}, Qt::ShiftModifier},
+    {{"ctrl"}, Qt::ControlModifier},
+    {{"alt"}, Qt::AltModifier},
+    {{"ctrl_shift_alt"}, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier},
 };
 
 class WindowKeysF4 : public WindowKeys, public testing::WithParamInterface<Chord> {};
@@ -121,12 +121,12 @@ struct BoxOpenCase : NamedCase {
 };
 
 const BoxOpenCase kBoxOpenCases[] = {
-    {"key_released",
+    {{"key_released"},
      [](FrmApplication&, QLineEdit&) { QTest::keyRelease(QApplication::focusWidget(), Qt::Key_F3); }},
-    {"another_key_pressed_and_released",
+    {{"another_key_pressed_and_released"},
      [](FrmApplication&, QLineEdit&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift); }},
-    {"focus_moved", [](FrmApplication& w, QLineEdit&) { w.txtUser_Name->setFocus(Qt::OtherFocusReason); }},
-    {"second_window_shown",
+    {{"focus_moved"}, [](FrmApplication& w, QLineEdit&) { w.txtUser_Name->setFocus(Qt::OtherFocusReason); }},
+    {{"second_window_shown"},
      [](FrmApplication&, QLineEdit& otherLine) {
          otherLine.window()->show();
          QTest::keyClick(&otherLine, Qt::Key_A);
@@ -189,10 +189,10 @@ struct KeyCase : NamedCase {
 };
 
 const KeyCase kOtherKeys[] = {
-    {"F6", Qt::Key_F6, Qt::NoModifier},   {"F1", Qt::Key_F1, Qt::NoModifier},
-    {"F7", Qt::Key_F7, Qt::NoModifier},   {"ctrl_F6", Qt::Key_F6, Qt::ControlModifier},
-    {"Tab", Qt::Key_Tab, Qt::NoModifier}, {"ctrl_E", Qt::Key_E, Qt::ControlModifier},
-    {"Delete", Qt::Key_Delete, Qt::NoModifier},
+    {{"F6"}, Qt::Key_F6, Qt::NoModifier},   {{"F1"}, Qt::Key_F1, Qt::NoModifier},
+    {{"F7"}, Qt::Key_F7, Qt::NoModifier},   {{"ctrl_F6"}, Qt::Key_F6, Qt::ControlModifier},
+    {{"Tab"}, Qt::Key_Tab, Qt::NoModifier}, {{"ctrl_E"}, Qt::Key_E, Qt::ControlModifier},
+    {{"Delete"}, Qt::Key_Delete, Qt::NoModifier},
 };
 
 class WindowKeysOther : public WindowKeys, public testing::WithParamInterface<KeyCase> {};
@@ -265,8 +265,8 @@ TEST_F(WindowKeys, EnterMovesAlongTheTabOrderAndWraps)
 }
 
 const Chord kCtrlD[] = {
-    {"ctrl", Qt::ControlModifier},
-    {"ctrl_shift", Qt::ControlModifier | Qt::ShiftModifier},
+    {{"ctrl"}, Qt::ControlModifier},
+    {{"ctrl_shift"}, Qt::ControlModifier | Qt::ShiftModifier},
 };
 
 class WindowKeysCtrlD : public WindowKeys, public testing::WithParamInterface<Chord> {};
@@ -296,11 +296,11 @@ TEST_F(WindowKeys, CtrlDAnsweredYesDeletesOnce)
 }
 
 const Chord kNotCtrlD[] = {
-    {"ctrl_alt", Qt::ControlModifier | Qt::AltModifier},
-    {"ctrl_meta", Qt::ControlModifier | Qt::MetaModifier},
-    {"alt", Qt::AltModifier},
-    {"shift", Qt::ShiftModifier},
-    {"none", Qt::NoModifier},
+    {{"ctrl_alt"}, Qt::ControlModifier | Qt::AltModifier},
+    {{"ctrl_meta"}, Qt::ControlModifier | Qt::MetaModifier},
+    {{"alt"}, Qt::AltModifier},
+    {{"shift"}, Qt::ShiftModifier},
+    {{"none"}, Qt::NoModifier},
 };
 
 class WindowKeysNotCtrlD : public WindowKeys, public testing::WithParamInterface<Chord> {};
@@ -333,9 +333,9 @@ struct CtrlAltCase : NamedCase {
 };
 
 const CtrlAltCase kCtrlAltCases[] = {
-    {"alt_reported_with_ctrl_and_alt", Qt::ControlModifier | Qt::AltModifier, false},
-    {"ctrl_down_then_alt_with_ctrl_and_alt", Qt::ControlModifier | Qt::AltModifier, true},
-    {"ctrl_down_then_alt_with_ctrl_only", Qt::ControlModifier, true},
+    {{"alt_reported_with_ctrl_and_alt"}, Qt::ControlModifier | Qt::AltModifier, false},
+    {{"ctrl_down_then_alt_with_ctrl_and_alt"}, Qt::ControlModifier | Qt::AltModifier, true},
+    {{"ctrl_down_then_alt_with_ctrl_only"}, Qt::ControlModifier, true},
 };
 
 class WindowKeysCtrlAlt : public WindowKeys, public testing::WithParamInterface<CtrlAltCase> {};
@@ -365,14 +365,14 @@ TEST_P(WindowKeysCtrlAlt, CtrlAltStartsTheMainProgramAndEndsAtOnce)
 INSTANTIATE_TEST_SUITE_P(Window, WindowKeysCtrlAlt, testing::ValuesIn(kCtrlAltCases), CaseName());
 
 const KeyCase kOtherChordsWithAlt[] = {
-    {"alt_then_ctrl", Qt::Key_Control, Qt::AltModifier | Qt::ControlModifier},
-    {"alt_then_ctrl_reported_with_alt_only", Qt::Key_Control, Qt::AltModifier},
-    {"ctrl_shift_alt", Qt::Key_Alt, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier},
-    {"ctrl_shift_then_alt_without_alt", Qt::Key_Alt, Qt::ControlModifier | Qt::ShiftModifier},
-    {"ctrl_meta_alt", Qt::Key_Alt, Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier},
-    {"alt_alone", Qt::Key_Alt, Qt::AltModifier},
-    {"alt_alone_no_modifier", Qt::Key_Alt, Qt::NoModifier},
-    {"ctrl_alone", Qt::Key_Control, Qt::ControlModifier},
+    {{"alt_then_ctrl"}, Qt::Key_Control, Qt::AltModifier | Qt::ControlModifier},
+    {{"alt_then_ctrl_reported_with_alt_only"}, Qt::Key_Control, Qt::AltModifier},
+    {{"ctrl_shift_alt"}, Qt::Key_Alt, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier},
+    {{"ctrl_shift_then_alt_without_alt"}, Qt::Key_Alt, Qt::ControlModifier | Qt::ShiftModifier},
+    {{"ctrl_meta_alt"}, Qt::Key_Alt, Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier},
+    {{"alt_alone"}, Qt::Key_Alt, Qt::AltModifier},
+    {{"alt_alone_no_modifier"}, Qt::Key_Alt, Qt::NoModifier},
+    {{"ctrl_alone"}, Qt::Key_Control, Qt::ControlModifier},
 };
 
 class WindowKeysOtherChords : public WindowKeys, public testing::WithParamInterface<KeyCase> {};
@@ -404,9 +404,9 @@ TEST_F(WindowKeys, MainProgramThatCannotStartEndsInTheErrorReport)
 }
 
 const KeyCase kKeysWhileALetterIsHeld[] = {
-    {"F4", Qt::Key_F4, Qt::NoModifier},
-    {"Return", Qt::Key_Return, Qt::NoModifier},
-    {"ctrl_D", Qt::Key_D, Qt::ControlModifier},
+    {{"F4"}, Qt::Key_F4, Qt::NoModifier},
+    {{"Return"}, Qt::Key_Return, Qt::NoModifier},
+    {{"ctrl_D"}, Qt::Key_D, Qt::ControlModifier},
 };
 
 class WindowKeysLetterHeld : public WindowKeys, public testing::WithParamInterface<KeyCase> {};

@@ -83,9 +83,9 @@ struct ServerCase : NamedCase {
 };
 
 const ServerCase kServerCases[] = {
-    {"spaces_around", QStringLiteral("  host1  "), QStringLiteral("host1")},
-    {"spaces_only", QStringLiteral("   "), QString()},
-    {"tab_is_content", QStringLiteral("\thost2 "), QStringLiteral("\thost2")},
+    {{"spaces_around"}, QStringLiteral("  host1  "), QStringLiteral("host1")},
+    {{"spaces_only"}, QStringLiteral("   "), QString()},
+    {{"tab_is_content"}, QStringLiteral("\thost2 "), QStringLiteral("\thost2")},
 };
 
 class WindowStartupServer : public WindowFixture, public testing::WithParamInterface<ServerCase> {};
@@ -108,9 +108,9 @@ struct FailureCase : NamedCase {
 };
 
 const FailureCase kFailureCases[] = {
-    {"missing_file", Spoil::MissingFile},
-    {"missing_data_folder", Spoil::MissingDataFolder},
-    {"wrong_database_password", Spoil::WrongPassword},
+    {{"missing_file"}, Spoil::MissingFile},
+    {{"missing_data_folder"}, Spoil::MissingDataFolder},
+    {{"wrong_database_password"}, Spoil::WrongPassword},
 };
 
 class WindowStartupFailure : public WindowFixture, public testing::WithParamInterface<FailureCase> {};

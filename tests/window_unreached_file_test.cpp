@@ -34,13 +34,13 @@ struct UnreachedCase : NamedCase {
 };
 
 const UnreachedCase kUnreached[] = {
-    {"missing_file", Reach::Missing},
-    {"read_only_file", Reach::ReadOnly},
-    {"file_without_read_permission", Reach::NotReadable},
-    {"folder_that_cannot_be_entered", Reach::FolderNotEntered},
-    {"outside_the_settings_folders_group", Reach::OutsideTheFoldersGroup},
-    {"outside_the_settings_folders_group_an_account", Reach::OutsideTheFoldersGroup, "nobody"},
-    {"outside_the_settings_files_group", Reach::OutsideTheFilesGroup},
+    {{"missing_file"}, Reach::Missing},
+    {{"read_only_file"}, Reach::ReadOnly},
+    {{"file_without_read_permission"}, Reach::NotReadable},
+    {{"folder_that_cannot_be_entered"}, Reach::FolderNotEntered},
+    {{"outside_the_settings_folders_group"}, Reach::OutsideTheFoldersGroup},
+    {{"outside_the_settings_folders_group_an_account"}, Reach::OutsideTheFoldersGroup, "nobody"},
+    {{"outside_the_settings_files_group"}, Reach::OutsideTheFilesGroup},
 };
 
 bool OutsideAGroup(Reach reach)

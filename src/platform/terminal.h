@@ -36,7 +36,8 @@ public:
     ConsoleShowsUtf8& operator=(const ConsoleShowsUtf8&) = delete;
 
 private:
-    unsigned previous_ = 0;   // the code page to give back; 0: none
+    // The code page to give back; 0: none. Only the Windows source has one.
+    [[maybe_unused]] unsigned previous_ = 0;
 };
 
 // While one lives, standard output and error that lead nowhere write to the
@@ -52,7 +53,8 @@ public:
     AnswersToStartingConsole& operator=(const AnswersToStartingConsole&) = delete;
 
 private:
-    bool attached_ = false;
+    // Whether the console was attached here; only the Windows source attaches.
+    [[maybe_unused]] bool attached_ = false;
 };
 
 } // namespace quorlan

@@ -5,9 +5,11 @@
 # shows them, the postinst's first and later configures, and the tools run
 # from the unpacked tree.
 # Usage: package_test.sh BUILD_DIR VERSION FORTIFIED
-# FORTIFIED is "yes" for the build types a user installs; a debug or
-# sanitized build has no checked buffers to find (glibc needs optimisation
-# for them, AddressSanitizer checks the same calls itself).
+# FORTIFIED is "yes" for the build types a user installs, built by GCC; a
+# debug or sanitized build has no checked buffers to find (glibc needs
+# optimisation for them, AddressSanitizer checks the same calls itself), and
+# neither has clang's: the only calls the programs would have checked are
+# printf's, which glibc checks for GCC alone (they need __va_arg_pack).
 set -eu
 build=$1
 version=$2

@@ -147,21 +147,21 @@ TEST_P(OneKeyOneCommand, RunsOnceHoweverLongTheKeyIsHeld)
 }
 
 const HeldKeyCase kHeldKeys[] = {
-    {"F3_released_after_Return", "F3", Qt::Key_F3, false, false, Release::AfterBoxClosed, Close::ByReturn,
+    {{"F3_released_after_Return"}, "F3", Qt::Key_F3, false, false, Release::AfterBoxClosed, Close::ByReturn,
      {texts::kSavedExisting}, {QStringLiteral("update 12")}},
-    {"F3_released_before_Return", "F3", Qt::Key_F3, false, false, Release::WhileBoxOpen, Close::ByReturn,
+    {{"F3_released_before_Return"}, "F3", Qt::Key_F3, false, false, Release::WhileBoxOpen, Close::ByReturn,
      {texts::kSavedExisting}, {QStringLiteral("update 12")}},
-    {"F3_released_after_click", "F3", Qt::Key_F3, false, false, Release::AfterBoxClosed, Close::ByMouse,
+    {{"F3_released_after_click"}, "F3", Qt::Key_F3, false, false, Release::AfterBoxClosed, Close::ByMouse,
      {texts::kSavedExisting}, {QStringLiteral("update 12")}},
-    {"F3_released_before_click", "F3", Qt::Key_F3, false, false, Release::WhileBoxOpen, Close::ByMouse,
+    {{"F3_released_before_click"}, "F3", Qt::Key_F3, false, false, Release::WhileBoxOpen, Close::ByMouse,
      {texts::kSavedExisting}, {QStringLiteral("update 12")}},
-    {"F3_after_F2_validation_released_after_Escape", "F3", Qt::Key_F3, false, true, Release::AfterBoxClosed, Close::ByEscape,
+    {{"F3_after_F2_validation_released_after_Escape"}, "F3", Qt::Key_F3, false, true, Release::AfterBoxClosed, Close::ByEscape,
      {texts::kEnterCompany}, {}},
-    {"F3_after_F2_validation_released_before_click", "F3", Qt::Key_F3, false, true, Release::WhileBoxOpen, Close::ByMouse,
+    {{"F3_after_F2_validation_released_before_click"}, "F3", Qt::Key_F3, false, true, Release::WhileBoxOpen, Close::ByMouse,
      {texts::kEnterCompany}, {}},
-    {"ctrl_D_yes_by_Return_released_after", "d", Qt::Key_D, true, false, Release::AfterBoxClosed, Close::ByReturn,
+    {{"ctrl_D_yes_by_Return_released_after"}, "d", Qt::Key_D, true, false, Release::AfterBoxClosed, Close::ByReturn,
      {texts::kDeleteQuestion, texts::kDeleted}, {QStringLiteral("delete 12")}},
-    {"ctrl_D_no_by_Escape_released_before", "d", Qt::Key_D, true, false, Release::WhileBoxOpen, Close::ByEscape,
+    {{"ctrl_D_no_by_Escape_released_before"}, "d", Qt::Key_D, true, false, Release::WhileBoxOpen, Close::ByEscape,
      {texts::kDeleteQuestion}, {}},
 };
 

@@ -183,10 +183,10 @@ struct ChosenLayoutCase : NamedCase {
 };
 
 const ChosenLayoutCase kChosenLayoutCases[] = {
-    {"persian_chosen_server_box", 1, &FrmApplication::txtServer_Name, 0},
-    {"persian_chosen_company_box", 1, &FrmApplication::txtCompany_name, 1},
-    {"us_chosen_company_box", 0, &FrmApplication::txtCompany_name, 1},
-    {"us_chosen_user_box", 0, &FrmApplication::txtUser_Name, 0},
+    {{"persian_chosen_server_box"}, 1, &FrmApplication::txtServer_Name, 0},
+    {{"persian_chosen_company_box"}, 1, &FrmApplication::txtCompany_name, 1},
+    {{"us_chosen_company_box"}, 0, &FrmApplication::txtCompany_name, 1},
+    {{"us_chosen_user_box"}, 0, &FrmApplication::txtUser_Name, 0},
 };
 
 class WindowLayoutSwitchX11Chosen : public WindowLayoutSwitchX11,
