@@ -4,9 +4,11 @@
 # path point into it; Data points to a folder the package's users can write.
 if(WIN32)
   # The suite's own program folder: the prefix itself, with Data beside the
-  # programs.
-  install(TARGETS quorlan-settings quorlan-settings-db Harnwick RUNTIME DESTINATION .)
-  install(DIRECTORY ${QUORLAN_FONTS_DIR} DESTINATION .)
+  # programs; what goes there is cmake/windows_installation.cmake's.
+  install(TARGETS ${QUORLAN_WINDOWS_PROGRAM_TARGETS} RUNTIME DESTINATION .)
+  foreach(name IN LISTS QUORLAN_WINDOWS_FONT_NAMES)
+    install(FILES ${QUORLAN_FONTS_DIR}/${name} DESTINATION fonts)
+  endforeach()
   install(DIRECTORY DESTINATION Data)
   return()
 endif()
