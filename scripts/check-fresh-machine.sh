@@ -50,6 +50,8 @@ if [ ! -f "$bare" ]; then
   say "making a bare Debian $suite root from $mirror (once; kept in $cache)"
   staging=$(mktemp -d "$cache/.debootstrap-XXXXXX")
   debootstrap --variant=minbase "$suite" "$staging" "$mirror" >&2
+  # mktemp's folder is its owner's alone; a root folder is everyone's to enter.
+  chmod 0755 "$staging"
   tar -C "$staging" -cf "$bare.partial" .
   mv "$bare.partial" "$bare"
   rm -rf "$staging"
@@ -79,6 +81,8 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$root"
 tar -C "$root" -xf "$bare"
+# The test's ordinary users must reach the programs' libraries through /.
+chmod 0755 "$root"
 
 # The machine's archive settings (sources, keys, apt's options), so the root
 # reaches the same archive CI's machine does; nothing of its installed state.
