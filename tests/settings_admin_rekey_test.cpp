@@ -206,7 +206,7 @@ const RefusalCase kRefusals[] = {
          ASSERT_EQ(file.write(QByteArray(16, '\x5A')), 16);
          t.damaged = true;
      },
-     "The settings file's password was not changed: the engine stopped and left the file as it was, on the current "
+     "The settings file's password was not changed: SQLCipher stopped and left the file as it was, on the current "
      "password; try again, and if it fails again, a page that holds no rows is damaged or the disk is failing: restore "
      "the file from its copy in a development folder (see QUORLAN_DEVELOPMENT_FOLDERS) or from a backup"},
 };

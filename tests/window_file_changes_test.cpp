@@ -212,7 +212,8 @@ TEST_P(ExitMeetsTheFileChanged, TellsOnceAndLeavesWithoutACopy)
 
     ASSERT_EQ(boxes.shown.size(), 1u) << ShownTexts().join(u'|').toStdString();
     const ShownMessageBox& told = boxes.shown.front();
-    EXPECT_TRUE(told.text.startsWith(GetParam().said + QStringLiteral("\n\n") + texts::kFileFailureAftermath
+    // It says that the window closes now, not that the entries wait in it.
+    EXPECT_TRUE(told.text.startsWith(GetParam().said + QStringLiteral("\n\n") + texts::kFileFailureOnExit
                                      + QStringLiteral("\n\n")))
         << told.text.toStdString();
     EXPECT_EQ(told.icon, MsgIcon::Critical);

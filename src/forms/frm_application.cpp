@@ -106,7 +106,7 @@ void FrmApplication::Guarded(const std::function<void()>& body)
     }
 }
 
-void FrmApplication::TellFileFailure(const AppError& error)
+void FrmApplication::TellFileFailure(const AppError& error, AfterTheFailure after)
 {
     fileUntrusted_ = true;
     const QString& what = [&]() -> const QString& {
@@ -117,7 +117,9 @@ void FrmApplication::TellFileFailure(const AppError& error)
         default: return texts::kFileRemoved;
         }
     }();
-    const QString told = what + QStringLiteral("\n\n") + texts::kFileFailureAftermath;
+    const QString told = what + QStringLiteral("\n\n")
+                         + (after == AfterTheFailure::WindowCloses ? texts::kFileFailureOnExit
+                                                                   : texts::kFileFailureAftermath);
     services_.boxes.Show(this, state_.MsgTitle,
                          error.parts() ? WithFileAndEngine(told, *error.parts())
                                        : told + QStringLiteral("\n\n") + error.description(),

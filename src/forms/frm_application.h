@@ -127,7 +127,8 @@ private:
     // The file failed under the open window (another program changed its
     // password, damaged, replaced or removed it): says what happened and
     // what to do; the entries stay and no copy is made at the exit.
-    void TellFileFailure(const AppError& error);
+    enum class AfterTheFailure { WindowStays, WindowCloses };
+    void TellFileFailure(const AppError& error, AfterTheFailure after = AfterTheFailure::WindowStays);
 
     // Life (frm_application_lifecycle.cpp): unload and the copies made then.
     void Form_Unload();

@@ -27,7 +27,7 @@ void FrmApplication::Toolbar1_ButtonClick(ToolbarButton* button)
                 // window goes on to close, as it would have without it.
                 if (!exiting || !error.IsFileFailure() || !loaded_)
                     throw;
-                TellFileFailure(error);
+                TellFileFailure(error, AfterTheFailure::WindowCloses);
             }
         }
         if (key == u"new")

@@ -9,8 +9,11 @@
 
 namespace quorlan {
 
-// Not Qt's shortcuts (QAction): a key that matches one never reaches the
-// focused control, which must still get it once the command has run.
+// Not Qt's shortcuts (QAction), for three reasons: a key that matches one
+// never reaches the focused control, which must still get it once the
+// command has run; Ctrl then Alt, a chord of modifiers alone, cannot be a
+// shortcut; and Esc and F2 to F5 act whatever modifiers are held with them,
+// where a shortcut matches one set of modifiers exactly.
 bool FrmApplication::PreviewKeyPress(QObject* watched, QKeyEvent* key)
 {
     // A press is acted on where this window delivers it: to its control that

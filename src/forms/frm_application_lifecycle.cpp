@@ -3,6 +3,7 @@
 #include "binding/form_binding.h"
 #include "forms/global_state.h"
 #include "forms/ip_address_control.h"
+#include "platform/file_identity.h"
 #include "platform/file_replace.h"
 #include "store/blank_trimming.h"
 #include "store/open_ahead.h"
@@ -20,17 +21,6 @@
 namespace quorlan {
 
 namespace {
-
-bool IsSameFile(const QString& first, const QString& second)
-{
-    const QString a = QFileInfo(first).canonicalFilePath();
-    const QString b = QFileInfo(second).canonicalFilePath();
-#ifdef Q_OS_WIN
-    return !a.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
-#else
-    return !a.isEmpty() && a == b;
-#endif
-}
 
 bool IsReadOnly(const QFileInfo& file)
 {
@@ -135,7 +125,7 @@ void FrmApplication::CopyDataFileToProjects()
             continue;
         const QString target = QDir(folder).filePath(QStringLiteral("Vortaq.DLL"));
         const QFileInfo targetInfo(target);
-        if (IsSameFile(source, target) || IsReadOnly(targetInfo))
+        if (AreOneFile(source, target) || IsReadOnly(targetInfo))
             continue;
         ReplaceFileWhole(source, target);
     }

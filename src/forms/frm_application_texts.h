@@ -39,6 +39,10 @@ inline const QString kFileRemoved = QStringLiteral(
 inline const QString kFileFailureAftermath = QStringLiteral(
     u"اطلاعاتي که وارد کرده\u200Cايد هنوز در کادرها باقي است: پيش از بستن پنجره آن\u200Cها را يادداشت کنيد. با "
     u"بستن پنجره، فايل تنظيمات در پوشه\u200Cهاي توسعه کپي نخواهد شد.");
+// What follows when Exit's own read is the first to meet the failure: the
+// window closes as soon as the message is answered.
+inline const QString kFileFailureOnExit = QStringLiteral(
+    u"پنجره اکنون بسته مي\u200Cشود و اطلاعاتي که وارد کرده\u200Cايد ذخيره نمي\u200Cشود. فايل تنظيمات در پوشه\u200Cهاي توسعه کپي نخواهد شد.");
 // Before SQLCipher's own words, and before the file's path.
 inline const QString kEngineSaid = QStringLiteral(u"پيام موتور پايگاه داده: ");
 inline const QString kSettingsFileIs = QStringLiteral(u"فايل تنظيمات: ");

@@ -129,7 +129,7 @@ void Connection::Rekey(const QString& currentPassword, const QString& newPasswor
     // SQLCipher is a page it reads that no check reads (one free of rows) or
     // the disk itself.
     if (withCurrent == SQLITE_OK)
-        Refuse(QStringLiteral("The settings file's password was not changed: the engine stopped and left the file as "
+        Refuse(QStringLiteral("The settings file's password was not changed: SQLCipher stopped and left the file as "
                               "it was, on the current password; try again, and if it fails again, a page that holds no "
                               "rows is damaged or the disk is failing: restore the file from its copy in a development "
                               "folder (see QUORLAN_DEVELOPMENT_FOLDERS) or from a backup"),

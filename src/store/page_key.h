@@ -22,7 +22,8 @@ QByteArray RawKeyFor(sqlite3* db, const QString& filePath, QByteArrayView passwo
 
 // The file's first 16 bytes (fewer for a shorter file, none for one that
 // cannot be read): SQLCipher's salt, or a plain SQLite file's mark. Read
-// with the C library: no Qt object, so it serves on a thread of its own.
+// through a QFile of its own, so that it serves on the thread that opens the
+// file ahead of the window.
 QByteArray FileHeader(const QString& filePath);
 
 // Overwrites a secret held in memory (a password, a key, the bytes read
