@@ -10,7 +10,7 @@
 # QUORLAN_WINE_DISPLAY=1 lets it use the X server DISPLAY names.
 #
 # The fresh prefix is a copy of one prepared once per Wine version (its
-# files linked, not copied: Wine replaces what it changes, the registry
+# files hard-linked, not copied: Wine replaces what it changes, the registry
 # included). Wine gives the program no QT_* variable of the environment but
 # passes WINEQT_* on under the QT_ name, so each QT_ variable goes as WINEQT_.
 # The program's standard output comes back with Unix line ends, as CMake's
@@ -63,7 +63,10 @@ fi
 unset LC_ALL LANGUAGE
 locale=(env LOCPATH="$locale_dir" LANG=C LC_CTYPE=fa_IR.UTF-8 LC_MESSAGES=C)
 
-prefix=$(mktemp -d "${TMPDIR:-/tmp}/quorlan-wine-XXXXXX")
+# Beside the template, on its file system: a /tmp of its own (a tmpfs, as
+# many machines have) takes no hard link into the cache.
+mkdir -p "$templates/runs"
+prefix=$(mktemp -d "$templates/runs/XXXXXX")
 cleanup() {
   WINEPREFIX=$prefix "$wineserver" -k 2> /dev/null || true
   rm -rf "$prefix"
