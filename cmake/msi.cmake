@@ -4,13 +4,74 @@
 find_program(WIXL_EXECUTABLE wixl REQUIRED)
 set(QUORLAN_MSI_SOURCE ${PROJECT_SOURCE_DIR}/data/windows/quorlan-settings.wxs)
 set(QUORLAN_MSI ${PROJECT_BINARY_DIR}/quorlan-settings-${PROJECT_VERSION}-x64.msi)
+
+# Authenticode signatures on the shipped programs and on the package, when
+# the build is given the organisation's certificate and private key: PEM
+# files named by QUORLAN_SIGN_CERT and QUORLAN_SIGN_KEY in the environment
+# of the configure (never kept in the sources), with QUORLAN_SIGN_TIMESTAMP_URL
+# naming a time-stamping server if wanted. Without them nothing is signed.
+set(QUORLAN_SIGN_CERT "$ENV{QUORLAN_SIGN_CERT}")
+set(QUORLAN_SIGN_KEY "$ENV{QUORLAN_SIGN_KEY}")
+set(QUORLAN_SIGN_FILE ${PROJECT_SOURCE_DIR}/cmake/sign_file.cmake)
+if(QUORLAN_SIGN_CERT OR QUORLAN_SIGN_KEY)
+  if(NOT EXISTS "${QUORLAN_SIGN_CERT}" OR NOT EXISTS "${QUORLAN_SIGN_KEY}")
+    message(FATAL_ERROR "Signing needs both QUORLAN_SIGN_CERT and QUORLAN_SIGN_KEY naming PEM files")
+  endif()
+  find_program(OSSLSIGNCODE_EXECUTABLE osslsigncode REQUIRED)
+  set(quorlan_sign ${CMAKE_COMMAND} -DCERT=${QUORLAN_SIGN_CERT} -DKEY=${QUORLAN_SIGN_KEY}
+    "-DTIMESTAMP_URL=$ENV{QUORLAN_SIGN_TIMESTAMP_URL}")
+  message(STATUS "The programs and the package are signed with ${QUORLAN_SIGN_CERT}")
+endif()
+# quorlan_make_signed(VAR FROM TO): the command that makes TO of FROM, signed
+# or, when the build does not sign, moved.
+function(quorlan_make_signed var from to)
+  if(quorlan_sign)
+    set(${var} COMMAND ${quorlan_sign} -DIN=${from} -DOUT=${to} -P ${QUORLAN_SIGN_FILE}
+      COMMAND ${CMAKE_COMMAND} -E rm ${from} PARENT_SCOPE)
+  else()
+    set(${var} COMMAND ${CMAKE_COMMAND} -E rename ${from} ${to} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The programs as the package ships them, in shipped/: without their
+# debugging information and symbols (two thirds of the window's file, and
+# memory the window holds under Wine), which stay in shipped/.debug/ as
+# Debian keeps a package's in its -dbgsym. Each program names its file
+# there (.gnu_debuglink), where gdb looks for it.
+set(QUORLAN_SHIPPED_DIR ${PROJECT_BINARY_DIR}/shipped)
+set(QUORLAN_SHIPPED_PROGRAMS)
+foreach(program quorlan-settings quorlan-settings-db)
+  set(shipped ${QUORLAN_SHIPPED_DIR}/${program}.exe)
+  set(stripped ${QUORLAN_SHIPPED_DIR}/${program}.exe.stripped)
+  set(debug ${QUORLAN_SHIPPED_DIR}/.debug/${program}.exe.debug)
+  quorlan_make_signed(sign_step ${stripped} ${shipped})
+  add_custom_command(OUTPUT ${shipped} ${debug}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${QUORLAN_SHIPPED_DIR}/.debug
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${program}> ${debug}
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=.debug/${program}.exe.debug
+      $<TARGET_FILE:${program}> ${stripped}
+    ${sign_step}
+    # The debugging link is found from the program's folder.
+    WORKING_DIRECTORY ${QUORLAN_SHIPPED_DIR}
+    DEPENDS ${program} ${QUORLAN_SIGN_FILE}
+    COMMENT "Shipping ${program}.exe"
+    VERBATIM)
+  list(APPEND QUORLAN_SHIPPED_PROGRAMS ${shipped})
+endforeach()
+
+file(RELATIVE_PATH quorlan_msi_fonts ${PROJECT_BINARY_DIR} ${QUORLAN_FONTS_DIR})
+file(RELATIVE_PATH quorlan_msi_icon ${PROJECT_BINARY_DIR} ${QUORLAN_WINDOWS_ICON})
+quorlan_make_signed(sign_step ${QUORLAN_MSI}.unsigned ${QUORLAN_MSI})
 add_custom_command(OUTPUT ${QUORLAN_MSI}
-  COMMAND ${WIXL_EXECUTABLE} --arch x64 -D Version=${PROJECT_VERSION} -D BinDir=. -D FontsDir=fonts
-    -o ${QUORLAN_MSI} ${QUORLAN_MSI_SOURCE}
+  COMMAND ${WIXL_EXECUTABLE} --arch x64 -D Version=${PROJECT_VERSION} -D BinDir=shipped
+    -D FontsDir=${quorlan_msi_fonts} -D IconFile=${quorlan_msi_icon}
+    -o ${QUORLAN_MSI}.unsigned ${QUORLAN_MSI_SOURCE}
+  ${sign_step}
   # wixl finds a Source by a path relative to the current folder (an
   # absolute one it does not find).
-  WORKING_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
-  DEPENDS ${QUORLAN_MSI_SOURCE} quorlan-settings quorlan-settings-db shipped_fonts ${quorlan_font_outputs}
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
+  DEPENDS ${QUORLAN_MSI_SOURCE} ${QUORLAN_SHIPPED_PROGRAMS} ${QUORLAN_WINDOWS_ICON} shipped_fonts
+    ${quorlan_font_outputs} ${QUORLAN_SIGN_FILE}
   COMMENT "Making the Windows Installer package"
   VERBATIM)
 add_custom_target(msi ALL DEPENDS ${QUORLAN_MSI})
