@@ -58,6 +58,7 @@ foreach(program quorlan-settings quorlan-settings-db)
     VERBATIM)
   list(APPEND QUORLAN_SHIPPED_PROGRAMS ${shipped})
 endforeach()
+add_custom_target(shipped_programs ALL DEPENDS ${QUORLAN_SHIPPED_PROGRAMS})
 
 file(RELATIVE_PATH quorlan_msi_fonts ${PROJECT_BINARY_DIR} ${QUORLAN_FONTS_DIR})
 file(RELATIVE_PATH quorlan_msi_icon ${PROJECT_BINARY_DIR} ${QUORLAN_WINDOWS_ICON})
@@ -75,6 +76,7 @@ add_custom_command(OUTPUT ${QUORLAN_MSI}
   COMMENT "Making the Windows Installer package"
   VERBATIM)
 add_custom_target(msi ALL DEPENDS ${QUORLAN_MSI})
+add_dependencies(msi shipped_programs)
 
 if(BUILD_TESTING)
   # Installed, upgraded and removed under Wine, in a prefix of its own.
