@@ -84,6 +84,20 @@ if(BUILD_TESTING)
   find_program(MSIINFO_EXECUTABLE msiinfo REQUIRED)
   add_test(NAME msi_installs_upgrades_and_uninstalls
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/msi_test.sh ${QUORLAN_WINE} ${WIXL_EXECUTABLE} ${MSIINFO_EXECUTABLE}
-      ${QUORLAN_MSI} ${PROJECT_VERSION} ${QUORLAN_MSI_SOURCE} $<TARGET_FILE_DIR:quorlan-settings> ${QUORLAN_FONTS_DIR})
+      ${QUORLAN_MSI} ${PROJECT_VERSION} ${QUORLAN_MSI_SOURCE} ${QUORLAN_SHIPPED_DIR} ${QUORLAN_FONTS_DIR}
+      ${QUORLAN_WINDOWS_ICON})
   set_tests_properties(msi_installs_upgrades_and_uninstalls PROPERTIES TIMEOUT 300)
+
+  # 18 MB: what the stripped programs and the faces pack to in wixl's
+  # cabinet (MSZIP, about 16.8 MB), with room to grow; with the debugging
+  # information the package was 35 MB.
+  add_test(NAME msi_ships_stripped_programs
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/shipped_programs_test.sh ${CMAKE_OBJDUMP}
+      ${QUORLAN_SHIPPED_DIR} ${QUORLAN_MSI} 18000000)
+  find_program(OPENSSL_PROGRAM openssl NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  find_program(OSSLSIGNCODE_EXECUTABLE osslsigncode REQUIRED)
+  add_test(NAME msi_and_programs_sign
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/signing_test.sh ${CMAKE_COMMAND} ${QUORLAN_SIGN_FILE}
+      ${OPENSSL_PROGRAM} ${OSSLSIGNCODE_EXECUTABLE} ${QUORLAN_SHIPPED_PROGRAMS} ${QUORLAN_MSI})
+  set_tests_properties(msi_ships_stripped_programs msi_and_programs_sign PROPERTIES TIMEOUT 120)
 endif()

@@ -6,7 +6,7 @@
 #
 # The build runs it on the shipped programs and the package (cmake/msi.cmake).
 find_program(OSSLSIGNCODE_EXECUTABLE osslsigncode REQUIRED)
-foreach(name IN CERT KEY)
+foreach(name IN ITEMS CERT KEY)
   if(NOT EXISTS "${${name}}")
     message(FATAL_ERROR "sign_file: no ${name} file '${${name}}'")
   endif()
