@@ -28,8 +28,6 @@ run() { "$wine" "$@" </dev/null; }
 msiexec() { run msiexec "$@" /qn; }
 uninstall_key() { echo "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1"; }
 registered() { run reg query "$(uninstall_key "$1")" >/dev/null 2>&1; }
-# A value of a registry key, as reg query prints it: NAME TYPE VALUE.
-registry_value() { run reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"; }
 property() { "$msiinfo" export "$1" Property | tr -d '\r' | sed -n "s/^$2\t//p"; }
 product_code() { property "$1" ProductCode; }
 
@@ -69,19 +67,23 @@ for program in quorlan-settings quorlan-settings-db; do
     [ "$answer" = "$program $version" ] || fail "the installed $program.exe --version says: $answer"
 done
 shortcut || fail "no Start-menu shortcut"
-# What Programs and Features shows: the contact, the help link, the folder,
-# the size, and the icon, kept by the installer in its own folder.
+# What Programs and Features shows: the contact, the help link, the folder
+# and the icon, kept by the installer in its own folder. (The size Windows
+# Installer works out itself from its costing; Wine writes 0.)
 code=$(product_code "$msi")
-entry=$(uninstall_key "$code")
-[ "$(registry_value "$entry" Contact)" = "Quorlan settings team <settings@quorlan.example>" ] || fail "the entry has no contact"
-[ "$(registry_value "$entry" HelpLink)" = "mailto:settings@quorlan.example" ] || fail "the entry has no help link"
-[ "$(registry_value "$entry" InstallLocation)" = 'C:\Program Files\Quorlan\' ] \
-    || fail "the entry's install location is '$(registry_value "$entry" InstallLocation)'"
+entry=$(run reg query "$(uninstall_key "$code")" | tr -d '\r')
+value() { echo "$entry" | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
+[ "$(value Contact)" = "Quorlan settings team <settings@quorlan.example>" ] || fail "the entry has no contact: $entry"
+[ "$(value HelpLink)" = "mailto:settings@quorlan.example" ] || fail "the entry has no help link: $entry"
+[ "$(value InstallLocation)" = 'C:\Program Files\Quorlan\' ] || fail "the entry's install location is '$(value InstallLocation)'"
+# The product's key under Installer\Products: its code packed, the first
+# three groups reversed, the last two with each byte's digits swapped.
 packed=$(echo "$code" | tr -d '{}' | awk -F- '{
     r = ""; for (i = 1; i <= 3; i++) { s = $i; t = ""; for (j = length(s); j > 0; j--) t = t substr(s, j, 1); r = r t }
     for (i = 4; i <= 5; i++) { s = $i; for (j = 1; j < length(s); j += 2) r = r substr(s, j + 1, 1) substr(s, j, 1) }
     print r }')
-product_icon=$(registry_value "HKLM\\Software\\Classes\\Installer\\Products\\$packed" ProductIcon)
+product_icon=$(run reg query "HKLM\\Software\\Classes\\Installer\\Products\\$packed" /v ProductIcon | tr -d '\r' \
+    | sed -n 's/^ *ProductIcon *REG_SZ *//p')
 [ -n "$product_icon" ] || fail "the product has no icon registered"
 cmp -s "$(run winepath -u "$product_icon" | tr -d '\r')" "$icon" || fail "the registered icon $product_icon is not the programs' icon"
 link=$(find "$drive_c/users" "$drive_c/ProgramData" -name 'Quorlan Settings.lnk' 2>/dev/null | head -n 1)
