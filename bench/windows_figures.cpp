@@ -30,10 +30,12 @@ public:
         RunToEnd(WineServerStart(prefix_, {"--persistent"}), 60s);
         RunToEnd(WineCommandStart(prefix_, {"wineboot", "--init"}), 300s);
     }
+    // A server that cannot be stopped is left to end with its last client
+    // gone: nothing may throw out of here.
     ~WineSession()
     {
-        ChildProcess stop(WineServerStart(prefix_, {"--kill"}));
         try {
+            ChildProcess stop(WineServerStart(prefix_, {"--kill"}));
             stop.Wait(60s);
         } catch (...) {
         }
