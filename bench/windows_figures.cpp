@@ -27,11 +27,12 @@ public:
         std::fprintf(stderr, "Making a Wine prefix\n");
         // The server first, which then serves the prefix's making too.
         std::filesystem::create_directories(prefix_);
-        RunToEnd(WineServerStart(prefix_, {"--persistent"}), 60s);
+        // Kept between the runs, and for a minute after the last client.
+        RunToEnd(WineServerStart(prefix_, {"--persistent=60"}), 60s);
         RunToEnd(WineCommandStart(prefix_, {"wineboot", "--init"}), 300s);
     }
-    // A server that cannot be stopped is left to end with its last client
-    // gone: nothing may throw out of here.
+    // A server that cannot be stopped here ends a minute after its last
+    // client: nothing may throw out of this.
     ~WineSession()
     {
         try {
