@@ -7,12 +7,15 @@
 // is doing to standard error.
 //
 // Usage: quorlan_frame_bench --bare-display NAME [--runs N] [--key-runs N] [--slow-runs N] [--figures LIST]
+//                             [--windows FOLDER]
 //   --bare-display the bare window's X server (":2")
 //   --runs N       runs of each figure (15)
 //   --key-runs N   runs of each key (25): a key takes a few milliseconds, which
 //                  a busy machine's scheduling shifts more than a start-up
 //   --slow-runs N  runs of the tool's figures on 1,000,000 rows (5)
 //   --figures      a comma-separated choice of startup, keys, tools, null, cold (all)
+//   --windows      instead, the Windows programs' start-up under Wine, of the
+//                  Windows build in FOLDER (build-windows), --runs times
 
 #include "frame_watch.h"
 #include "key_figures.h"
@@ -22,6 +25,7 @@
 #include "results.h"
 #include "startup_figures.h"
 #include "tool_figures.h"
+#include "windows_figures.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -48,6 +52,7 @@ constexpr long kColdRows = 1'000'000;
 
 struct Options {
     std::string bareDisplay;
+    std::string windowsBuild;
     int runs = 15;
     int keyRuns = 25;
     int slowRuns = 5;
@@ -73,6 +78,8 @@ Options ReadOptions(int argc, char** argv)
         const char* value = argv[++i];
         if (option == "--bare-display") {
             options.bareDisplay = value;
+        } else if (option == "--windows") {
+            options.windowsBuild = value;
         } else if (option == "--runs") {
             options.runs = Count(value);
         } else if (option == "--key-runs") {
@@ -129,6 +136,10 @@ void Say(const std::string& text)
 void Measure(const Options& options, const Displays& displays, const Places& places, Results& results,
              std::vector<std::string>& notes)
 {
+    if (!options.windowsBuild.empty()) {
+        MeasureWineStartUp(displays, places, options.windowsBuild, options.runs, results);
+        return;
+    }
     ProgramFolders folders(places);
     // One untimed start of each program: the first after a build fills the
     // font and library caches, which a user's every start finds filled.

@@ -138,13 +138,17 @@ std::optional<Frame> FrameWatch::NextFrame(XWindow window, Clock::time_point aft
     }
 }
 
-bool FrameWatch::WaitUntilQuiet(XWindow window, Clock::duration quiet, Clock::time_point deadline)
+bool FrameWatch::WaitUntilQuiet(XWindow window, Clock::duration quiet, Clock::time_point deadline,
+                                Clock::time_point* lastFrame)
 {
     Clock::time_point last = Clock::now();
     for (;;) {
         while (!frames_.empty()) {
-            if (frames_.front().window == window)
+            if (frames_.front().window == window) {
                 last = std::max(last, frames_.front().at);
+                if (lastFrame)
+                    *lastFrame = std::max(*lastFrame, frames_.front().at);
+            }
             frames_.pop_front();
         }
         const Clock::time_point now = Clock::now();

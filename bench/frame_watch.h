@@ -55,8 +55,10 @@ public:
     // the deadline.
     std::optional<Frame> NextFrame(XWindow window, Clock::time_point after, Clock::time_point deadline);
     // Waits until the window has had no drawing for `quiet`; false when the
-    // deadline comes first.
-    bool WaitUntilQuiet(XWindow window, Clock::duration quiet, Clock::time_point deadline);
+    // deadline comes first. `lastFrame`, when given, takes the moment of the
+    // last drawing read meanwhile (it is left as it was when there was none).
+    bool WaitUntilQuiet(XWindow window, Clock::duration quiet, Clock::time_point deadline,
+                        Clock::time_point* lastFrame = nullptr);
 
     // Gives the window the keyboard, as a window manager does.
     void Focus(XWindow window);

@@ -32,6 +32,29 @@ ChildStart OnDisplay(ChildStart start, const Places& places, const std::string& 
     return start;
 }
 
+// Debian's wine64 and its server, as scripts/wine-run.sh runs them: no
+// debugger for a crash, no Mono or Gecko to install.
+constexpr const char* kWine = "/usr/lib/wine/wine64";
+constexpr const char* kWineServer = "/usr/lib/wine/wineserver64";
+
+ChildStart InPrefix(ChildStart start, const std::string& prefix)
+{
+    start.environment.push_back("WINEPREFIX=" + prefix);
+    start.environment.emplace_back("WINEDEBUG=-all");
+    start.environment.emplace_back("WINEDLLOVERRIDES=mscoree,mshtml=;winedbg.exe=d");
+    return start;
+}
+
+ChildStart UnderWine(const Places& places, const std::string& prefix, const std::string& program,
+                     const std::string& display, const char* logName)
+{
+    ChildStart start;
+    start.arguments = {kWine, program};
+    start.environment.push_back("DISPLAY=" + display);
+    start.errorPath = places.scratch + "/" + logName;
+    return InPrefix(start, prefix);
+}
+
 } // namespace
 
 ChildStart WindowStart(const Places& places, const std::string& programFolder, const std::string& display)
@@ -72,6 +95,34 @@ ChildStart SqlcipherStart(const Places& places, const std::string& file, const s
     start.input = std::string("PRAGMA key = '") + kPassword + "';\n" + script;
     start.errorPath = places.scratch + "/sqlcipher.log";
     return start;
+}
+
+ChildStart WineWindowStart(const Places& places, const std::string& prefix, const std::string& program,
+                           const std::string& display)
+{
+    return WithDeployment(UnderWine(places, prefix, program, display, "wine-window.log"));
+}
+
+ChildStart WineBareWindowStart(const Places& places, const std::string& prefix, const std::string& program,
+                               const std::string& display)
+{
+    return UnderWine(places, prefix, program, display, "wine-bare-window.log");
+}
+
+ChildStart WineCommandStart(const std::string& prefix, const std::vector<std::string>& arguments)
+{
+    ChildStart start;
+    start.arguments = {kWine};
+    start.arguments.insert(start.arguments.end(), arguments.begin(), arguments.end());
+    return InPrefix(start, prefix);
+}
+
+ChildStart WineServerStart(const std::string& prefix, const std::vector<std::string>& arguments)
+{
+    ChildStart start;
+    start.arguments = {kWineServer};
+    start.arguments.insert(start.arguments.end(), arguments.begin(), arguments.end());
+    return InPrefix(start, prefix);
 }
 
 } // namespace quorlan::bench

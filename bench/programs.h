@@ -30,4 +30,16 @@ ChildStart ToolStart(const Places& places, const std::vector<std::string>& argum
 // given, stopping at the first error.
 ChildStart SqlcipherStart(const Places& places, const std::string& file, const std::string& script);
 
+// A Windows program under Debian's wine64 on the X display named, in the
+// Wine prefix given, whose wineserver is running; the settings window gets
+// the file's password as WindowStart gives it.
+ChildStart WineWindowStart(const Places& places, const std::string& prefix, const std::string& program,
+                           const std::string& display);
+ChildStart WineBareWindowStart(const Places& places, const std::string& prefix, const std::string& program,
+                               const std::string& display);
+// Wine's own commands in that prefix: a program of Wine's ("wineboot"),
+// and its server.
+ChildStart WineCommandStart(const std::string& prefix, const std::vector<std::string>& arguments);
+ChildStart WineServerStart(const std::string& prefix, const std::vector<std::string>& arguments);
+
 } // namespace quorlan::bench

@@ -3,6 +3,7 @@
 #include "key_figures.h"
 #include "startup_figures.h"
 #include "tool_figures.h"
+#include "windows_figures.h"
 
 #include <algorithm>
 
@@ -28,6 +29,9 @@ std::vector<Figure> Figures()
         {"F2 (New) key to frame", series::kNewKey, {series::kBareKey}, 1.5},
         {"window peak memory", series::kWindowMemory, {series::kFloorMemory}, 1.1},
         {"window peak memory, plain bare", series::kWindowMemory, {series::kBareMemory}, 0},
+        {"Windows: start-up to first frame", series::kWineWindowStartUp, {series::kWineBareStartUp}, 0},
+        {"Windows: start-up's last repaint", series::kWineWindowSettled, {series::kWineBareSettled}, 1.2},
+        {"Windows: window peak memory", series::kWineWindowMemory, {series::kWineBareMemory}, 1.15},
     };
     for (const std::string& command : ToolCommandNames()) {
         figures.push_back({"tool " + command + " time", series::ToolTime(command), {series::ReferenceTime(command)}, 1.3});

@@ -36,6 +36,14 @@ ShownWindow::ShownWindow(FrameWatch& watch, const ChildStart& start)
     startUp_ = frame->at - child_.StartedAt();
 }
 
+Clock::duration ShownWindow::Settled(Clock::duration quiet)
+{
+    Clock::time_point last = child_.StartedAt() + startUp_;
+    if (!watch_.WaitUntilQuiet(window_, quiet, Clock::now() + 10s, &last))
+        throw std::runtime_error(child_.Name() + " kept drawing for 10 s after its first frame");
+    return last - child_.StartedAt();
+}
+
 long ShownWindow::Close()
 {
     // Whatever follows the first frame unasked comes within this; a caret

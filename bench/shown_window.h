@@ -17,6 +17,10 @@ public:
 
     XWindow Window() const { return window_; }
     Clock::duration StartUp() const { return startUp_; }
+    // Waits until the window has drawn nothing for `quiet`: from the
+    // spawning to the last drawing before that, the start-up's last repaint
+    // (the first frame's moment when nothing followed it).
+    Clock::duration Settled(Clock::duration quiet);
 
     // Closes the window once it has drawn all it draws unasked, and waits
     // for the program's end, which must be a success; its peak memory, in

@@ -9,15 +9,27 @@
 # Options go to quorlan_frame_bench: --runs N, --key-runs N, --slow-runs N,
 # --figures startup,keys,tools,null,cold. With --steps first, the in-process
 # benchmarks run before it: the store's steps (quorlan_bench) and the
-# window's commands (quorlan_window_bench).
+# window's commands (quorlan_window_bench). With --windows first, instead,
+# the Windows programs' start-up under Wine (9 runs unless --runs says):
+# the shipped window of build-windows/ against the bare window made with
+# the same toolchain, built here as scripts/test-windows.sh builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 steps=false
-if [ "${1:-}" = "--steps" ]; then
-  steps=true
-  shift
-fi
+windows=false
+case "${1:-}" in
+  --steps) steps=true; shift ;;
+  --windows) windows=true; shift ;;
+esac
 bash scripts/setup.sh >&2
+if $windows; then
+  bash scripts/setup.sh --packages-only wine64 util-linux msitools wixl locales icoutils osslsigncode openssl >&2
+  QUORLAN_WINDOWS_TOOLCHAIN=$(bash scripts/windows-toolchain.sh)
+  export QUORLAN_WINDOWS_TOOLCHAIN
+  cmake --preset windows >&2
+  cmake --build --preset windows --target shipped_programs windows_bench_programs >&2
+  set -- --windows build-windows --runs 9 "$@"
+fi
 if $steps; then
   build/bin/quorlan_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
   build/bin/quorlan_window_bench --benchmark_repetitions=3 --benchmark_report_aggregates_only=true

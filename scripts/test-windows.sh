@@ -10,7 +10,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh --packages-only wine64 util-linux msitools wixl locales
+# icoutils joins the window's pictures into the programs' icon; osslsigncode
+# signs (and its test verifies) with openssl's test certificate.
+bash scripts/setup.sh --packages-only wine64 util-linux msitools wixl locales icoutils osslsigncode openssl
 jobs=${QUORLAN_JOBS:-$(nproc)}
 
 # The Debian side of the settings file moved between the systems, from the

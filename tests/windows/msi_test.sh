@@ -4,7 +4,9 @@
 # suite's own folder beside its main program, the installed programs, a
 # later version over it, the earlier one refused, and the silent uninstall,
 # which leaves Data with the settings file and the suite's Harnwick.exe.
-# Usage: msi_test.sh WINE WIXL MSIINFO MSI VERSION WXS BIN_DIR FONTS_DIR
+# The uninstall entry shows the window's icon, whom to ask and where the
+# programs are; the Start-menu shortcut has the icon.
+# Usage: msi_test.sh WINE WIXL MSIINFO MSI VERSION WXS SHIPPED_DIR FONTS_DIR ICON
 set -eu
 wine=$1
 wixl=$2
@@ -14,6 +16,7 @@ version=$5
 wxs=$6
 bin=$7
 fonts=$8
+icon=$9
 work=$(mktemp -d)
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
@@ -23,14 +26,25 @@ trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "msi test: $*" >&2; exit 1; }
 run() { "$wine" "$@" </dev/null; }
 msiexec() { run msiexec "$@" /qn; }
-registered() { run reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1" >/dev/null 2>&1; }
-product_code() { "$msiinfo" export "$1" Property | sed -n 's/^ProductCode\t\([^\r]*\)\r*$/\1/p'; }
+uninstall_key() { echo "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1"; }
+registered() { run reg query "$(uninstall_key "$1")" >/dev/null 2>&1; }
+property() { "$msiinfo" export "$1" Property | tr -d '\r' | sed -n "s/^$2\t//p"; }
+product_code() { property "$1" ProductCode; }
 
 # The package holds the window, the tool and the faces; never the stand-in
 # for the suite's main program, which must not replace or shadow the real one.
 files=$("$msiinfo" export "$msi" File | cut -f3 | tail -n +4 | sort | tr '\n' ' ')
 [ "$files" = "GPL-2.txt NotoSans-Bold.ttf NotoSans-Regular.ttf NotoSansArabic-Bold.ttf NotoSansArabic-Regular.ttf noto-copyright.txt quorlan-settings-db.exe quorlan-settings.exe titr-copyright.txt titr.ttf " ] \
     || fail "the package holds: $files"
+
+# The uninstall entry's icon is the programs' icon, and so is the shortcut's.
+[ "$(property "$msi" ARPPRODUCTICON)" = QuorlanSettings.ico ] || fail "ARPPRODUCTICON is not the icon"
+icons=$("$msiinfo" export "$msi" Icon | tail -n +4 | cut -f1 | tr '\n' ' ')
+[ "$icons" = "QuorlanSettings.ico " ] || fail "the Icon table holds: $icons"
+shortcut_icon=$("$msiinfo" export "$msi" Shortcut | tail -n +4 | cut -f9 | tr -d '\r')
+[ "$shortcut_icon" = QuorlanSettings.ico ] || fail "the shortcut's icon is '$shortcut_icon'"
+[ "$(property "$msi" ARPCONTACT)" = "Quorlan settings team <settings@quorlan.example>" ] || fail "no ARPCONTACT"
+[ "$(property "$msi" ARPHELPLINK)" = "mailto:settings@quorlan.example" ] || fail "no ARPHELPLINK"
 
 run wineboot -i >/dev/null 2>&1 || fail "no Wine prefix"
 drive_c=$WINEPREFIX/drive_c
@@ -53,6 +67,27 @@ for program in quorlan-settings quorlan-settings-db; do
     [ "$answer" = "$program $version" ] || fail "the installed $program.exe --version says: $answer"
 done
 shortcut || fail "no Start-menu shortcut"
+# What Programs and Features shows: the contact, the help link, the folder
+# and the icon, kept by the installer in its own folder. (The size Windows
+# Installer works out itself from its costing; Wine writes 0.)
+code=$(product_code "$msi")
+entry=$(run reg query "$(uninstall_key "$code")" | tr -d '\r')
+value() { echo "$entry" | sed -n "s/^ *$1 *REG_[A-Z_]* *//p"; }
+[ "$(value Contact)" = "Quorlan settings team <settings@quorlan.example>" ] || fail "the entry has no contact: $entry"
+[ "$(value HelpLink)" = "mailto:settings@quorlan.example" ] || fail "the entry has no help link: $entry"
+[ "$(value InstallLocation)" = 'C:\Program Files\Quorlan\' ] || fail "the entry's install location is '$(value InstallLocation)'"
+# The product's key under Installer\Products: its code packed, the first
+# three groups reversed, the last two with each byte's digits swapped.
+packed=$(echo "$code" | tr -d '{}' | awk -F- '{
+    r = ""; for (i = 1; i <= 3; i++) { s = $i; t = ""; for (j = length(s); j > 0; j--) t = t substr(s, j, 1); r = r t }
+    for (i = 4; i <= 5; i++) { s = $i; for (j = 1; j < length(s); j += 2) r = r substr(s, j + 1, 1) substr(s, j, 1) }
+    print r }')
+product_icon=$(run reg query "HKLM\\Software\\Classes\\Installer\\Products\\$packed" /v ProductIcon | tr -d '\r' \
+    | sed -n 's/^ *ProductIcon *REG_SZ *//p')
+[ -n "$product_icon" ] || fail "the product has no icon registered"
+cmp -s "$(run winepath -u "$product_icon" | tr -d '\r')" "$icon" || fail "the registered icon $product_icon is not the programs' icon"
+link=$(find "$drive_c/users" "$drive_c/ProgramData" -name 'Quorlan Settings.lnk' 2>/dev/null | head -n 1)
+tr -d '\000' < "$link" | grep -qF "$product_icon" || fail "the shortcut does not show the product's icon"
 msiexec /x "$package" || fail "uninstall from the default folder"
 left=$(cd "$default" && find . -mindepth 1 | tr '\n' ' ')
 [ -z "$left" ] || fail "the uninstall left $left"
@@ -76,7 +111,7 @@ cp "$suite/Data/Vortaq.DLL" "$work/Vortaq.DLL"
 later=$(echo "$version" | awk -F. '{ printf "%d.%d.%d", $1, $2, $3 + 1 }')
 # wixl finds a Source by a path relative to the current folder (an absolute one it does not find).
 (cd "$bin" && "$wixl" --arch x64 -D Version="$later" -D BinDir=. -D FontsDir="$(realpath --relative-to=. "$fonts")" \
-    -o "$work/later.msi" "$wxs") || fail "wixl for version $later"
+    -D IconFile="$(realpath --relative-to=. "$icon")" -o "$work/later.msi" "$wxs") || fail "wixl for version $later"
 earlier_code=$(product_code "$msi")
 later_code=$(product_code "$work/later.msi")
 registered "$earlier_code" || fail "version $version is not registered"
