@@ -4,6 +4,7 @@
 #include "forms/frm_application_texts.h"
 #include "forms/image_list.h"
 #include "forms/ip_address_control.h"
+#include "forms/plain_frame.h"
 #include "forms/still_frame.h"
 #include "forms/still_panel_style.h"
 #include "forms/toolbar.h"
@@ -22,6 +23,10 @@ namespace quorlan {
 namespace {
 
 const QColor kWindowColour(183, 202, 223);
+// The texts drawn on the window colour: the theme's would be white on it
+// under a dark or high-contrast palette. Black is also the light palettes'
+// own, so that they draw as before.
+const QColor kTextOnWindowColour(0, 0, 0);
 
 // Sizes are designed in twips; 15 twips make a logical pixel, so the window
 // has the same size on every screen.
@@ -35,10 +40,17 @@ void Place(QWidget* widget, int left, int top, int width, int height)
     widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
 }
 
-void PaintWith(QWidget* widget, const QColor& colour)
+// Paints the window colour beneath widget and its children, with the
+// colour of their texts fixed with it. Disabled texts (Previous and Next at
+// the ends of the table) keep the theme's, which tell them apart.
+void PaintWithWindowColour(QWidget* widget)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Window, kWindowColour);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, kTextOnWindowColour);
+        palette.setColor(group, QPalette::ButtonText, kTextOnWindowColour);
+    }
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -63,12 +75,12 @@ enum class FrameOf { TextBoxes, Panel };
 
 QGroupBox* MakeFrame(QWidget* parent, const char* name, FrameOf holding, int left, int top, int width, int height)
 {
-    QGroupBox* frame = holding == FrameOf::TextBoxes ? new StillFrame(parent) : new QGroupBox(parent);
+    QGroupBox* frame = holding == FrameOf::TextBoxes ? new StillFrame(parent) : new PlainFrame(parent);
     frame->setObjectName(QLatin1String(name));
     Place(frame, left, top, width, height);
     frame->setLayoutDirection(Qt::RightToLeft);
     frame->setFocusPolicy(Qt::NoFocus);
-    PaintWith(frame, kWindowColour);
+    PaintWithWindowColour(frame);
     return frame;
 }
 
@@ -106,7 +118,7 @@ void FrmApplication::BuildControls(std::vector<QIcon> toolbarPictures)
     setFont(WindowFont());
     setLayoutDirection(Qt::RightToLeft);
     setWindowIcon(WindowIcon());
-    PaintWith(this, kWindowColour);
+    PaintWithWindowColour(this);
 
     txtDataBase_Type = MakeTextBox(this, "txtDataBase_Type", QStringLiteral("DataBase_Type"), 240, 2175, 975, 360);
     txtDataBase_Type->setLayoutDirection(Qt::RightToLeft);
@@ -204,7 +216,7 @@ void FrmApplication::BuildControls(std::vector<QIcon> toolbarPictures)
     Label7->setFont(TitleFont());
     Label7->setAlignment(Qt::AlignCenter);
     Label7->setLayoutDirection(Qt::RightToLeft);
-    PaintWith(Label7, kWindowColour);
+    PaintWithWindowColour(Label7);
 
     struct ButtonDesign {
         const char* key;
