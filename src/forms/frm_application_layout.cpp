@@ -13,6 +13,8 @@
 #include "platform/window_title.h"
 #include "store/config_text_fields.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -97,6 +99,15 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute);
     label->setAutoFillBackground(false);
     return label;
+}
+
+// A top-level widget is a client area to Qt's accessibility, which screen
+// readers do not announce as a window when it opens.
+QAccessibleInterface* WindowAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String(FrmApplication::staticMetaObject.className()) || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
 }
 
 QString AccessibleCaption(const QString& caption)
@@ -235,6 +246,20 @@ void FrmApplication::BuildControls(std::vector<QIcon> toolbarPictures)
         Toolbar1->AddButton(QLatin1String(design.key), design.caption, QLatin1String(design.toolTip),
                             ImageList1->Picture(design.picture), QSize(Px(915), Px(540)), design.shown);
     connect(Toolbar1, &Toolbar::ButtonClick, this, &FrmApplication::Toolbar1_ButtonClick);
+
+    // The title bar stays empty: a screen reader and the desktop's list of
+    // windows name the window by its heading.
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory(WindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsWindow);
+    setAccessibleName(texts::kWindowTitleLabel);
+    setAccessibleDescription(texts::kWindowTitleLabel);
+    // The panel is a tab stop that shows nothing of its own: it is named as
+    // the toolbar it holds, with the keys of its buttons.
+    Picture3->setAccessibleName(texts::kToolbarName);
+    Picture3->setAccessibleDescription(Toolbar1->accessibleDescription());
 
     // A screen reader speaks each box by its label's caption.
     const std::pair<QLineEdit*, const QString*> spoken[] = {
