@@ -4,6 +4,7 @@
 #include "forms/frm_application_texts.h"
 #include "forms/image_list.h"
 #include "forms/ip_address_control.h"
+#include "forms/password_text_events.h"
 #include "forms/plain_frame.h"
 #include "forms/still_frame.h"
 #include "forms/still_panel_style.h"
@@ -162,6 +163,7 @@ void FrmApplication::BuildControls(std::vector<QIcon> toolbarPictures)
     txtUser_Password = MakeTextBox(Frame3, "txtUser_Password", QStringLiteral("User_Password"), 120, 240, 2175, 375);
     SetMaxLength(txtUser_Password, kUserPasswordField.longestInput);
     txtUser_Password->setEchoMode(QLineEdit::Password);
+    MaskPasswordTextEvents();
     txtUser_Password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     txtUser_Password->setAttribute(Qt::WA_InputMethodEnabled, false);
     SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
