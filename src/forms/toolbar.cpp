@@ -15,6 +15,8 @@ namespace quorlan {
 
 namespace {
 
+// Qt knows its own QToolBar as a toolbar and any other widget as a plain
+// client area, which a screen reader does not name as a toolbar.
 QAccessibleInterface* ToolbarAccessible(const QString& className, QObject* object)
 {
     if (className != QLatin1String(Toolbar::staticMetaObject.className()) || !object->isWidgetType())

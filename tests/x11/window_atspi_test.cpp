@@ -6,6 +6,7 @@
 #include "forms/frm_application_texts.h"
 
 #include <QAccessible>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -180,6 +181,25 @@ const Paging kPaging[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowPagingOnTheAccessibilityBus, testing::ValuesIn(kPaging), CaseName());
+
+// The focused check box tells its state again where the row shown keeps it.
+TEST_F(WindowOnTheAccessibilityBus, TheFocusedCheckBoxsUnchangedStateIsHeard)
+{
+    QCheckBox& box = *window->chkDefaultDb;
+    box.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box.hasFocus(); }));
+    WaitForEverythingSent();
+    XInput input;
+    input.Tap("F4");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state.CurrentId == 2; }));
+    ASSERT_FALSE(box.isChecked());
+    const auto heard = reader.WaitFor([&](const QStringList& line) {
+        return line.value(0) == QLatin1String("event") && line.value(1) == QLatin1String("object:state-changed:checked")
+               && line.value(3) == texts::kDefaultCaption;
+    });
+    ASSERT_TRUE(heard);
+    EXPECT_EQ(heard->value(4), QStringLiteral("0"));
+}
 
 } // namespace
 } // namespace quorlan::test_support
