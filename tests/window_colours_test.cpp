@@ -73,6 +73,8 @@ struct Theme : NamedCase {
 };
 
 const Theme kThemes[] = {
+    // Fusion's own light palette.
+    {{"light"}, {239, 239, 239}, {0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {239, 239, 239}, {0, 0, 0}, {190, 190, 190}},
     // Adwaita-Dark, as qt6ct and GTK's Adwaita:dark give it.
     {{"adwaita_dark"}, {53, 53, 53}, {238, 238, 236}, {45, 45, 45}, {238, 238, 236}, {53, 53, 53},
      {238, 238, 236}, {145, 145, 144}},
