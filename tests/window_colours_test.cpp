@@ -2,6 +2,7 @@
 
 #include "forms/toolbar.h"
 #include "support/application_state_guard.h"
+#include "support/frame_inside.h"
 #include "support/named_case.h"
 #include "support/shipped_fonts.h"
 
@@ -192,22 +193,9 @@ TEST_P(WindowColoursUnderATheme, FramesInsidesAreTheWindowColour)
     FrmApplication& w = StartShown();
     for (QGroupBox* frame : {w.Frame2, w.Frame3, w.Frame1}) {
         SCOPED_TRACE(frame->objectName().toStdString());
-        const QImage picture = frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRect inside = frame->contentsRect();
-        int seen = 0;
-        int others = 0;
-        for (int y = inside.top(); y <= inside.bottom(); ++y) {
-            for (int x = inside.left(); x <= inside.right(); ++x) {
-                QWidget* child = frame->childAt(x, y);
-                if (child && child != frame)
-                    continue;
-                ++seen;
-                if (QColor(picture.pixel(x, y)).name() != kWindowColour.name())
-                    ++others;
-            }
-        }
-        EXPECT_GT(seen, 0);
-        EXPECT_EQ(others, 0) << "of " << seen << " pixels";
+        const FrameInside drawn = DrawnInside(*frame, kWindowColour);
+        EXPECT_GT(drawn.seen, 0);
+        EXPECT_EQ(drawn.others, 0) << "of " << drawn.seen << " pixels";
     }
 }
 
