@@ -11,6 +11,7 @@ packages=(
   libx11-dev libxtst-dev libxdamage-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-xkb-utils x11-utils xkb-data
+  dbus at-spi2-core libatspi2.0-dev
   dpkg-dev file desktop-file-utils appstream jq lintian man-db
   fonts-farsiweb fonts-noto-core
 )

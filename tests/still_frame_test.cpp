@@ -1,3 +1,4 @@
+#include "forms/plain_frame.h"
 #include "forms/still_frame.h"
 #include "support/frame_with_a_box.h"
 #include "support/named_case.h"
@@ -42,12 +43,12 @@ QLineEdit* Design(QGroupBox& frame, QStyle& style, int left)
     return DesignFrameWithABox(frame, left, QStringLiteral("box"));
 }
 
-// The same frame twice in one window, side by side: Qt's own and
-// the one that keeps its picture.
+// The same frame twice in one window, side by side: one drawn at every
+// repaint and the one that keeps its picture.
 struct Frames {
     CountingStyle style;
     QWidget window;
-    QGroupBox* plain = new QGroupBox(&window);
+    PlainFrame* plain = new PlainFrame(&window);
     StillFrame* still = new StillFrame(&window);
     QLineEdit* plainBox = Design(*plain, style, 0);
     QLineEdit* stillBox = Design(*still, style, 500);
@@ -102,7 +103,7 @@ TEST(StillFrame, BoxRepaintCopiesThePictureInsteadOfDrawingTheFrame)
         box->setText(QStringLiteral("another text"));
         box->repaint();
     }
-    EXPECT_GT(frames.style.drawn[frames.plain], plainBefore) << "the toolkit's frame was not drawn beneath its box";
+    EXPECT_GT(frames.style.drawn[frames.plain], plainBefore) << "the plain frame was not drawn beneath its box";
     EXPECT_EQ(frames.style.drawn[frames.still], stillBefore) << "the frame was drawn again beneath its box";
     frames.ExpectSameLook();
 }

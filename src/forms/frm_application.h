@@ -160,6 +160,15 @@ private:
     void PreviewFocusOut(QObject* watched, QFocusEvent* event);
     void SelectAllAndSwitchLayout(QLineEdit* box, qint32 layoutTarget);
     void SwitchKeyboardLayout(qint32 layoutTarget);
+    // What the focused box shows, to tell a screen reader its value again
+    // after a command that filled the boxes and left it as it was.
+    struct FocusedValue {
+        QPointer<QWidget> box;
+        QString text;
+        int checkState = 0;
+    };
+    FocusedValue ValueOfFocusedBox() const;
+    void TellUnchangedValue(const FocusedValue& before) const;
 
     GlobalState& state_;
     DeploymentSettings settings_;

@@ -30,6 +30,8 @@ void FrmApplication::Toolbar1_ButtonClick(ToolbarButton* button)
                 TellFileFailure(error, AfterTheFailure::WindowCloses);
             }
         }
+        const bool fillsBoxes = key == u"new" || key == u"previous" || key == u"next" || key == u"delete";
+        const FocusedValue focused = ValueOfFocusedBox();
         if (key == u"new")
             CommandNew();
         else if (key == u"save")
@@ -44,6 +46,8 @@ void FrmApplication::Toolbar1_ButtonClick(ToolbarButton* button)
             CommandDelete();
         else if (key == u"exit")
             CommandExit();
+        if (fillsBoxes)
+            TellUnchangedValue(focused);
     });
 }
 

@@ -2,6 +2,9 @@
 
 #include "platform/keyboard_layouts.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
 #include <QFocusEvent>
 #include <QLineEdit>
 
@@ -74,6 +77,39 @@ void FrmApplication::SwitchKeyboardLayout(qint32 layoutTarget)
         if (layouts.ActiveLayout() != UsEnglishLayout)
             layouts.ActivatePreviousLayout();
     }
+}
+
+FrmApplication::FocusedValue FrmApplication::ValueOfFocusedBox() const
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || focused->window() != this)
+        return {};
+    if (const auto* box = qobject_cast<const QLineEdit*>(focused))
+        return {focused, box->text()};
+    if (const auto* box = qobject_cast<const QCheckBox*>(focused))
+        return {focused, QString(), box->checkState()};
+    return {};
+}
+
+// Qt tells a screen reader of every change of a box's text or check state,
+// as it does when the user types; a command that fills the boxes with a
+// value the focused box already shows sends nothing, and the user, who
+// pressed a key, would hear nothing of the row.
+void FrmApplication::TellUnchangedValue(const FocusedValue& before) const
+{
+    const FocusedValue after = ValueOfFocusedBox();
+    if (!before.box || after.box != before.box || after.text != before.text || after.checkState != before.checkState)
+        return;
+    if (auto* box = qobject_cast<QLineEdit*>(after.box.data())) {
+        QAccessibleTextUpdateEvent event(box, 0, box->text(), box->text());
+        event.setCursorPosition(box->cursorPosition());
+        QAccessible::updateAccessibility(&event);
+        return;
+    }
+    QAccessible::State checked;
+    checked.checked = true;
+    QAccessibleStateChangeEvent event(after.box.data(), checked);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace quorlan

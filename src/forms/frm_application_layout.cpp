@@ -4,6 +4,8 @@
 #include "forms/frm_application_texts.h"
 #include "forms/image_list.h"
 #include "forms/ip_address_control.h"
+#include "forms/password_text_events.h"
+#include "forms/plain_frame.h"
 #include "forms/still_frame.h"
 #include "forms/still_panel_style.h"
 #include "forms/toolbar.h"
@@ -12,6 +14,8 @@
 #include "platform/window_title.h"
 #include "store/config_text_fields.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,6 +26,10 @@ namespace quorlan {
 namespace {
 
 const QColor kWindowColour(183, 202, 223);
+// The texts drawn on the window colour: the theme's would be white on it
+// under a dark or high-contrast palette. Black is also the light palettes'
+// own, so that they draw as before.
+const QColor kTextOnWindowColour(0, 0, 0);
 
 // Sizes are designed in twips; 15 twips make a logical pixel, so the window
 // has the same size on every screen.
@@ -35,10 +43,17 @@ void Place(QWidget* widget, int left, int top, int width, int height)
     widget->setGeometry(Px(left), Px(top), Px(width), Px(height));
 }
 
-void PaintWith(QWidget* widget, const QColor& colour)
+// Paints the window colour beneath widget and its children, with the
+// colour of their texts fixed with it. Disabled texts (Previous and Next at
+// the ends of the table) keep the theme's, which tell them apart.
+void PaintWithWindowColour(QWidget* widget)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, colour);
+    palette.setColor(QPalette::Window, kWindowColour);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, kTextOnWindowColour);
+        palette.setColor(group, QPalette::ButtonText, kTextOnWindowColour);
+    }
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -63,12 +78,12 @@ enum class FrameOf { TextBoxes, Panel };
 
 QGroupBox* MakeFrame(QWidget* parent, const char* name, FrameOf holding, int left, int top, int width, int height)
 {
-    QGroupBox* frame = holding == FrameOf::TextBoxes ? new StillFrame(parent) : new QGroupBox(parent);
+    QGroupBox* frame = holding == FrameOf::TextBoxes ? new StillFrame(parent) : new PlainFrame(parent);
     frame->setObjectName(QLatin1String(name));
     Place(frame, left, top, width, height);
     frame->setLayoutDirection(Qt::RightToLeft);
     frame->setFocusPolicy(Qt::NoFocus);
-    PaintWith(frame, kWindowColour);
+    PaintWithWindowColour(frame);
     return frame;
 }
 
@@ -85,6 +100,15 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter | Qt::AlignAbsolute);
     label->setAutoFillBackground(false);
     return label;
+}
+
+// A top-level widget is a client area to Qt's accessibility, which screen
+// readers do not announce as a window when it opens.
+QAccessibleInterface* WindowAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String(FrmApplication::staticMetaObject.className()) || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
 }
 
 QString AccessibleCaption(const QString& caption)
@@ -106,7 +130,7 @@ void FrmApplication::BuildControls(std::vector<QIcon> toolbarPictures)
     setFont(WindowFont());
     setLayoutDirection(Qt::RightToLeft);
     setWindowIcon(WindowIcon());
-    PaintWith(this, kWindowColour);
+    PaintWithWindowColour(this);
 
     txtDataBase_Type = MakeTextBox(this, "txtDataBase_Type", QStringLiteral("DataBase_Type"), 240, 2175, 975, 360);
     txtDataBase_Type->setLayoutDirection(Qt::RightToLeft);
@@ -139,6 +163,7 @@ void FrmApplication::BuildControls(std::vector<QIcon> toolbarPictures)
     txtUser_Password = MakeTextBox(Frame3, "txtUser_Password", QStringLiteral("User_Password"), 120, 240, 2175, 375);
     SetMaxLength(txtUser_Password, kUserPasswordField.longestInput);
     txtUser_Password->setEchoMode(QLineEdit::Password);
+    MaskPasswordTextEvents();
     txtUser_Password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     txtUser_Password->setAttribute(Qt::WA_InputMethodEnabled, false);
     SetBoxText(txtUser_Password, settings_.PasswordPlaceholder);
@@ -204,7 +229,7 @@ void FrmApplication::BuildControls(std::vector<QIcon> toolbarPictures)
     Label7->setFont(TitleFont());
     Label7->setAlignment(Qt::AlignCenter);
     Label7->setLayoutDirection(Qt::RightToLeft);
-    PaintWith(Label7, kWindowColour);
+    PaintWithWindowColour(Label7);
 
     struct ButtonDesign {
         const char* key;
@@ -223,6 +248,20 @@ void FrmApplication::BuildControls(std::vector<QIcon> toolbarPictures)
         Toolbar1->AddButton(QLatin1String(design.key), design.caption, QLatin1String(design.toolTip),
                             ImageList1->Picture(design.picture), QSize(Px(915), Px(540)), design.shown);
     connect(Toolbar1, &Toolbar::ButtonClick, this, &FrmApplication::Toolbar1_ButtonClick);
+
+    // The title bar stays empty: a screen reader and the desktop's list of
+    // windows name the window by its heading.
+    static const bool accessibleAsWindow = [] {
+        QAccessible::installFactory(WindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsWindow);
+    setAccessibleName(texts::kWindowTitleLabel);
+    setAccessibleDescription(texts::kWindowTitleLabel);
+    // The panel is a tab stop that shows nothing of its own: it is named as
+    // the toolbar it holds, with the keys of its buttons.
+    Picture3->setAccessibleName(texts::kToolbarName);
+    Picture3->setAccessibleDescription(Toolbar1->accessibleDescription());
 
     // A screen reader speaks each box by its label's caption.
     const std::pair<QLineEdit*, const QString*> spoken[] = {

@@ -94,6 +94,8 @@ inline const QString kPreviousCaption = QStringLiteral(u"قبلي");
 inline const QString kNextCaption = QStringLiteral(u"بعدي");
 inline const QString kSearchCaption = QStringLiteral(u"جستجو");
 inline const QString kDeleteCaption = QStringLiteral(u"حذف");
+// What a screen reader calls the panel of the toolbar.
+inline const QString kToolbarName = QStringLiteral(u"نوار ابزار");
 
 // Fixed values of the boxes.
 inline const QString kSqlServerAuthentication = QStringLiteral(u"SQL Server Authentication");

@@ -7,7 +7,7 @@
 
 namespace quorlan {
 
-StillFrame::StillFrame(QWidget* parent) : QGroupBox(parent) {}
+StillFrame::StillFrame(QWidget* parent) : PlainFrame(parent) {}
 
 StillFrame::Look StillFrame::CurrentLook() const
 {
@@ -46,7 +46,7 @@ void StillFrame::TakePicture()
     QImage picture(size() * look.pixelRatio, QImage::Format_ARGB32_Premultiplied);
     picture.setDevicePixelRatio(look.pixelRatio);
     picture.fill(Qt::transparent);
-    // Qt's own drawing of the frame alone, as a repaint draws it.
+    // The frame's own drawing alone, as a repaint draws it.
     takingPicture_ = true;
     render(&picture, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     takingPicture_ = false;
@@ -64,7 +64,7 @@ std::optional<QColor> StillFrame::PlainColourOf(const QRect& area) const
 
 bool StillFrame::event(QEvent* event)
 {
-    const bool handled = QGroupBox::event(event);
+    const bool handled = PlainFrame::event(event);
     if (takingPicture_)
         return handled;
     switch (event->type()) {
@@ -90,7 +90,7 @@ bool StillFrame::event(QEvent* event)
 void StillFrame::paintEvent(QPaintEvent* event)
 {
     if (takingPicture_ || picture_.IsNull() || !Same(pictured_, CurrentLook())) {
-        QGroupBox::paintEvent(event);
+        PlainFrame::paintEvent(event);
         return;
     }
     QPainter painter(this);

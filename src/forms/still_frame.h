@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QFont>
-#include <QGroupBox>
 #include <QImage>
 #include <QStyleOptionGroupBox>
 
+#include "forms/plain_frame.h"
 #include "forms/plain_inside_picture.h"
 
 #include <optional>
@@ -14,7 +14,7 @@ class QStyle;
 namespace quorlan {
 
 // A frame that keeps a picture of itself (its background and border, as
-// Qt draws them) and copies from it at every repaint. A box inside
+// a PlainFrame draws them) and copies from it at every repaint. A box inside
 // that changes its text has the frame beneath it drawn again, a text box
 // being transparent at its rounded corners; the style's frame is costly to
 // draw (it loads its border picture by name, measures the title and
@@ -24,7 +24,7 @@ namespace quorlan {
 // Where the inside of the frame is of one colour, only the colour and the
 // picture of the border around it are kept (the whole would be half a
 // megabyte of the window's memory for its large frame).
-class StillFrame : public QGroupBox {
+class StillFrame : public PlainFrame {
 public:
     explicit StillFrame(QWidget* parent);
     // The one colour a repaint gives all of area, when the picture is

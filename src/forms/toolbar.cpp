@@ -2,6 +2,8 @@
 
 #include "store/app_error.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QStyleOptionFocusRect>
@@ -10,6 +12,19 @@
 
 
 namespace quorlan {
+
+namespace {
+
+// Qt knows its own QToolBar as a toolbar and any other widget as a plain
+// client area, which a screen reader does not name as a toolbar.
+QAccessibleInterface* ToolbarAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String(Toolbar::staticMetaObject.className()) || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::ToolBar);
+}
+
+} // namespace
 
 ToolbarButton::ToolbarButton(const QString& key, QWidget* parent) : QToolButton(parent), key_(key)
 {
@@ -40,6 +55,11 @@ Toolbar::Toolbar(QWidget* parent) : QWidget(parent)
     layout->setSpacing(0);
     layout->addStretch();
     setFocusPolicy(Qt::TabFocus);
+    static const bool accessibleAsToolbar = [] {
+        QAccessible::installFactory(ToolbarAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleAsToolbar);
 }
 
 ToolbarButton* Toolbar::AddButton(const QString& key, const QString& caption, const QString& toolTip,
@@ -53,12 +73,29 @@ ToolbarButton* Toolbar::AddButton(const QString& key, const QString& caption, co
     button->setIconSize(QSize(16, 16));
     button->setFixedSize(size);
     button->setAccessibleName(caption.trimmed());
+    button->setAccessibleDescription(toolTip);
     button->setVisible(shown);
     auto* row = static_cast<QHBoxLayout*>(layout());
     row->insertWidget(row->count() - 1, button);
     connect(button, &QToolButton::clicked, this, [this, button] { emit ButtonClick(button); });
     buttons_.push_back(button);
+    DescribeButtons();
     return button;
+}
+
+void Toolbar::DescribeButtons()
+{
+    QStringList captions;
+    QStringList keys;
+    for (const ToolbarButton* button : buttons_) {
+        if (button->isHidden())
+            continue;
+        captions << button->accessibleName();
+        keys << button->toolTip() + u' ' + button->accessibleName();
+    }
+    const QString separator = QStringLiteral(u"\u060C ");
+    setAccessibleName(captions.join(separator));
+    setAccessibleDescription(keys.join(separator));
 }
 
 ToolbarButton& Toolbar::Buttons(int index) const

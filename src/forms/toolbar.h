@@ -23,7 +23,10 @@ private:
     QString key_;
 };
 
-// A row of keyed buttons; every click reaches one ButtonClick signal.
+// A row of keyed buttons; every click reaches one ButtonClick signal. The
+// row takes the focus in the buttons' stead, so a screen reader knows it
+// as a toolbar named by its buttons' captions, and its description gives
+// each button's key, as the tool tips give it to a mouse user.
 class Toolbar : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +45,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void DescribeButtons();
+
     std::vector<ToolbarButton*> buttons_;
 };
 

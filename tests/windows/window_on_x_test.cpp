@@ -2,10 +2,12 @@
 
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
+#include "support/frame_inside.h"
 #include "support/shipped_fonts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QGuiApplication>
@@ -63,6 +65,17 @@ TEST_F(WindowOnX, TheScreenShowsWhatTheWindowDraws)
                              .convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), drawn.size());
     EXPECT_TRUE(shown == drawn);
+}
+
+// Windows' own style draws the frames' insides in the window colour itself.
+TEST_F(WindowOnX, FramesInsidesAreTheWindowColour)
+{
+    for (QGroupBox* frame : {window->Frame2, window->Frame3, window->Frame1}) {
+        SCOPED_TRACE(frame->objectName().toStdString());
+        const FrameInside drawn = DrawnInside(*frame, QColor(183, 202, 223));
+        EXPECT_GT(drawn.seen, 0);
+        EXPECT_EQ(drawn.others, 0) << "of " << drawn.seen << " pixels";
+    }
 }
 
 // The texts a widget draws, as a paint engine receives them.
