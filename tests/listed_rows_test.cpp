@@ -1,6 +1,6 @@
 #include "command_line/listed_rows.h"
 #include "command_line/plain_utf8.h"
-#include "command_line/terminal_text.h"
+#include "store/terminal_text.h"
 #include "support/store_fixture.h"
 #include "store/row_view.h"
 #include "support/named_case.h"

@@ -1,6 +1,6 @@
 #include "command_line/command_line.h"
 
-#include "command_line/terminal_text.h"
+#include "store/terminal_text.h"
 
 #include <QCoreApplication>
 
