@@ -175,7 +175,7 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
     std::vector<FileFault> passwordFaults;
     QStringList marked;
     connection.ForEachRow(StoredKindsQuery(), [&](const std::vector<Variant>& values) {
-        // R, Id, the six kinds, User_Password, Marked
+        // R, Id, the six kinds, User_Password, DefaultDb
         const Variant& id = values[1];
         // The window and the main program read an Id as 32 bits; the window
         // stops at start-up on a larger one.
@@ -194,7 +194,7 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
                                       .arg(QLatin1String(kTextColumns[i]), Row(values[0], idIsRowKey),
                                            stored == u"blob" ? QStringLiteral("a blob") : QStringLiteral("a number"))});
         }
-        if (values[9] == Variant(1))
+        if (ReadDefaultFlag(values[9]).value_or(false))
             marked << ToText(id);
         // A stored password must come back from its scrambled form
         // unchanged; the password itself is never part of a finding.

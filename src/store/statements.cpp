@@ -139,8 +139,8 @@ SqlStatement DefaultRowsQuery()
 SqlStatement StoredKindsQuery()
 {
     return {"SELECT rowid AS R, Id, typeof(Company_name), typeof(Server_Name), typeof(DataBase_Name),"
-            " typeof(DataBase_Type), typeof(User_Name), typeof(User_Password), User_Password,"
-            " DefaultDb IS NOT NULL AND DefaultDb IS NOT 0 AS Marked FROM Config ORDER BY Id",
+            " typeof(DataBase_Type), typeof(User_Name), typeof(User_Password), User_Password, DefaultDb"
+            " FROM Config ORDER BY Id",
             {}};
 }
 

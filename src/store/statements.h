@@ -57,8 +57,7 @@ SqlStatement SchemaAdditionsQuery();
 // Id and DefaultDb of every row flagged as the default, in Id order.
 SqlStatement DefaultRowsQuery();
 // Every row in Id order, in one read of the table: R, Id, the kinds of the
-// six text columns, User_Password, and Marked (1 for a row flagged as the
-// default, else 0).
+// six text columns, User_Password and DefaultDb.
 SqlStatement StoredKindsQuery();
 
 // Clears the default flag of every row but the one with this Id (of every
