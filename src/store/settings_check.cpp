@@ -85,8 +85,8 @@ std::vector<FileFault> FindTableFaults(Connection& connection)
     // R, DefaultDb
     connection.ForEachRow(TextDefaultsQuery(), [&faults, idIsRowKey](const std::vector<Variant>& flag) {
         if (!ReadDefaultFlag(flag[1]))
-            faults.push_back({ErrorNumber::TypeMismatch,
-                              QStringLiteral("The DefaultDb in %1 %2").arg(Row(flag[0], idIsRowKey), NotAFlag(flag[1]))});
+            faults.push_back({ErrorNumber::TypeMismatch, QStringLiteral("The DefaultDb in %1 %2")
+                                                             .arg(Row(flag[0], idIsRowKey), NotAFlag(flag[1]))});
     });
     return faults;
 }
@@ -160,10 +160,12 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
                                              "at every change they make: %1").arg(name)});
         else if (type == u"index" && object[2] != Variant(QString::fromLatin1(DefaultRowsIndexStatement())))
             faults.push_back({ErrorNumber::DatabaseFailure,
-                              QStringLiteral("Config has an index that the settings programs did not make: %1").arg(name)});
+                              QStringLiteral("Config has an index that the settings programs did not make: %1")
+                                  .arg(name)});
         else if (type == u"view" && object[1].text().compare(QLatin1String("Config"), Qt::CaseInsensitive) != 0)
             faults.push_back({ErrorNumber::DatabaseFailure,
-                              QStringLiteral("The file has a view that the settings programs did not make: %1").arg(name)});
+                              QStringLiteral("The file has a view that the settings programs did not make: %1")
+                                  .arg(name)});
     });
 
     // One read of the whole table for what every row is checked for, each

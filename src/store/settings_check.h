@@ -9,6 +9,7 @@
 namespace quorlan {
 
 class Connection;
+class Variant;
 
 // One thing wrong with a settings file, with the error number the standard
 // report gives it.
@@ -21,8 +22,6 @@ struct FileFault {
 // not a whole number, a DefaultDb that reads as neither true nor false. Each
 // names the column, and the row by its place in the table.
 std::vector<FileFault> FindTableFaults(Connection& connection);
-
-class Variant;
 
 // What a row's DefaultDb means, the one rule of every program that reads
 // or writes it: Null and 0 are not the default, any other whole number is,
@@ -40,9 +39,10 @@ void CheckSettingsTable(Connection& connection);
 // Everything an administrator's check looks at, nothing written:
 // SQLCipher's integrity check (a page that does not decrypt is an AppError
 // that calls the file damaged), the table's faults, Config as a view,
-// triggers, views and indexes the programs did not make, an Id beyond 32 bits, a blob or a number in a text column or a password, more
-// than one default row, and stored passwords that do not decode to
-// characters of the code page.
+// triggers, views and indexes the programs did not make, an Id beyond 32
+// bits, a blob or a number in a text column or a password, more than one
+// default row, and stored passwords that do not decode to characters of
+// the code page.
 std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey);
 
 } // namespace quorlan

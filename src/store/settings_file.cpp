@@ -30,7 +30,8 @@ constexpr const char* kSchema =
     " User_Name TEXT,"
     " User_Password TEXT,"
     " DefaultDb INTEGER);";
-constexpr const char* kDefaultRowsIndex = "CREATE INDEX Config_DefaultRows ON Config(DefaultDb) WHERE DefaultDb IS NOT 0";
+constexpr const char* kDefaultRowsIndex =
+    "CREATE INDEX Config_DefaultRows ON Config(DefaultDb) WHERE DefaultDb IS NOT 0";
 
 [[noreturn]] void ThrowCreateFailure(const QString& message, const QString& filePath)
 {

@@ -157,7 +157,8 @@ QByteArray RowsButTheirFlags(Connection& connection)
             const Variant& value = values[i];
             const auto kind = static_cast<char>(value.kind());
             digest.addData(QByteArrayView(&kind, 1));
-            const QString text = value.kind() == Variant::Kind::Integer ? QString::number(value.integer()) : value.text();
+            const QString text =
+                value.kind() == Variant::Kind::Integer ? QString::number(value.integer()) : value.text();
             const qint64 length = text.size();
             digest.addData(QByteArrayView(reinterpret_cast<const char*>(&length), sizeof length));
             digest.addData(QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));

@@ -90,7 +90,8 @@ QString QuotedFromFile(const QString& text)
     // Whole characters only: an escape or a surrogate pair is never split.
     quoted.clear();
     for (qsizetype i = 0; i < text.size();) {
-        const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
         const QString piece = EscapedForTerminal(text.mid(i, length));
         if (quoted.size() + piece.size() > kLongestQuote)
             break;
