@@ -29,8 +29,8 @@ data=$(readlink -f "$programs/Data")
 [ "$(stat -c %a "$data")" = 2770 ] || fail "the settings folder is not group-writable and set-group-ID"
 
 # Without it, the window says which file it looked for and how to make one,
-# on standard error too, and ends with status 1: offscreen, no box of its
-# could be seen.
+# on standard error too, and ends with status 1: offscreen, nobody could
+# see its box.
 status=0
 quorlan-settings 2>"$work/missing.err" || status=$?
 [ "$status" = 1 ] || fail "the window without its file ended with status $status"
