@@ -9,6 +9,7 @@
 #include "support/shipped_fonts.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace quorlan {
@@ -97,6 +99,20 @@ const CloseCase kCloses[] = {
     {{"close_button"}, [](QMessageBox& box) { box.close(); }},
 };
 
+// The real boxes as on a desktop: here, offscreen, a script closes them.
+class BoxesOnADesktop final : public MessageBoxService {
+public:
+    MsgAnswer Show(QWidget* parent, const QString& title, const QString& text, MsgIcon icon,
+                   MsgButtons buttons) override
+    {
+        return real_->Show(parent, title, text, icon, buttons);
+    }
+    bool CanBeSeen() const override { return true; }
+
+private:
+    std::unique_ptr<MessageBoxService> real_ = MakeQtMessageBoxes();
+};
+
 class StandardErrorReport : public testing::TestWithParam<CloseCase> {};
 
 TEST_P(StandardErrorReport, ShowsACriticalBoxThenEndsTheProcess)
@@ -116,12 +132,29 @@ TEST_P(StandardErrorReport, ShowsACriticalBoxThenEndsTheProcess)
             EXPECT_TRUE(process.exitCodes.empty()) << "ended while the box was open";
         },
         GetParam().close);
-    ReportFatalError(*MakeQtMessageBoxes(), process, &parent, 5, QStringLiteral("آرگومان نامعتبر"));
+    BoxesOnADesktop boxes;
+    ReportFatalError(boxes, process, &parent, 5, QStringLiteral("آرگومان نامعتبر"));
     EXPECT_TRUE(checked);
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
 }
 
 INSTANTIATE_TEST_SUITE_P(QtMessageBoxes, StandardErrorReport, testing::ValuesIn(kCloses), CaseName());
+
+// Offscreen nobody sees a box, nor closes it: the report ends the process
+// at once, said on standard error alone.
+TEST(StandardErrorReportOffscreen, EndsWithoutABoxNobodyCouldClose)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+    const auto boxes = MakeQtMessageBoxes();
+    EXPECT_FALSE(boxes->CanBeSeen());
+    FakeProcessControl process;
+    bool opened = false;
+    QTimer::singleShot(0, [&] { opened = QApplication::activeModalWidget() != nullptr; });
+    ReportFatalError(*boxes, process, nullptr, 5, QStringLiteral("آرگومان نامعتبر"));
+    EXPECT_EQ(process.exitCodes, std::vector<int>{1});
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(opened);
+}
 
 // The runs of inked columns of a picture of text, left to right, with the
 // height of the ink in each.

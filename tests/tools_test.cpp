@@ -1,6 +1,6 @@
 #include "support/built_program.h"
 #include "support/child_process.h"
-#include "command_line/terminal_text.h"
+#include "store/terminal_text.h"
 #include "qt_print.h"
 #include "quorlan/version.h"
 #include "store/connection.h"

@@ -17,34 +17,11 @@
 
 #include <QApplication>
 
-#include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
-
-bool HasArgument(int argc, char** argv, std::initializer_list<const char*> options)
-{
-    for (int i = 1; i < argc; ++i) {
-        for (const char* option : options) {
-            if (std::strcmp(argv[i], option) == 0)
-                return true;
-        }
-    }
-    return false;
-}
-
-// --help and --version answer without a display, and so does a wrong
-// command line when there is none; Qt would abort before the
-// command line is read. A platform or display named on the command line is
-// Qt's own option, for it to try.
-bool AnswersWithoutWindow(int argc, char** argv)
-{
-    return HasArgument(argc, argv, {"-h", "--help", "-v", "--version"})
-           || (!quorlan::HasDesktopSession() && !HasArgument(argc, argv, {"-platform", "--platform", "-display", "--display"}));
-}
 
 void NameTheProgram()
 {
@@ -61,13 +38,16 @@ void DescribeWindow(QCommandLineParser& parser)
 }
 
 // The status to end with when the command line asks for no window (--help,
-// --version) or is wrong; what Qt takes as its own options is gone
-// from it already.
+// --version) or is wrong. Read before Qt's GUI sees it, which would take
+// its own options (-platform, -display, -style, ...) and abort the program
+// where they do not work: the window takes only what --help lists, and
+// "-display" is an option's name, not seven letters.
 std::optional<int> AnswerCommandLine()
 {
     const quorlan::AnswersToStartingConsole console;
     const quorlan::ConsoleShowsUtf8 utf8;
     QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     DescribeWindow(parser);
     if (const auto status = quorlan::ParseCommandLine(parser, QCoreApplication::arguments()))
         return status;
@@ -83,13 +63,16 @@ int main(int argc, char** argv)
 {
     using namespace quorlan;
     ProtectProcessSecrets();
-    if (AnswersWithoutWindow(argc, argv)) {
+    // Without arguments there is nothing to read, and the window starts at once.
+    if (argc > 1 || !HasDesktopSession()) {
         QCoreApplication app(argc, argv);
         NameTheProgram();
         if (const auto status = AnswerCommandLine())
             return *status;
-        SayWindowNeedsDisplay(QStringLiteral("quorlan-settings-db lists and changes the settings file without one"));
-        return 1;
+        if (!HasDesktopSession()) {
+            SayWindowNeedsDisplay(QStringLiteral("quorlan-settings-db lists and changes the settings file without one"));
+            return 1;
+        }
     }
 
     // Read before Qt starts, so that the settings file's open can
@@ -105,10 +88,11 @@ int main(int argc, char** argv)
     if (const QString folder = RunningProgramFolder(); !settingsError && !folder.isEmpty())
         ahead = std::make_unique<OpenAhead>(SettingsFilePath(folder), settings.DatabasePassword, settings.BusyTimeoutMs);
 
-    QApplication app(argc, argv);
+    // The command line has been read: Qt gets none of it.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     NameTheProgram();
-    if (const auto status = AnswerCommandLine())
-        return *status;
     std::vector<QIcon> toolbarPictures = SetUpWindowApplication(app);
 
     const auto boxes = MakeQtMessageBoxes();

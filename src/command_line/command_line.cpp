@@ -1,6 +1,6 @@
 #include "command_line/command_line.h"
 
-#include "command_line/terminal_text.h"
+#include "store/terminal_text.h"
 
 #include <QCoreApplication>
 
@@ -34,7 +34,9 @@ std::optional<int> ParseCommandLine(QCommandLineParser& parser, const QStringLis
     const QCommandLineOption version = parser.addVersionOption();
     if (!parser.parse(arguments))
         return RefuseInvocation(parser.errorText());
-    if (parser.isSet(help)) {
+    // The programs take none of Qt's own options, so --help-all, which Qt
+    // adds beside --help to list them too, tells the same.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         std::fputs(parser.helpText().toUtf8().constData(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }

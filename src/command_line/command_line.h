@@ -8,9 +8,9 @@
 
 namespace quorlan {
 
-// What every program's command line does alike: --help on standard output
-// with status 0, --version, and a wrong or missing argument named on
-// standard error with status 2.
+// What every program's command line does alike: --help (and --help-all) on
+// standard output with status 0, --version, and a wrong or missing argument
+// named on standard error with status 2.
 constexpr int kBadInvocation = 2;
 
 // Parses the arguments; on --help or --version prints and gives the status

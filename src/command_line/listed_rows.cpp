@@ -1,7 +1,7 @@
 #include "command_line/listed_rows.h"
 
 #include "command_line/plain_utf8.h"
-#include "command_line/terminal_text.h"
+#include "store/terminal_text.h"
 #include "store/row_view.h"
 #include "store/variant.h"
 

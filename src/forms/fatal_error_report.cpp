@@ -24,7 +24,10 @@ void ReportFatalError(MessageBoxService& boxes, ProcessControl& process, QWidget
     };
     std::fprintf(stderr, "%s: %s\n", QCoreApplication::applicationName().toUtf8().constData(),
                  report(description).replace(QStringLiteral("\n\n"), QStringLiteral(" ")).toUtf8().constData());
-    boxes.Show(parent, QCoreApplication::applicationName(), report(shownDescription), MsgIcon::Critical, MsgButtons::Ok);
+    // Said on standard error already; a box nobody can see would never close.
+    if (boxes.CanBeSeen())
+        boxes.Show(parent, QCoreApplication::applicationName(), report(shownDescription), MsgIcon::Critical,
+                   MsgButtons::Ok);
     process.EndNow(1);
 }
 

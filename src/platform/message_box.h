@@ -18,6 +18,10 @@ public:
     virtual ~MessageBoxService() = default;
     virtual MsgAnswer Show(QWidget* parent, const QString& title, const QString& text,
                            MsgIcon icon, MsgButtons buttons) = 0;
+    // Whether anybody can see a box and close it: not on a platform that
+    // draws on no screen (Qt's offscreen and minimal), where one would wait
+    // for ever.
+    virtual bool CanBeSeen() const = 0;
 };
 
 // Real modal boxes, laid out right-to-left with Persian button texts.

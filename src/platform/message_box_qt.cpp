@@ -2,6 +2,7 @@
 
 #include "platform/window_title.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTextDocument>
@@ -76,6 +77,12 @@ public:
         default:
             return MsgAnswer::Ok;
         }
+    }
+
+    bool CanBeSeen() const override
+    {
+        const QString platform = QGuiApplication::platformName();
+        return platform != u"offscreen" && platform != u"minimal";
     }
 };
 

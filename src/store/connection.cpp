@@ -8,6 +8,7 @@
 #include "store/sqlite_handles.h"
 #include "store/sqlite_values.h"
 #include "store/statements.h"
+#include "store/terminal_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,6 +32,9 @@ FileFailureParts PartsOf(const QString& filePath, FileFailureParts::Access acces
     return {QDir::toNativeSeparators(filePath), engineWords, access, {}};
 }
 
+const QString kDamaged = QStringLiteral("The settings file is damaged; restore it from its copy in a development "
+                                        "folder (see QUORLAN_DEVELOPMENT_FOLDERS) or from a backup");
+
 // What a user can do about the failures that a shared file on a real disk
 // meets; SQLCipher's own words follow in brackets.
 QString Cause(int resultCode)
@@ -47,11 +51,16 @@ QString Cause(int resultCode)
     case SQLITE_IOERR:
         return QStringLiteral("The settings file could not be read or written; check the disk and its folder");
     // Once the file has opened with its password, a page that does not
-    // decrypt or does not hold what it should is damage.
+    // hold what it should is damage.
     case SQLITE_CORRUPT:
+        return kDamaged;
+    // The first page read again (as every transaction does) no longer
+    // decrypts with the key that opened it: another program changed the
+    // password meanwhile. The file is not the worse for that.
     case SQLITE_NOTADB:
-        return QStringLiteral("The settings file is damaged; restore it from its copy in a development folder "
-                              "(see QUORLAN_DEVELOPMENT_FOLDERS) or from a backup");
+        return QStringLiteral("The settings file's password was changed by another program after this one opened "
+                              "it: run the command again with the new password (QUORLAN_DB_PASSWORD); if nobody "
+                              "changed it, quorlan-settings-db check tells what became of the file");
     default:
         return QString();
     }
@@ -97,6 +106,28 @@ FileFailure FileFailureOf(int resultCode)
 bool StartsLikePlainSqlite(const QString& filePath)
 {
     return FileHeader(filePath) == QByteArray("SQLite format 3", 16);
+}
+
+// The first page does not decrypt with the key. The store makes the key
+// itself, so it can try the second page with it too: where that one
+// decrypts, the password is right and the first page is damaged. Where the
+// test cannot be made (SQLCipher made the key, a file of one page), both
+// are said.
+QString FirstPageRefused(const QString& filePath, QByteArrayView rawKey)
+{
+    switch (SecondPageWith(filePath, rawKey)) {
+    case PageTest::Decrypts:
+        return QStringLiteral("The settings file is damaged: its first page does not decrypt with the password that "
+                              "decrypts the next one; restore it from its copy in a development folder (see "
+                              "QUORLAN_DEVELOPMENT_FOLDERS) or from a backup");
+    case PageTest::DoesNotDecrypt:
+        return QStringLiteral("The settings file's password does not match (see QUORLAN_DB_PASSWORD), or the file "
+                              "is not a settings file");
+    case PageTest::CannotTell:
+        break;
+    }
+    return QStringLiteral("The settings file's password does not match (see QUORLAN_DB_PASSWORD), or its first page "
+                          "is damaged, or the file is not a settings file");
 }
 
 } // namespace
@@ -241,8 +272,7 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
             cause = StartsLikePlainSqlite(filePath)
                         ? QStringLiteral("The file is an SQLite database without the settings file's encryption: "
                                          "it is not a settings file")
-                        : QStringLiteral("The settings file's password does not match (see QUORLAN_DB_PASSWORD), "
-                                         "or the file is not a settings file");
+                        : FirstPageRefused(filePath, rawKey);
         throw AppError(ErrorNumber::DatabaseFailure,
                        EngineFailure(cause.isEmpty() ? engine : QStringLiteral("%1 [%2]").arg(cause, engine), filePath));
     }
@@ -336,8 +366,20 @@ void Connection::Fail(int resultCode) const
     // moved: said as a check of the path before the write says it.
     if (code == SQLITE_READONLY_DBMOVED)
         RequireFileAtPath();
-    const QString engine = db_ ? QString::fromUtf8(sqlite3_errmsg(db_.get())) : QString::fromUtf8(sqlite3_errstr(resultCode));
+    // SQLCipher's words can quote names from the file's own schema.
+    const QString engine = EscapedForTerminal(db_ ? QString::fromUtf8(sqlite3_errmsg(db_.get()))
+                                                  : QString::fromUtf8(sqlite3_errstr(resultCode)));
+    // A page that does not decrypt (its HMAC does not match: a byte of it
+    // changed, or a page moved) stops SQLCipher with SQLITE_ERROR and no
+    // words of its own, where every other failure of a statement has some.
+    if (code == SQLITE_ERROR && engine == QString::fromUtf8(sqlite3_errstr(SQLITE_ERROR)))
+        FailDamaged(engine);
     Fail(code, engine);
+}
+
+void Connection::FailDamaged(const QString& words) const
+{
+    Fail(SQLITE_CORRUPT, words);
 }
 
 void Connection::Fail(int resultCode, const QString& words) const

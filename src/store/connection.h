@@ -83,6 +83,10 @@ public:
     // through Close, and through a file moved in or out.
     void SetBusyObserver(std::function<void()> onFirstRetry) { busyObserver_ = std::move(onFirstRetry); }
 
+    // The AppError that calls the open file damaged, with SQLCipher's words
+    // about what it found.
+    [[noreturn]] void FailDamaged(const QString& words) const;
+
     // Changes the file's password in one transaction of SQLCipher: killed
     // at any moment, the file opens with exactly one of the two passwords.
     // Returns only once a fresh connection has read the file with the new

@@ -3,11 +3,13 @@
 #include <QFile>
 #include <QString>
 
+#include <nettle/hmac.h>
 #include <nettle/pbkdf2.h>
 #include <openssl/crypto.h>
 
 #include <sqlite3.h>
 
+#include <array>
 #include <cstring>
 
 namespace quorlan {
@@ -18,6 +20,16 @@ namespace {
 constexpr int kEngineRounds = 64000;
 constexpr int kEngineKeyBytes = 32;
 constexpr int kSaltBytes = 16;
+// SQLCipher 3's pages: 1024 bytes, of which the last 48 are kept for the
+// page's initialisation vector (16 bytes) and its HMAC-SHA1 (20 bytes).
+// The HMAC's key is made from the page key and the salt with each byte
+// XOR 0x3a, in 2 rounds; it covers the encrypted page and its vector,
+// then the page's number in 4 bytes, least significant first.
+constexpr qint64 kPageBytes = 1024;
+constexpr qint64 kReservedBytes = 48;
+constexpr qint64 kVectorBytes = 16;
+constexpr char kMacSaltMask = 0x3a;
+constexpr int kMacKeyRounds = 2;
 
 bool IsSqlcipher3(sqlite3* db)
 {
@@ -61,6 +73,40 @@ QByteArray RawKeyFor(sqlite3* db, const QString& filePath, QByteArrayView passwo
     text.append("x'").append(hex).append('\'');
     Forget(hex);
     return text;
+}
+
+PageTest SecondPageWith(const QString& filePath, QByteArrayView rawKey)
+{
+    // x'...': 32 bytes of key in hexadecimal.
+    if (rawKey.size() != 2 * kEngineKeyBytes + 3)
+        return PageTest::CannotTell;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return PageTest::CannotTell;
+    QByteArray salt = file.read(kSaltBytes);
+    if (salt.size() != kSaltBytes || !file.seek(kPageBytes))
+        return PageTest::CannotTell;
+    const QByteArray page = file.read(kPageBytes);
+    if (page.size() != kPageBytes)
+        return PageTest::CannotTell;
+
+    QByteArray key = QByteArray::fromHex(rawKey.sliced(2, 2 * kEngineKeyBytes).toByteArray());
+    for (char& byte : salt)
+        byte ^= kMacSaltMask;
+    QByteArray macKey = Pbkdf2HmacSha1(key, salt, kMacKeyRounds, kEngineKeyBytes);
+    Forget(key);
+    hmac_sha1_ctx mac;
+    hmac_sha1_set_key(&mac, static_cast<size_t>(macKey.size()), reinterpret_cast<const uint8_t*>(macKey.constData()));
+    Forget(macKey);
+    const qint64 covered = kPageBytes - kReservedBytes + kVectorBytes;
+    hmac_sha1_update(&mac, static_cast<size_t>(covered), reinterpret_cast<const uint8_t*>(page.constData()));
+    constexpr std::array<uint8_t, 4> kSecondPage = {2, 0, 0, 0};
+    hmac_sha1_update(&mac, kSecondPage.size(), kSecondPage.data());
+    std::array<uint8_t, SHA1_DIGEST_SIZE> digest{};
+    hmac_sha1_digest(&mac, digest.size(), digest.data());
+    OPENSSL_cleanse(&mac, sizeof mac);
+    return std::memcmp(digest.data(), page.constData() + covered, digest.size()) == 0 ? PageTest::Decrypts
+                                                                                      : PageTest::DoesNotDecrypt;
 }
 
 QByteArray FileHeader(const QString& filePath)

@@ -20,6 +20,12 @@ QByteArray Pbkdf2HmacSha1(QByteArrayView password, QByteArrayView salt, int roun
 // SQLCipher 3, whose key is made differently. Read before the key is given.
 QByteArray RawKeyFor(sqlite3* db, const QString& filePath, QByteArrayView password);
 
+// Whether the file's second page decrypts with a key that RawKeyFor made:
+// SQLCipher itself reads no page before the first one. CannotTell without
+// such a key or without a second page.
+enum class PageTest { Decrypts, DoesNotDecrypt, CannotTell };
+PageTest SecondPageWith(const QString& filePath, QByteArrayView rawKey);
+
 // The file's first 16 bytes (fewer for a shorter file, none for one that
 // cannot be read): SQLCipher's salt, or a plain SQLite file's mark. Read
 // through a QFile of its own, so that it serves on the thread that opens the

@@ -4,7 +4,9 @@
 #include "store/connection.h"
 #include "store/password_scrambling.h"
 #include "store/recordset.h"
+#include "store/settings_file.h"
 #include "store/statements.h"
+#include "store/terminal_text.h"
 #include "store/variant.h"
 
 #include <QDir>
@@ -74,22 +76,35 @@ std::vector<FileFault> FindTableFaults(Connection& connection)
             if (odd[1].text() == u"null")
                 faults.push_back({ErrorNumber::InvalidUseOfNull, QStringLiteral("The Id in %1 is Null").arg(where)});
             else
-                faults.push_back({ErrorNumber::TypeMismatch,
-                                  QStringLiteral("The Id in %1 is not a whole number: %2").arg(where, ToText(odd[2]))});
+                faults.push_back({ErrorNumber::TypeMismatch, QStringLiteral("The Id in %1 is not a whole number: %2")
+                                                                 .arg(where, QuotedFromFile(ToText(odd[2])))});
         });
     }
 
     // Only text can fail to read as true or false; numbers and Null never do.
     // R, DefaultDb
     connection.ForEachRow(TextDefaultsQuery(), [&faults, idIsRowKey](const std::vector<Variant>& flag) {
-        try {
-            ToBoolean(flag[1]);
-        } catch (const AppError&) {
-            faults.push_back({ErrorNumber::TypeMismatch, QStringLiteral("The DefaultDb in %1 is neither true nor false: %2")
-                                                             .arg(Row(flag[0], idIsRowKey), flag[1].text())});
-        }
+        if (!ReadDefaultFlag(flag[1]))
+            faults.push_back({ErrorNumber::TypeMismatch, QStringLiteral("The DefaultDb in %1 %2")
+                                                             .arg(Row(flag[0], idIsRowKey), NotAFlag(flag[1]))});
     });
     return faults;
+}
+
+std::optional<bool> ReadDefaultFlag(const Variant& value)
+{
+    if (value.isNull())
+        return false;
+    try {
+        return ToBoolean(value);
+    } catch (const AppError&) {
+        return std::nullopt;
+    }
+}
+
+QString NotAFlag(const Variant& value)
+{
+    return QStringLiteral("is neither true nor false: %1").arg(QuotedFromFile(ToText(value)));
 }
 
 void CheckSettingsTable(Connection& connection)
@@ -102,11 +117,26 @@ void CheckSettingsTable(Connection& connection)
 std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey)
 {
     std::vector<FileFault> faults;
-    connection.ForEachRow(IntegrityCheckQuery(), [&faults](const std::vector<Variant>& integrity) {
-        const QString finding = ToText(integrity.front());
-        if (finding != u"ok")
-            faults.push_back({ErrorNumber::DatabaseFailure, QStringLiteral("Integrity check: %1").arg(finding)});
-    });
+    // SQLCipher's findings, a line each, without the line that names the
+    // database ("*** in database main ***").
+    QStringList found;
+    try {
+        connection.ForEachRow(IntegrityCheckQuery(), [&found](const std::vector<Variant>& integrity) {
+            for (const QString& line : ToText(integrity.front()).split(u'\n', Qt::SkipEmptyParts)) {
+                if (line != u"ok" && !line.startsWith(QLatin1String("*** ")))
+                    found << QuotedFromFile(line);
+            }
+        });
+    } catch (const AppError& error) {
+        // A page that does not decrypt ends the check, and every later read:
+        // what SQLCipher found first names the page; what follows it is
+        // only the pages it could no longer reach.
+        if (error.fileFailure() == FileFailure::Damaged && !found.isEmpty())
+            connection.FailDamaged(found.front());
+        throw;
+    }
+    for (const QString& finding : found)
+        faults.push_back({ErrorNumber::DatabaseFailure, QStringLiteral("Integrity check: %1").arg(finding)});
     const std::vector<FileFault> table = FindTableFaults(connection);
     faults.insert(faults.end(), table.begin(), table.end());
     if (!table.empty())
@@ -118,6 +148,26 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
         faults.push_back(
             {ErrorNumber::DatabaseFailure, QStringLiteral("Config is a view, not a table: no row can be saved to it")});
 
+    // The programs make no trigger and no view, and one index. A trigger
+    // runs at every change they make, and can undo or widen it.
+    connection.ForEachRow(SchemaAdditionsQuery(), [&faults](const std::vector<Variant>& object) {
+        // type, name, sql
+        const QString& type = object[0].text();
+        const QString name = QuotedFromFile(ToText(object[1]));
+        if (type == u"trigger")
+            faults.push_back({ErrorNumber::DatabaseFailure,
+                              QStringLiteral("Config has a trigger that the settings programs did not make, which runs "
+                                             "at every change they make: %1").arg(name)});
+        else if (type == u"index" && object[2] != Variant(QString::fromLatin1(DefaultRowsIndexStatement())))
+            faults.push_back({ErrorNumber::DatabaseFailure,
+                              QStringLiteral("Config has an index that the settings programs did not make: %1")
+                                  .arg(name)});
+        else if (type == u"view" && object[1].text().compare(QLatin1String("Config"), Qt::CaseInsensitive) != 0)
+            faults.push_back({ErrorNumber::DatabaseFailure,
+                              QStringLiteral("The file has a view that the settings programs did not make: %1")
+                                  .arg(name)});
+    });
+
     // One read of the whole table for what every row is checked for, each
     // row as it comes: a large table is read once, and none of it is held.
     // The findings are told in this order: wide Ids, what is not text, the
@@ -127,7 +177,7 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
     std::vector<FileFault> passwordFaults;
     QStringList marked;
     connection.ForEachRow(StoredKindsQuery(), [&](const std::vector<Variant>& values) {
-        // R, Id, the six kinds, User_Password, Marked
+        // R, Id, the six kinds, User_Password, DefaultDb
         const Variant& id = values[1];
         // The window and the main program read an Id as 32 bits; the window
         // stops at start-up on a larger one.
@@ -146,7 +196,7 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
                                       .arg(QLatin1String(kTextColumns[i]), Row(values[0], idIsRowKey),
                                            stored == u"blob" ? QStringLiteral("a blob") : QStringLiteral("a number"))});
         }
-        if (values[9] == Variant(1))
+        if (ReadDefaultFlag(values[9]).value_or(false))
             marked << ToText(id);
         // A stored password must come back from its scrambled form
         // unchanged; the password itself is never part of a finding.

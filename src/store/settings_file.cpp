@@ -29,8 +29,9 @@ constexpr const char* kSchema =
     " DataBase_Type TEXT,"
     " User_Name TEXT,"
     " User_Password TEXT,"
-    " DefaultDb INTEGER);"
-    "CREATE INDEX Config_DefaultRows ON Config(DefaultDb) WHERE DefaultDb IS NOT 0;";
+    " DefaultDb INTEGER);";
+constexpr const char* kDefaultRowsIndex =
+    "CREATE INDEX Config_DefaultRows ON Config(DefaultDb) WHERE DefaultDb IS NOT 0";
 
 [[noreturn]] void ThrowCreateFailure(const QString& message, const QString& filePath)
 {
@@ -39,6 +40,11 @@ constexpr const char* kSchema =
 }
 
 } // namespace
+
+const char* DefaultRowsIndexStatement()
+{
+    return kDefaultRowsIndex;
+}
 
 QString SettingsFilePath(const QString& programFolder)
 {
@@ -86,6 +92,8 @@ void CreateSettingsDatabase(const QString& filePath, const QString& databasePass
         }
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db.get(), kSchema, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db.get(), kDefaultRowsIndex, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             failure = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
     }

@@ -3,6 +3,9 @@
 #include "store/connection.h"
 #include "store/recordset.h"
 #include "store/transaction.h"
+#include "store/variant.h"
+
+#include <QCryptographicHash>
 
 #include <cmath>
 #include <limits>
@@ -120,25 +123,75 @@ SqlStatement ConfigViewQuery()
     return {"SELECT type FROM sqlite_master WHERE name = 'Config' COLLATE NOCASE AND type = 'view'", {}};
 }
 
-SqlStatement StoredKindsQuery()
+SqlStatement SchemaAdditionsQuery()
 {
-    return {"SELECT rowid AS R, Id, typeof(Company_name), typeof(Server_Name), typeof(DataBase_Name),"
-            " typeof(DataBase_Type), typeof(User_Name), typeof(User_Password), User_Password,"
-            " DefaultDb IS NOT NULL AND DefaultDb IS NOT 0 AS Marked FROM Config ORDER BY Id",
+    return {"SELECT type, name, sql FROM sqlite_master"
+            " WHERE (type IN ('trigger', 'index') AND tbl_name = 'Config' COLLATE NOCASE) OR type = 'view'"
+            " ORDER BY type = 'view', type = 'index', name",
             {}};
 }
 
-bool MakeOnlyDefault(Connection& connection, qint64 id)
+SqlStatement DefaultRowsQuery()
+{
+    return {"SELECT Id, DefaultDb FROM Config WHERE DefaultDb IS NOT 0 ORDER BY Id", {}};
+}
+
+SqlStatement StoredKindsQuery()
+{
+    return {"SELECT rowid AS R, Id, typeof(Company_name), typeof(Server_Name), typeof(DataBase_Name),"
+            " typeof(DataBase_Type), typeof(User_Name), typeof(User_Password), User_Password, DefaultDb"
+            " FROM Config ORDER BY Id",
+            {}};
+}
+
+namespace {
+
+// A digest of every row but its default flag, in Id order: what making a
+// row the default must leave as it was. Held in memory alone.
+QByteArray RowsButTheirFlags(Connection& connection)
+{
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    connection.ForEachRow(StoredRowsQuery(), [&digest](const std::vector<Variant>& values) {
+        // Every column but the last, DefaultDb, each with its kind and length.
+        for (size_t i = 0; i + 1 < values.size(); ++i) {
+            const Variant& value = values[i];
+            const auto kind = static_cast<char>(value.kind());
+            digest.addData(QByteArrayView(&kind, 1));
+            const QString text =
+                value.kind() == Variant::Kind::Integer ? QString::number(value.integer()) : value.text();
+            const qint64 length = text.size();
+            digest.addData(QByteArrayView(reinterpret_cast<const char*>(&length), sizeof length));
+            digest.addData(QByteArrayView(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+        }
+    });
+    return digest.result();
+}
+
+} // namespace
+
+DefaultOutcome MakeOnlyDefault(Connection& connection, qint64 id)
 {
     // Any Id a row can have, beyond the window's 32 bits too: this is how
     // an administrator mends a file.
     Transaction transaction(connection);
     if (connection.Execute(RowQuery(id))->Eof())
-        return false;
+        return DefaultOutcome::NoSuchRow;
+    const QByteArray before = RowsButTheirFlags(connection);
     connection.Execute(ClearDefaultsStatement(id));
     connection.Execute(SetDefaultStatement(id));
+    // Read back before it counts: a trigger in the file may have changed
+    // or removed rows as the flags changed.
+    const auto flagged = connection.Execute(DefaultRowsQuery());
+    bool onlyThisOne = !flagged->Eof() && flagged->Fields(u"Id").Value() == Variant(id)
+                       && flagged->Fields(u"DefaultDb").Value() == Variant(1);
+    if (onlyThisOne) {
+        flagged->MoveNext();
+        onlyThisOne = flagged->Eof();
+    }
+    if (!onlyThisOne || RowsButTheirFlags(connection) != before)
+        return DefaultOutcome::NotKept;
     transaction.Commit();
-    return true;
+    return DefaultOutcome::Made;
 }
 
 void ClearOtherDefaults(Connection& connection, qint32 id)

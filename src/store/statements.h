@@ -51,9 +51,13 @@ SqlStatement TextDefaultsQuery();
 SqlStatement IntegrityCheckQuery();
 // A row when Config is a view.
 SqlStatement ConfigViewQuery();
+// Type, name and sql of every trigger and index on Config and of every
+// view, in that order and by name: what the programs may not have made.
+SqlStatement SchemaAdditionsQuery();
+// Id and DefaultDb of every row flagged as the default, in Id order.
+SqlStatement DefaultRowsQuery();
 // Every row in Id order, in one read of the table: R, Id, the kinds of the
-// six text columns, User_Password, and Marked (1 for a row flagged as the
-// default, else 0).
+// six text columns, User_Password and DefaultDb.
 SqlStatement StoredKindsQuery();
 
 // Clears the default flag of every row but the one with this Id (of every
@@ -61,8 +65,10 @@ SqlStatement StoredKindsQuery();
 void ClearOtherDefaults(Connection& connection, qint32 id);
 
 // Makes the row with this Id the only default, in one transaction, as a save
-// of that row with its box ticked does; false (nothing changed) when there
-// is no such row.
-bool MakeOnlyDefault(Connection& connection, qint64 id);
+// of that row with its box ticked does. Nothing is changed when there is no
+// such row, nor when the file does not read back as asked: that row the
+// only default, every other row as it was but for its flag.
+enum class DefaultOutcome { Made, NoSuchRow, NotKept };
+DefaultOutcome MakeOnlyDefault(Connection& connection, qint64 id);
 
 } // namespace quorlan

@@ -7,7 +7,7 @@ set -eu
 build=$1
 version=$2
 work=$(readlink -f "$(mktemp -d)")   # canonical, as the paths read from links are
-trap 'kill "${window:-}" 2>/dev/null || true; rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
 
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
@@ -29,17 +29,11 @@ data=$(readlink -f "$programs/Data")
 [ "$(stat -c %a "$data")" = 2770 ] || fail "the settings folder is not group-writable and set-group-ID"
 
 # Without it, the window says which file it looked for and how to make one,
-# on standard error too (offscreen its box waits for a click that never comes).
-quorlan-settings 2>"$work/missing.err" &
-window=$!
-waited=0
-until grep -qs "Could not find the settings file" "$work/missing.err" || [ "$waited" -ge 300 ]; do
-    sleep 0.1
-    waited=$((waited + 1))
-done
-kill "$window" 2>/dev/null || true
-wait "$window" 2>/dev/null || true
-window=
+# on standard error too, and ends with status 1: offscreen, nobody could
+# see its box.
+status=0
+quorlan-settings 2>"$work/missing.err" || status=$?
+[ "$status" = 1 ] || fail "the window without its file ended with status $status"
 grep -q "Could not find the settings file $programs/Data/Vortaq.DLL; make one with: quorlan-settings-db create" "$work/missing.err" \
     || { cat "$work/missing.err" >&2; fail "the missing file is not named on standard error"; }
 quorlan-settings-db create "$data/Vortaq.DLL" --sample 3 || fail "create"

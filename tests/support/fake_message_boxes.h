@@ -22,7 +22,10 @@ public:
     MsgAnswer Show(QWidget* parent, const QString& title, const QString& text, MsgIcon icon,
                    MsgButtons buttons) override;
 
+    bool CanBeSeen() const override { return canBeSeen; }
+
     std::vector<ShownMessageBox> shown;
+    bool canBeSeen = true;
     // Taken from the front, one per box, whatever its buttons.
     std::deque<MsgAnswer> answers;
     // The answer to a Yes/No box once the script has run out (Ok boxes get Ok).

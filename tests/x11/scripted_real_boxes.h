@@ -26,6 +26,8 @@ public:
         return real_->Show(parent, title, text, icon, buttons);
     }
 
+    bool CanBeSeen() const override { return real_->CanBeSeen(); }
+
     QStringList texts;
     std::function<void(QMessageBox&)> whileOpen;
 

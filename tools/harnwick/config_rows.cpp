@@ -3,6 +3,7 @@
 #include "command_line/listed_rows.h"
 #include "store/connection.h"
 #include "store/recordset.h"
+#include "store/settings_check.h"
 #include "store/statements.h"
 
 namespace quorlan {
@@ -18,7 +19,8 @@ ListedRow ToListedRow(const std::vector<Variant>& values)
     row.ServerName = ListedText(values[2]);
     row.DatabaseName = ListedText(values[3]);
     row.UserName = ListedText(values[4]);
-    row.IsDefault = values[5].kind() == Variant::Kind::Integer && values[5].integer() != 0;
+    // By the rule every program reads the flag by; one it cannot read is no mark.
+    row.IsDefault = ReadDefaultFlag(values[5]).value_or(false);
     return row;
 }
 

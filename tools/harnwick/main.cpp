@@ -16,7 +16,7 @@
 
 #include "command_line/command_line.h"
 #include "command_line/listed_rows.h"
-#include "command_line/terminal_text.h"
+#include "store/terminal_text.h"
 #include "platform/desktop_session.h"
 #include "platform/message_box.h"
 #include "platform/process_hardening.h"

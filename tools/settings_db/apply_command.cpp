@@ -3,7 +3,7 @@
 #include "apply_input.h"
 #include "apply_plan.h"
 
-#include "command_line/terminal_text.h"
+#include "store/terminal_text.h"
 #include "store/app_error.h"
 #include "store/connection.h"
 #include "store/recordset.h"
@@ -36,7 +36,7 @@ QString Shown(const Variant& value)
         return QStringLiteral("null");
     if (value.kind() != Variant::Kind::Text)
         return ToText(value);
-    return u'"' + EscapedForTerminal(value.text()).replace(u'"', QStringLiteral("\\\"")) + u'"';
+    return u'"' + QuotedFromFile(value.text()).replace(u'"', QStringLiteral("\\\"")) + u'"';
 }
 
 // A line a change, then the counts. Passwords are named, never shown.

@@ -1,8 +1,7 @@
 #include "apply_input.h"
 
-#include "command_line/terminal_text.h"
+#include "store/terminal_text.h"
 #include "platform/file_privacy.h"
-#include "store/app_error.h"
 #include "store/blank_trimming.h"
 #include "store/page_key.h"
 #include "store/password_scrambling.h"
@@ -289,17 +288,7 @@ std::vector<InputRow> ReadInputRows(const QString& path, QStringList& refusals)
         for (size_t f = 0; f < kRowTextFields.size(); ++f)
             row.Texts[f] = AsStoredValue(object.value(QLatin1String(kRowTextFields[f].name)));
         const QJsonValue flag = object.value(kDefaultKey);
-        if (flag.isBool()) {
-            row.IsDefault = flag.toBool();
-        } else if (const auto given = AsStoredValue(flag)) {
-            try {
-                row.IsDefault = !given->isNull() && ToBoolean(*given);
-            } catch (const AppError&) {
-                refuse(QStringLiteral("DefaultDb is neither 0 nor 1"));
-            }
-        } else if (object.contains(kDefaultKey)) {
-            refuse(QStringLiteral("DefaultDb is neither 0 nor 1"));
-        }
+        row.DefaultDb = flag.isBool() ? Variant::Boolean(flag.toBool()) : AsStoredValue(flag);
         if (refusals.size() == before)
             rows.push_back(std::move(row));
     }

@@ -26,7 +26,9 @@ constexpr std::array<ConfigTextField, 5> kRowTextFields = {kCompanyNameField, kS
 struct InputRow {
     qint64 Id = 0;
     std::array<std::optional<Variant>, kRowTextFields.size()> Texts;
-    bool IsDefault = false;   // DefaultDb's meaning: 0, false and null are not the default
+    // DefaultDb as given (true and false as Booleans), for the one rule of
+    // the flag to judge; nothing for a kind the table never holds.
+    std::optional<Variant> DefaultDb;
 };
 
 // The longest rows file and passwords file read, in bytes: what 1,000,000

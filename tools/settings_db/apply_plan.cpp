@@ -3,6 +3,7 @@
 #include "store/blank_trimming.h"
 #include "store/connection.h"
 #include "store/password_scrambling.h"
+#include "store/settings_check.h"
 #include "store/statements.h"
 
 #include <QStringList>
@@ -27,7 +28,7 @@ constexpr qint64 kHighestId = std::numeric_limits<qint32>::max() - 1;
 bool IsDefault(const Variant& stored)
 {
     // The start-up check has refused a flag that reads as neither.
-    return !stored.isNull() && ToBoolean(stored);
+    return ReadDefaultFlag(stored).value_or(false);
 }
 
 // The text a box shows for a stored value.
@@ -58,9 +59,20 @@ public:
                                                  "matched by Id").arg(row.Id);
         }
         std::vector<qint64> marked;
+        std::vector<bool> flags;
+        flags.reserve(request_.Rows.size());
         for (const InputRow& row : request_.Rows) {
             listed_.insert(row.Id);
-            if (row.IsDefault)
+            // By the rule the check and the window read the flag by.
+            const std::optional<bool> flag = row.DefaultDb ? ReadDefaultFlag(*row.DefaultDb) : std::nullopt;
+            if (!flag)
+                plan_.Refusals << QStringLiteral("Id %1: %2 %3")
+                                      .arg(row.Id)
+                                      .arg(QLatin1String(kDefaultField),
+                                           row.DefaultDb ? NotAFlag(*row.DefaultDb)
+                                                         : QStringLiteral("is neither true nor false"));
+            flags.push_back(flag.value_or(false));
+            if (flags.back())
                 marked.push_back(row.Id);
         }
         for (const auto& [id, password] : request_.Passwords) {
@@ -73,8 +85,8 @@ public:
             plan_.Refusals << QStringLiteral("%1 lists no row: --prune would remove every row, and the file must "
                                              "keep at least one").arg(request_.RowsFileName);
 
-        for (const InputRow& row : request_.Rows)
-            PlanListed(row);
+        for (size_t i = 0; i < request_.Rows.size(); ++i)
+            PlanListed(request_.Rows[i], flags[i]);
         std::vector<qint64> keptDefaults;
         for (const StoredRow& row : stored_) {
             if (listed_.contains(row.Id))
@@ -117,7 +129,7 @@ private:
                               .arg(named.join(QStringLiteral(", ")), QLatin1String(kDefaultField), what);
     }
 
-    void PlanListed(const InputRow& row)
+    void PlanListed(const InputRow& row, bool isDefault)
     {
         const auto found = byId_.find(row.Id);
         const StoredRow* stored = found == byId_.end() ? nullptr : found->second;
@@ -162,8 +174,8 @@ private:
         }
 
         // By what the flag means: 1 over a stored -1 is no change.
-        if (!stored || row.IsDefault != IsDefault(stored->DefaultDb))
-            change.Fields.push_back({kDefaultField, Variant(row.IsDefault ? 1 : 0), stored ? stored->DefaultDb : Variant()});
+        if (!stored || isDefault != IsDefault(stored->DefaultDb))
+            change.Fields.push_back({kDefaultField, Variant(isDefault ? 1 : 0), stored ? stored->DefaultDb : Variant()});
 
         if (change.Fields.empty())
             return;

@@ -11,8 +11,17 @@ int SetDefaultCommand(const QString& path, qint64 id, const DeploymentSettings& 
     try {
         Connection connection;
         OpenSettingsFile(connection, path, settings);
-        if (!MakeOnlyDefault(connection, id)) {
+        switch (MakeOnlyDefault(connection, id)) {
+        case DefaultOutcome::Made:
+            break;
+        case DefaultOutcome::NoSuchRow:
             PrintError(QStringLiteral("there is no row with Id %1; nothing was changed").arg(id));
+            return kCommandFailed;
+        case DefaultOutcome::NotKept:
+            PrintError(QStringLiteral("the rows did not read back as asked (Id %1 the only default row, every other "
+                                      "row as it was): something in the file, such as a trigger on Config, changed "
+                                      "more (quorlan-settings-db check names it); nothing was changed")
+                           .arg(id));
             return kCommandFailed;
         }
     } catch (const AppError& error) {

@@ -16,4 +16,11 @@ QString EscapedForTerminal(const QString& text);
 // listing of many rows writes without converting each.
 void AppendEscapedForTerminal(std::string_view plainUtf8, std::string& out);
 
+// A text from the settings file as a message quotes it: escaped as above,
+// and cut after kLongestQuote characters of the escaped text with the
+// text's whole length said, so that the message stays one line of a
+// terminal or a log whatever the file holds.
+constexpr qsizetype kLongestQuote = 60;
+QString QuotedFromFile(const QString& text);
+
 } // namespace quorlan

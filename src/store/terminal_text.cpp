@@ -1,4 +1,4 @@
-#include "command_line/terminal_text.h"
+#include "store/terminal_text.h"
 
 namespace quorlan {
 
@@ -80,6 +80,25 @@ QString EscapedForTerminal(const QString& text)
     std::string out;
     AppendEscapedForTerminal(text.toStdString(), out);
     return QString::fromStdString(out);
+}
+
+QString QuotedFromFile(const QString& text)
+{
+    QString quoted = EscapedForTerminal(text);
+    if (quoted.size() <= kLongestQuote)
+        return quoted;
+    // Whole characters only: an escape or a surrogate pair is never split.
+    quoted.clear();
+    for (qsizetype i = 0; i < text.size();) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        const QString piece = EscapedForTerminal(text.mid(i, length));
+        if (quoted.size() + piece.size() > kLongestQuote)
+            break;
+        quoted += piece;
+        i += length;
+    }
+    return QStringLiteral("%1... (%2 characters)").arg(quoted).arg(text.size());
 }
 
 } // namespace quorlan
