@@ -91,8 +91,8 @@ QByteArray FlipByte1500(const QByteArray& sound)
 }
 
 const PagesCase kPages[] = {
-    {"byte_1500", FlipByte1500, "Page 2: btreeInitPage() returns error code 11"},
-    {"pages_2_and_3_swapped",
+    {{"byte_1500"}, FlipByte1500, "Page 2: btreeInitPage() returns error code 11"},
+    {{"pages_2_and_3_swapped"},
      [](const QByteArray& sound) {
          QByteArray bytes = sound;
          bytes.replace(kPageSize, kPageSize, sound.mid(2 * kPageSize, kPageSize));
@@ -100,7 +100,7 @@ const PagesCase kPages[] = {
          return bytes;
      },
      "Page 3: btreeInitPage() returns error code 11"},
-    {"page_3_over_page_2",
+    {{"page_3_over_page_2"},
      [](const QByteArray& sound) {
          QByteArray bytes = sound;
          bytes.replace(kPageSize, kPageSize, sound.mid(2 * kPageSize, kPageSize));
@@ -149,12 +149,12 @@ public:
 };
 
 const FirstPageCase kFirstPages[] = {
-    {"bytes_16_to_1023_changed", FirstPage::Damage,
+    {{"bytes_16_to_1023_changed"}, FirstPage::Damage,
      "The settings file is damaged: its first page does not decrypt with the password that decrypts the next one; "
      "restore it from its copy in a development folder (see QUORLAN_DEVELOPMENT_FOLDERS) or from a backup"},
-    {"wrong_password", FirstPage::WrongPassword,
+    {{"wrong_password"}, FirstPage::WrongPassword,
      "The settings file's password does not match (see QUORLAN_DB_PASSWORD), or the file is not a settings file"},
-    {"damaged_without_a_second_page", FirstPage::DamageOnePageFile,
+    {{"damaged_without_a_second_page"}, FirstPage::DamageOnePageFile,
      "The settings file's password does not match (see QUORLAN_DB_PASSWORD), or its first page is damaged, or the "
      "file is not a settings file"},
 };

@@ -56,11 +56,11 @@ struct StoredFlagCase : NamedCase {
 };
 
 const StoredFlagCase kStoredFlags[] = {
-    {"title_change", "char(27) || ']0;owned' || char(7)", "\\x1b]0;owned\\x07"},
-    {"cleared_screen", "char(27) || '[2J' || char(27) || '[H'", "\\x1b[2J\\x1b[H"},
-    {"forged_line", "'x' || char(10) || 'ok'", "x\\nok"},
-    {"right_to_left_override", "char(8238) || 'evil'", "\\u202eevil"},
-    {"half_a_million_characters", "replace(hex(zeroblob(250000)), '0', 'A')",
+    {{"title_change"}, "char(27) || ']0;owned' || char(7)", "\\x1b]0;owned\\x07"},
+    {{"cleared_screen"}, "char(27) || '[2J' || char(27) || '[H'", "\\x1b[2J\\x1b[H"},
+    {{"forged_line"}, "'x' || char(10) || 'ok'", "x\\nok"},
+    {{"right_to_left_override"}, "char(8238) || 'evil'", "\\u202eevil"},
+    {{"half_a_million_characters"}, "replace(hex(zeroblob(250000)), '0', 'A')",
      "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA... (500000 characters)"},
 };
 
@@ -124,13 +124,13 @@ struct GivenFlagCase : NamedCase {
 };
 
 const GivenFlagCase kGivenFlags[] = {
-    {"two", QJsonValue(2), nullptr},
-    {"minus_one", QJsonValue(-1), nullptr},
-    {"text_true", QJsonValue(QStringLiteral("True")), nullptr},
-    {"json_true", QJsonValue(true), nullptr},
-    {"text_yes", QJsonValue(QStringLiteral("yes")), "Id 3: DefaultDb is neither true nor false: yes"},
-    {"forged_line", QJsonValue(QStringLiteral("x\nok")), "Id 3: DefaultDb is neither true nor false: x\\nok"},
-    {"a_fraction", QJsonValue(1.5), "Id 3: DefaultDb is neither true nor false"},
+    {{"two"}, QJsonValue(2), nullptr},
+    {{"minus_one"}, QJsonValue(-1), nullptr},
+    {{"text_true"}, QJsonValue(QStringLiteral("True")), nullptr},
+    {{"json_true"}, QJsonValue(true), nullptr},
+    {{"text_yes"}, QJsonValue(QStringLiteral("yes")), "Id 3: DefaultDb is neither true nor false: yes"},
+    {{"forged_line"}, QJsonValue(QStringLiteral("x\nok")), "Id 3: DefaultDb is neither true nor false: x\\nok"},
+    {{"a_fraction"}, QJsonValue(1.5), "Id 3: DefaultDb is neither true nor false"},
 };
 
 class GivenFlag : public FileText, public testing::WithParamInterface<GivenFlagCase> {};

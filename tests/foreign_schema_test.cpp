@@ -41,12 +41,12 @@ struct PlantedCase : NamedCase {
 // Each makes set-default's outcome other than asked: rows removed, another
 // row marked, a field changed beside the flags.
 const PlantedCase kPlanted[] = {
-    {"deletes_the_other_rows",
+    {{"deletes_the_other_rows"},
      "CREATE TRIGGER Tidy AFTER UPDATE ON Config BEGIN DELETE FROM Config WHERE Id <> NEW.Id; END"},
-    {"marks_another_row",
+    {{"marks_another_row"},
      "CREATE TRIGGER Keep AFTER UPDATE OF DefaultDb ON Config WHEN NEW.Id = 2 BEGIN"
      " UPDATE Config SET DefaultDb = 1 WHERE Id = 4; END"},
-    {"changes_a_server",
+    {{"changes_a_server"},
      "CREATE TRIGGER Move AFTER UPDATE OF DefaultDb ON Config BEGIN"
      " UPDATE Config SET Server_Name = 'elsewhere' WHERE Id = NEW.Id AND Server_Name <> 'elsewhere'; END"},
 };

@@ -231,15 +231,15 @@ INSTANTIATE_TEST_SUITE_P(Listing, TerminalText, testing::ValuesIn(kTerminal), Ca
 // A text from the file as a message quotes it: escaped, and cut on a whole
 // character or escape once the escaped text passes its length.
 const TerminalCase kQuoted[] = {
-    {"short_and_escaped", QStringLiteral("x\nok"), QStringLiteral("x\\nok")},
-    {"at_the_length", QString(kLongestQuote, u'A'), QString(kLongestQuote, u'A')},
-    {"one_past_it", QString(kLongestQuote + 1, u'A'),
+    {{"short_and_escaped"}, QStringLiteral("x\nok"), QStringLiteral("x\\nok")},
+    {{"at_the_length"}, QString(kLongestQuote, u'A'), QString(kLongestQuote, u'A')},
+    {{"one_past_it"}, QString(kLongestQuote + 1, u'A'),
      QString(kLongestQuote, u'A') + QStringLiteral("... (%1 characters)").arg(kLongestQuote + 1)},
     // A letter and 14 escapes of four characters are 57; the 15th would pass 60.
-    {"escapes_never_split", u'A' + QString(20, QChar(27)),
+    {{"escapes_never_split"}, u'A' + QString(20, QChar(27)),
      u'A' + QStringLiteral("\\x1b").repeated(14) + QStringLiteral("... (21 characters)")},
     // 59 letters and a pair of surrogates: the pair would pass 60.
-    {"pairs_never_split", QString(kLongestQuote - 1, u'A') + QStringLiteral("\U0001F600") + u'B',
+    {{"pairs_never_split"}, QString(kLongestQuote - 1, u'A') + QStringLiteral("\U0001F600") + u'B',
      QString(kLongestQuote - 1, u'A') + QStringLiteral("... (%1 characters)").arg(kLongestQuote + 2)},
 };
 
