@@ -170,8 +170,8 @@ const Command kCommands[] = {
      "(- for standard input), a JSON object from Id to password that\n"
      "only its owner can read; every new row needs one. A line each\n"
      "change; --dry-run prints them and writes nothing. Any refusal\n"
-     "changes nothing. IN.json is read up to 2000000000 bytes and FILE\n"
-     "up to 400000000 (1000000 rows at the boxes' limits); more is refused.",
+     "changes nothing. IN.json and FILE are read as they come: what is\n"
+     "not JSON is refused at its first wrong byte.",
      RunApply},
 };
 
