@@ -17,9 +17,11 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -79,9 +81,11 @@ std::optional<int> AnswerCommandLine()
 
 } // namespace
 
-int main(int argc, char** argv)
+namespace quorlan {
+namespace {
+
+int RunProgram(int argc, char** argv)
 {
-    using namespace quorlan;
     ProtectProcessSecrets();
     if (AnswersWithoutWindow(argc, argv)) {
         QCoreApplication app(argc, argv);
@@ -126,4 +130,19 @@ int main(int argc, char** argv)
     window.Form_Load();
     window.show();
     return app.exec();
+}
+
+} // namespace
+} // namespace quorlan
+
+int main(int argc, char** argv)
+{
+    // Out of memory in an event is the window's standard report; before the
+    // window or after it, a line on standard error, never an abort.
+    try {
+        return quorlan::RunProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("quorlan-settings: ran out of memory\n", stderr);
+        return 1;
+    }
 }

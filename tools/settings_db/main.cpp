@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <vector>
 
 namespace {
@@ -308,5 +309,13 @@ int main(int argc, char** argv)
             return RefuseInvocation(
                 QStringLiteral("--%1 goes with %2 only").arg(option->names().front(), CommandsTaking(*option)));
     }
-    return command->run({parser, operands});
+    // Running out of memory (a long IN.json, a small machine) is told like
+    // any failure rather than aborting; what it was writing is rolled back
+    // or removed on the way here.
+    try {
+        return command->run({parser, operands});
+    } catch (const std::bad_alloc&) {
+        PrintError(QStringLiteral("ran out of memory during %1; nothing was changed").arg(name));
+        return kCommandFailed;
+    }
 }
