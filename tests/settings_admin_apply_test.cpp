@@ -583,6 +583,37 @@ TEST_P(SettingsAdminApplyRefusal, ChangesNothingAndNamesTheRowAndTheField)
 
 INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyRefusal, testing::ValuesIn(kRefusals), CaseName());
 
+// A text that begins as a byte order mark would is a text like any other:
+// given, it is a change; stored, it lists, exports and applies as itself.
+// Qt's JSON reading drops such a first character: the export's bytes are
+// edited and compared as bytes.
+TEST_F(SettingsAdminApply, ATextBeginningWithU_FEFFKeepsItsFirstCharacter)
+{
+    InsertRows();
+    const auto exported = [&] {
+        const QString out = folder.filePath(QStringLiteral("exported.json"));
+        EXPECT_EQ(Admin({QStringLiteral("export"), path, out}).exitCode, 0);
+        QFile file(out);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray plain = "\"Pars Trading\"";
+    const QByteArray marked = "\"\xEF\xBB\xBFPars Trading\"";
+    QByteArray rows = exported();
+    ASSERT_TRUE(rows.contains(plain));
+    WriteFile(rowsPath, rows.replace(plain, marked), 0600);
+    const Outcome applied = Apply();
+    EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+    EXPECT_TRUE(applied.out.startsWith(QStringLiteral("change 2: Company_name"))) << applied.out.toStdString();
+    EXPECT_TRUE(exported() == rows);
+
+    const QByteArray before = FileBytes();
+    const Outcome again = Apply();
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out, QLatin1String(kNothingToChange));
+    EXPECT_TRUE(FileBytes() == before);
+}
+
 // Nothing on standard input, whether an empty pipe or /dev/null (which
 // everyone may read), is said as such.
 TEST_F(SettingsAdminApply, PasswordsFromAnEmptyStandardInputAreSaidToBeMissing)

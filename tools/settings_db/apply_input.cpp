@@ -104,7 +104,7 @@ QString KeyShown(const char* key, size_t length)
             ++end;
         ++characters;
     }
-    QString shown = u'"' + EscapedForTerminal(QString::fromUtf8(key, static_cast<qsizetype>(end))) + u'"';
+    QString shown = u'"' + EscapedForTerminal(Utf8Text(key, end)) + u'"';
     if (end == length)
         return shown;
     for (size_t at = end; at < length; ++at)
@@ -188,7 +188,7 @@ public:
         if (depth_ != 2)
             return Value(OfKind(JsonValue::Kind::Text));
         JsonValue v = OfKind(JsonValue::Kind::Text);
-        v.text = QString::fromUtf8(text, static_cast<qsizetype>(length));
+        v.text = Utf8Text(text, length);
         return Value(v);
     }
     bool StartObject() { return Open(true); }
@@ -302,7 +302,7 @@ private:
         keyShown_ = KeyShown(key, length);
         row_.field = kNoField;
         const int given = ++row_.keys[KeyIdentity(key, length)];
-        const QString text = length <= kLongestKeyCompared ? QString::fromUtf8(key, static_cast<qsizetype>(length))
+        const QString text = length <= kLongestKeyCompared ? Utf8Text(key, length)
                                                            : QString();
         if (given > 1) {
             if (given == 2) {
@@ -448,7 +448,7 @@ public:
             id_.reset();
             return true;
         }
-        const QString password = QString::fromUtf8(text, static_cast<qsizetype>(length));
+        const QString password = Utf8Text(text, length);
         return Value(&password);
     }
     bool StartObject() { return Open(true); }
@@ -463,7 +463,7 @@ public:
         id_.reset();
         repeated_ = false;
         bool ok = false;
-        const QString text = length <= kLongestKeyCompared ? QString::fromUtf8(key, static_cast<qsizetype>(length))
+        const QString text = length <= kLongestKeyCompared ? Utf8Text(key, length)
                                                            : QString();
         const qint64 id = text.toLongLong(&ok);
         // The key itself is not repeated: it might be a password put in the wrong place.

@@ -1,5 +1,7 @@
 #include "json_input.h"
 
+#include <QStringDecoder>
+
 #include <openssl/crypto.h>
 #include <rapidjson/error/en.h>
 
@@ -93,6 +95,12 @@ QString JsonFailure(rapidjson::ParseErrorCode code, size_t offset)
     if (!reason.isEmpty())
         reason[0] = reason[0].toLower();
     return QStringLiteral("%1 at byte %2").arg(reason).arg(offset);
+}
+
+QString Utf8Text(const char* text, size_t length)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(text, static_cast<qsizetype>(length)));
 }
 
 bool HoldsLoneSurrogate(const char* text, size_t length)

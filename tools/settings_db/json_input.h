@@ -79,6 +79,69 @@ public:
     static void Free(void* pointer);
 };
 
+} // namespace quorlan
+
+namespace rapidjson::internal {
+
+// The reader's stack on the memory above. RapidJSON 1.1.0's own adds to a
+// null pointer at its first push, which the sanitizers rightly stop on;
+// this one, with the members the reader uses, does not.
+template <>
+class Stack<quorlan::WipingAllocator> {
+public:
+    Stack(quorlan::WipingAllocator*, size_t initialCapacity) : initialCapacity_(initialCapacity) {}
+    ~Stack() { quorlan::WipingAllocator::Free(stack_); }
+    Stack(const Stack&) = delete;
+    Stack& operator=(const Stack&) = delete;
+
+    void Clear() { top_ = stack_; }
+    template <typename T>
+    T* Push(size_t count = 1)
+    {
+        const size_t bytes = sizeof(T) * count;
+        if (static_cast<size_t>(end_ - top_) < bytes)
+            Expand(bytes);
+        T* const pushed = reinterpret_cast<T*>(top_);
+        top_ += bytes;
+        return pushed;
+    }
+    template <typename T>
+    T* Pop(size_t count)
+    {
+        top_ -= sizeof(T) * count;
+        return reinterpret_cast<T*>(top_);
+    }
+    template <typename T>
+    T* Top()
+    {
+        return reinterpret_cast<T*>(top_ - sizeof(T));
+    }
+    size_t GetSize() const { return static_cast<size_t>(top_ - stack_); }
+
+private:
+    void Expand(size_t bytes)
+    {
+        const size_t size = GetSize();
+        const size_t capacity = static_cast<size_t>(end_ - stack_);
+        size_t grown = stack_ ? capacity + (capacity + 1) / 2 : initialCapacity_;
+        if (grown < size + bytes)
+            grown = size + bytes;
+        stack_ = static_cast<char*>(allocator_.Realloc(stack_, capacity, grown));
+        top_ = stack_ + size;
+        end_ = stack_ + grown;
+    }
+
+    quorlan::WipingAllocator allocator_;
+    char* stack_ = nullptr;
+    char* top_ = nullptr;
+    char* end_ = nullptr;
+    size_t initialCapacity_;
+};
+
+} // namespace rapidjson::internal
+
+namespace quorlan {
+
 using JsonReader = rapidjson::GenericReader<rapidjson::UTF8<>, rapidjson::UTF8<>, WipingAllocator>;
 
 // How the reader is asked to read: UTF-8 checked, without recursion (a deep
@@ -88,6 +151,10 @@ constexpr unsigned kJsonParseFlags = rapidjson::kParseValidateEncodingFlag | rap
 // "unterminated string at byte 12": RapidJSON's reason for a failed parse,
 // in the words of the rest of the line.
 QString JsonFailure(rapidjson::ParseErrorCode code, size_t offset);
+
+// A text the reader decoded (checked UTF-8) as Qt's text, every character
+// kept: Qt's fromUtf8 takes a leading U+FEFF for a byte order mark and drops it.
+QString Utf8Text(const char* text, size_t length);
 
 // A text that a \u escape made into UTF-8 of a lone UTF-16 surrogate, which
 // RapidJSON writes as it is (a raw text is checked as it is read): no
