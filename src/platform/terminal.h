@@ -36,7 +36,7 @@ public:
     ConsoleShowsUtf8& operator=(const ConsoleShowsUtf8&) = delete;
 
 private:
-    unsigned previous_ = 0;   // the code page to give back; 0: none
+    [[maybe_unused]] unsigned previous_ = 0;   // the code page to give back; 0: none (Windows only)
 };
 
 // While one lives, standard output and error that lead nowhere write to the
@@ -52,7 +52,7 @@ public:
     AnswersToStartingConsole& operator=(const AnswersToStartingConsole&) = delete;
 
 private:
-    bool attached_ = false;
+    [[maybe_unused]] bool attached_ = false;   // Windows only
 };
 
 } // namespace quorlan
