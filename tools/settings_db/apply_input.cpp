@@ -155,7 +155,13 @@ public:
     {
     }
 
-    std::vector<InputRow> TakeRows() { return std::move(rows_); }
+    // Without the room a vector grown as they came keeps, up to as much
+    // again, while the stored rows are read beside them.
+    std::vector<InputRow> TakeRows()
+    {
+        rows_.shrink_to_fit();
+        return std::move(rows_);
+    }
 
     // The line that says why the reading stopped, once a parse has failed.
     QString Failure(const rapidjson::ParseResult& result) const

@@ -100,7 +100,11 @@ QString JsonFailure(rapidjson::ParseErrorCode code, size_t offset)
 QString Utf8Text(const char* text, size_t length)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder(QByteArrayView(text, static_cast<qsizetype>(length)));
+    QString decoded = decoder(QByteArrayView(text, static_cast<qsizetype>(length)));
+    // The decoder makes room for a character a byte; the rows kept hold
+    // only their characters.
+    decoded.squeeze();
+    return decoded;
 }
 
 bool HoldsLoneSurrogate(const char* text, size_t length)
