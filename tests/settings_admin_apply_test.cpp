@@ -614,6 +614,30 @@ TEST_F(SettingsAdminApply, ATextBeginningWithU_FEFFKeepsItsFirstCharacter)
     EXPECT_TRUE(FileBytes() == before);
 }
 
+// U+FFFF, which a UTF-16 program may store and SQLCipher's UTF-8 reads as
+// U+FFFD: export writes the stored character, so that apply of the export
+// is no change.
+TEST_F(SettingsAdminApply, AStoredUFFFFExportsAsItselfAndAppliesAsNoChange)
+{
+    InsertRows();
+    {
+        OtherProgram other(path, kDatabasePassword);
+        const SqliteStatement update = other.Prepare("UPDATE Config SET Company_name = ?1 WHERE Id = 2");
+        const QString stored = QStringLiteral("Pars") + QChar(0xFFFF);
+        sqlite3_bind_text16(update.get(), 1, stored.utf16(), static_cast<int>(stored.size() * 2), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(update.get()), SQLITE_DONE);
+    }
+    ASSERT_EQ(Admin({QStringLiteral("export"), path, rowsPath}).exitCode, 0);
+    QFile file(rowsPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\"Pars\xEF\xBF\xBF\""));
+    const QByteArray before = FileBytes();
+    const Outcome applied = Apply();
+    EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+    EXPECT_EQ(applied.out, QLatin1String(kNothingToChange));
+    EXPECT_TRUE(FileBytes() == before);
+}
+
 // Nothing on standard input, whether an empty pipe or /dev/null (which
 // everyone may read), is said as such.
 TEST_F(SettingsAdminApply, PasswordsFromAnEmptyStandardInputAreSaidToBeMissing)

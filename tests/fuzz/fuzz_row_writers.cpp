@@ -133,17 +133,24 @@ constexpr std::array<const char*, kColumns> kNames = {"Id",        "Company_name
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     using namespace quorlan;
-    static sqlite3* db = [] {
-        sqlite3* opened = nullptr;
-        sqlite3_open(":memory:", &opened);
-        sqlite3_exec(opened,
-                     "CREATE TABLE Config (Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name,"
-                     " User_Password, DefaultDb)",
-                     nullptr, nullptr, nullptr);
+    // A table in UTF-16, as a settings file holds its texts, and one in
+    // UTF-8, as a foreign program may have made it.
+    static const std::array<sqlite3*, 2> dbs = [] {
+        std::array<sqlite3*, 2> opened{};
+        for (size_t utf16 = 0; utf16 < opened.size(); ++utf16) {
+            sqlite3_open(":memory:", &opened[utf16]);
+            if (utf16)
+                sqlite3_exec(opened[utf16], "PRAGMA encoding = 'UTF-16le'", nullptr, nullptr, nullptr);
+            sqlite3_exec(opened[utf16],
+                         "CREATE TABLE Config (Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name,"
+                         " User_Password, DefaultDb)",
+                         nullptr, nullptr, nullptr);
+        }
         return opened;
     }();
-    sqlite3_exec(db, "DELETE FROM Config", nullptr, nullptr, nullptr);
     Input input(data, size);
+    sqlite3* const db = dbs[input.Byte() & 1];
+    sqlite3_exec(db, "DELETE FROM Config", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO Config (Id, Company_name, Server_Name, DataBase_Name, User_Name, DataBase_Type,"
