@@ -213,7 +213,9 @@ const TerminalCase kTerminal[] = {
      QStringLiteral("\\u202a\\u202e\\u2066\\u2069")},
     {{"their_neighbours"}, QString(QChar(0x2029)) + QChar(0x202F) + QChar(0x2065) + QChar(0x206A),
      QString(QChar(0x2029)) + QChar(0x202F) + QChar(0x2065) + QChar(0x206A)},
-    {{"beyond_the_basic_plane"}, QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")},
+    {"beyond_the_basic_plane", QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")},
+    // Not a byte order mark to be dropped: a character of the text.
+    {"a_leading_u_feff", QString(QChar(0xFEFF)) + u'x', QString(QChar(0xFEFF)) + u'x'},
 };
 
 class TerminalText : public testing::TestWithParam<TerminalCase> {};
@@ -223,7 +225,7 @@ TEST_P(TerminalText, EscapesWhatATerminalWouldActOn)
     EXPECT_EQ(EscapedForTerminal(GetParam().text), GetParam().shown);
     std::string bytes;
     AppendEscapedForTerminal(GetParam().text.toStdString(), bytes);
-    EXPECT_EQ(QString::fromStdString(bytes), GetParam().shown);
+    EXPECT_EQ(bytes, GetParam().shown.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Listing, TerminalText, testing::ValuesIn(kTerminal), CaseName());

@@ -497,8 +497,58 @@ const RefusalCase kRefusals[] = {
      nullptr, nullptr, 0, false, "Id 1: the key DataBase_Type is missing (export writes every key)"},
     {{"prune_to_no_rows"}, nullptr, "[]\n", nullptr, 0, true,
      "{rows} lists no row: --prune would remove every row, and the file must keep at least one"},
-    {{"malformed_json"}, nullptr, "[\n{\"Id\": 1,\n", nullptr, 0, false, "{rows} is not valid JSON ("},
-    {{"not_an_array"}, nullptr, "{\"Id\": 1}\n", nullptr, 0, false, "{rows} holds no array of rows, as export writes"},
+    {"malformed_json", nullptr, "[\n{\"Id\": 1,\n", nullptr, 0, false, "{rows} is not valid JSON ("},
+    {"not_an_array", nullptr, "{\"Id\": 1}\n", nullptr, 0, false, "{rows} holds no array of rows, as export writes"},
+    // What export never writes, which no text box could hold, is no JSON.
+    {"raw_tab_in_a_text", nullptr,
+     "[{\"Id\": 1, \"Company_name\": \"a\tb\", \"Server_Name\": \"s\", \"DataBase_Name\": \"d\","
+     " \"DataBase_Type\": \"SQL Server Authentication\", \"User_Name\": \"u\", \"DefaultDb\": 0}]",
+     nullptr, 0, false, "{rows} is not valid JSON (invalid escape character in string at byte 29), in row 1 at the key \"Company_name\""},
+    {"unknown_escape", nullptr,
+     R"([{"Id": 1, "Company_name": "a\qb", "Server_Name": "s", "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
+     nullptr, 0, false, "{rows} is not valid JSON (invalid escape character in string at byte 29)"},
+    {"lone_high_surrogate", nullptr,
+     R"([{"Id": 1, "Company_name": "a\ud800b", "Server_Name": "s", "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
+     nullptr, 0, false, "{rows} is not valid JSON (the surrogate pair in string is invalid at byte"},
+    {"lone_low_surrogate", nullptr,
+     R"([{"Id": 1, "Company_name": "a\udc00b", "Server_Name": "s", "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
+     nullptr, 0, false,
+     "{rows} is not valid JSON (a \\u escape of half a UTF-16 surrogate pair at byte 37), in row 1 at the key \"Company_name\""},
+    {"bad_utf8", nullptr,
+     "[{\"Id\": 1, \"Company_name\": \"a\xC0\xAF\", \"Server_Name\": \"s\", \"DataBase_Name\": \"d\","
+     " \"DataBase_Type\": \"SQL Server Authentication\", \"User_Name\": \"u\", \"DefaultDb\": 0}]",
+     nullptr, 0, false, "{rows} is not valid JSON (invalid encoding in string at byte"},
+    {"id_below_64_bits", nullptr,
+     R"([{"Id": -9223372036854775809, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
+     nullptr, 0, false, "row 1 of {rows}: Id is not a whole number"},
+    {"id_above_64_bits", nullptr,
+     R"([{"Id": 9223372036854775808, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
+     nullptr, 0, false, "row 1 of {rows}: Id is not a whole number"},
+    {"long_unknown_key_by_its_first_characters", nullptr,
+     R"([{"Id": 1, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
+     R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0,)"
+     R"( "0123456789012345678901234567890123456789012345678901234567890123456789": 1}])",
+     nullptr, 0, false,
+     "Id 1: unknown key \"0123456789012345678901234567890123456789012345678901234567890123\" (its first 64 of 70 "
+     "characters)"},
+    {"nested_too_deep", nullptr,
+     "[{\"Id\": 1, \"Company_name\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
+     nullptr, 0, false, "{rows}, in row 1 at the key \"Company_name\": values nested deeper than 64 levels"},
+    {"text_after_the_rows", nullptr, "[]\n[]\n", nullptr, 0, false,
+     "{rows} is not valid JSON (the document root must not be followed by other values at byte 3)"},
+    {"password_with_an_unknown_escape", nullptr, nullptr, R"({"4": "pw-\q"})", 0600, false,
+     "{passwords} is not valid JSON (invalid escape character in string at byte"},
+    {"password_of_a_lone_surrogate", nullptr, nullptr, R"({"4": "pw-\udc00"})", 0600, false,
+     "{passwords} is not valid JSON (a \\u escape of half a UTF-16 surrogate pair"},
+    {"password_not_a_text", nullptr, nullptr, R"({"4": ["pw-4"]})", 0600, false,
+     "Id 4: User_Password (from {passwords}) is not a text"},
+    {"passwords_not_an_object", nullptr, nullptr, R"(["pw-4"])", 0600, false,
+     "{passwords} holds no object from Id to password"},
 };
 
 class SettingsAdminApplyRefusal : public SettingsAdminApply, public testing::WithParamInterface<RefusalCase> {};
@@ -543,6 +593,61 @@ TEST_P(SettingsAdminApplyRefusal, ChangesNothingAndNamesTheRowAndTheField)
 
 INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminApplyRefusal, testing::ValuesIn(kRefusals), CaseName());
 
+// A text that begins as a byte order mark would is a text like any other:
+// given, it is a change; stored, it lists, exports and applies as itself.
+// Qt's JSON reading drops such a first character: the export's bytes are
+// edited and compared as bytes.
+TEST_F(SettingsAdminApply, ATextBeginningWithU_FEFFKeepsItsFirstCharacter)
+{
+    InsertRows();
+    const auto exported = [&] {
+        const QString out = folder.filePath(QStringLiteral("exported.json"));
+        EXPECT_EQ(Admin({QStringLiteral("export"), path, out}).exitCode, 0);
+        QFile file(out);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray plain = "\"Pars Trading\"";
+    const QByteArray marked = "\"\xEF\xBB\xBFPars Trading\"";
+    QByteArray rows = exported();
+    ASSERT_TRUE(rows.contains(plain));
+    WriteFile(rowsPath, rows.replace(plain, marked), 0600);
+    const Outcome applied = Apply();
+    EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+    EXPECT_TRUE(applied.out.startsWith(QStringLiteral("change 2: Company_name"))) << applied.out.toStdString();
+    EXPECT_TRUE(exported() == rows);
+
+    const QByteArray before = FileBytes();
+    const Outcome again = Apply();
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(again.out, QLatin1String(kNothingToChange));
+    EXPECT_TRUE(FileBytes() == before);
+}
+
+// U+FFFF, which a UTF-16 program may store and SQLCipher's UTF-8 reads as
+// U+FFFD: export writes the stored character, so that apply of the export
+// is no change.
+TEST_F(SettingsAdminApply, AStoredUFFFFExportsAsItselfAndAppliesAsNoChange)
+{
+    InsertRows();
+    {
+        OtherProgram other(path, kDatabasePassword);
+        const SqliteStatement update = other.Prepare("UPDATE Config SET Company_name = ?1 WHERE Id = 2");
+        const QString stored = QStringLiteral("Pars") + QChar(0xFFFF);
+        sqlite3_bind_text16(update.get(), 1, stored.utf16(), static_cast<int>(stored.size() * 2), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(update.get()), SQLITE_DONE);
+    }
+    ASSERT_EQ(Admin({QStringLiteral("export"), path, rowsPath}).exitCode, 0);
+    QFile file(rowsPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\"Pars\xEF\xBF\xBF\""));
+    const QByteArray before = FileBytes();
+    const Outcome applied = Apply();
+    EXPECT_EQ(applied.exitCode, 0) << applied.err.toStdString();
+    EXPECT_EQ(applied.out, QLatin1String(kNothingToChange));
+    EXPECT_TRUE(FileBytes() == before);
+}
+
 // Nothing on standard input, whether an empty pipe or /dev/null (which
 // everyone may read), is said as such.
 TEST_F(SettingsAdminApply, PasswordsFromAnEmptyStandardInputAreSaidToBeMissing)
@@ -573,10 +678,10 @@ TEST_F(SettingsAdminApply, PasswordsFromAnEmptyStandardInputAreSaidToBeMissing)
     }
 }
 
-// An input without end (a device, a pipe that is kept written) and a file
-// longer than the bound are refused at the bound, with nothing changed; a
-// regular file is measured before it is read.
-TEST_F(SettingsAdminApply, InputPastItsBoundIsRefusedAndNothingChanges)
+// Input that is no JSON from its first byte (a device without end, random
+// bytes, a pipe of NUL bytes) is refused there, with nothing changed and
+// without reading on.
+TEST_F(SettingsAdminApply, InputThatIsNoJsonIsRefusedAtItsFirstByte)
 {
     InsertRows();
     QJsonArray rows;
@@ -584,55 +689,43 @@ TEST_F(SettingsAdminApply, InputPastItsBoundIsRefusedAndNothingChanges)
     WriteRows(rows);
     const QByteArray before = FileBytes();
     const QString endless = QStringLiteral("/dev/zero");
-    const QString huge = folder.filePath(QStringLiteral("huge.json"));
+    const QString random = folder.filePath(QStringLiteral("random.json"));
     {
-        // Sparse: its size is all it has.
-        QFile file(huge);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(file.resize(kLongestRowsFile + 1));
-        ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        // Bytes no JSON text begins with, then anything.
+        QByteArray bytes(1 << 20, '\0');
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+        bytes[0] = '\x9c';
+        WriteFile(random, bytes, 0600);
     }
-    const auto tooLong = [](const QString& name, qint64 bound) {
-        return QStringLiteral("quorlan-settings-db: %1 is longer than %2 bytes, which 1000000 rows at the boxes' limits "
-                              "fit in; nothing more was read\n")
-            .arg(name)
-            .arg(bound);
-    };
     struct {
         const char* what;
         QStringList arguments;
-        bool endlessInput;
+        QByteArray input;
         QString said;
     } const inputs[] = {
-        {"rows from a device", {QStringLiteral("apply"), path, endless}, false, tooLong(QDir::toNativeSeparators(endless), kLongestRowsFile)},
-        {"rows from a long file", {QStringLiteral("apply"), path, huge}, false, tooLong(QDir::toNativeSeparators(huge), kLongestRowsFile)},
-        {"passwords from a device",
-         {QStringLiteral("apply"), path, rowsPath, QStringLiteral("--passwords"), endless},
-         false,
-         tooLong(QDir::toNativeSeparators(endless), kLongestPasswordsFile)},
-        {"passwords on standard input",
+        {"rows from a device", {QStringLiteral("apply"), path, endless}, {},
+         QStringLiteral("%1 is not valid JSON (a NUL byte at byte 0)").arg(QDir::toNativeSeparators(endless))},
+        {"rows of random bytes", {QStringLiteral("apply"), path, random}, {},
+         QStringLiteral("%1 is not valid JSON (invalid value at byte 0)").arg(QDir::toNativeSeparators(random))},
+        {"passwords from a pipe of NUL bytes",
          {QStringLiteral("apply"), path, rowsPath, QStringLiteral("--passwords"), QStringLiteral("-")},
-         true,
-         tooLong(QStringLiteral("standard input"), kLongestPasswordsFile)},
+         QByteArray(1 << 20, '\0'),
+         QStringLiteral("standard input is not valid JSON (a NUL byte at byte 0)")},
+        {"passwords of random bytes",
+         {QStringLiteral("apply"), path, rowsPath, QStringLiteral("--passwords"), random},
+         {},
+         QStringLiteral("%1 is not valid JSON (invalid value at byte 0)").arg(QDir::toNativeSeparators(random))},
     };
     for (const auto& input : inputs) {
         SCOPED_TRACE(input.what);
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        if (input.endlessInput)
-            child.setStandardInputFile(endless);
-        child.start(Tool(), input.arguments);
-        const Outcome refused = FinishChild(child, Tool());
+        const Outcome refused = Admin(input.arguments, input.input);
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_EQ(refused.out, QString());
-        EXPECT_TRUE(refused.err.startsWith(input.said)) << refused.err.toStdString();
+        EXPECT_EQ(refused.err, QStringLiteral("quorlan-settings-db: %1\nquorlan-settings-db: nothing was changed\n")
+                                   .arg(input.said));
         EXPECT_TRUE(FileBytes() == before);
     }
-
-    const Outcome help = Admin({QStringLiteral("--help")});
-    EXPECT_TRUE(help.out.contains(QStringLiteral("IN.json is read up to %1 bytes and FILE\n").arg(kLongestRowsFile)))
-        << help.out.toStdString();
-    EXPECT_TRUE(help.out.contains(QStringLiteral("up to %1 (1000000 rows").arg(kLongestPasswordsFile)));
 }
 
 struct CommandLineCase : NamedCase {

@@ -595,6 +595,55 @@ INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminFilesCheck, testing::ValuesIn(kFaul
 // Every finding of one file, each once, in the order an administrator reads
 // them: the wide Ids, then what is not text, the default rows and the
 // stored passwords, each in Id order.
+// A sanitizer's shadow memory needs more address space than any small
+// machine's limit leaves.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSpaceLimitable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSpaceLimitable = false;
+#else
+constexpr bool kAddressSpaceLimitable = true;
+#endif
+#else
+constexpr bool kAddressSpaceLimitable = true;
+#endif
+
+// A small machine's limit (ulimit -v) that the rows file's text outgrows:
+// one line that says so, status 1, no abort, the file as it was.
+TEST_F(SettingsAdminFiles, ApplyOutOfMemoryIsOneLineWithStatusOneAndChangesNothing)
+{
+    if (!kAddressSpaceLimitable)
+        GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+    InsertRows();
+    const QString rows = At(QStringLiteral("rows.json"));
+    {
+        QFile file(rows);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"([{"Id": 1, "Company_name": ")");
+        const QByteArray letters(1 << 20, 'a');
+        for (int i = 0; i < 100; ++i)
+            ASSERT_EQ(file.write(letters), letters.size());
+        file.write("\"}]");
+    }
+    const QByteArray before = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const Outcome outcome = AdminInto({QStringLiteral("apply"), path, rows}, {}, [] {
+        const rlimit limit{160ull << 20, 160ull << 20};
+        ::setrlimit(RLIMIT_AS, &limit);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+    });
+    EXPECT_EQ(outcome.exitCode, 1);
+    EXPECT_EQ(outcome.out, QString());
+    EXPECT_EQ(outcome.err, QStringLiteral("quorlan-settings-db: ran out of memory during apply; nothing was changed\n"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll() == before);
+}
+
 TEST_F(SettingsAdminFiles, CheckTellsEveryFindingOnceInOrder)
 {
     InsertRows();

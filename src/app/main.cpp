@@ -17,7 +17,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -59,9 +61,11 @@ std::optional<int> AnswerCommandLine()
 
 } // namespace
 
-int main(int argc, char** argv)
+namespace quorlan {
+namespace {
+
+int RunProgram(int argc, char** argv)
 {
-    using namespace quorlan;
     ProtectProcessSecrets();
     // Without arguments there is nothing to read, and the window starts at once.
     if (argc > 1 || !HasDesktopSession()) {
@@ -110,4 +114,19 @@ int main(int argc, char** argv)
     window.Form_Load();
     window.show();
     return app.exec();
+}
+
+} // namespace
+} // namespace quorlan
+
+int main(int argc, char** argv)
+{
+    // Out of memory in an event is the window's standard report; before the
+    // window or after it, a line on standard error, never an abort.
+    try {
+        return quorlan::RunProgram(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("quorlan-settings: ran out of memory\n", stderr);
+        return 1;
+    }
 }

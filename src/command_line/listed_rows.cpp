@@ -166,8 +166,8 @@ void AppendTsvLine(const RowView& row, std::string& out)
         case RowView::Kind::Null: break;
         case RowView::Kind::Integer: AppendNumber(row.Integer(column), out); break;
         case RowView::Kind::Text:
-            if (const std::string_view text = row.Utf8(column); IsPlainUtf8(text)) {
-                AppendEscapedForTerminal(text, out);
+            if (const auto text = row.Utf8(column); text && IsPlainUtf8(*text)) {
+                AppendEscapedForTerminal(*text, out);
                 break;
             }
             [[fallthrough]];
@@ -193,8 +193,8 @@ void AppendJsonObject(const RowView& row, std::string& out)
         case RowView::Kind::Null: out += "null"; break;
         case RowView::Kind::Integer: AppendNumber(row.Integer(index), out); break;
         case RowView::Kind::Text:
-            if (const std::string_view text = row.Utf8(index); IsPlainUtf8(text)) {
-                AppendJsonString(text, out);
+            if (const auto text = row.Utf8(index); text && IsPlainUtf8(*text)) {
+                AppendJsonString(*text, out);
                 break;
             }
             [[fallthrough]];

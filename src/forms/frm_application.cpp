@@ -14,10 +14,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <new>
+
 namespace quorlan {
 
 namespace {
+// The runtime's own numbers for the errors no event traps.
 constexpr long kInternalError = 51;
+constexpr long kOutOfMemory = 7;
 
 // A path, a user's name or SQLCipher's words inside a right-to-left text:
 // isolated, so that its slashes and dots stay where they are written.
@@ -99,6 +103,8 @@ void FrmApplication::Guarded(const std::function<void()>& body)
                              WithFileAndEngine(UnreachedFile(*error.parts()), *error.parts()));
         else
             ReportFatalError(services_.boxes, services_.process, this, error.number(), error.description());
+    } catch (const std::bad_alloc&) {
+        ReportFatalError(services_.boxes, services_.process, this, kOutOfMemory, QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {
         ReportFatalError(services_.boxes, services_.process, this, kInternalError, QString::fromLocal8Bit(error.what()));
     } catch (...) {

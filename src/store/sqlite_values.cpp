@@ -17,9 +17,17 @@ int BindValue(sqlite3_stmt* statement, int index, const Variant& value)
     switch (value.kind()) {
     case Variant::Kind::Integer: return sqlite3_bind_int64(statement, index, value.integer());
     case Variant::Kind::Boolean: return sqlite3_bind_int64(statement, index, value.boolean() ? -1 : 0);
-    case Variant::Kind::Text:
-        return sqlite3_bind_text16(statement, index, value.text().utf16(), static_cast<int>(value.text().size() * 2),
-                                   SQLITE_STATIC);
+    case Variant::Kind::Text: {
+        // SQLite takes a leading U+FEFF of UTF-16 for a byte order mark and
+        // drops it: a text that begins with one goes with one more before it.
+        const QString& text = value.text();
+        if (text.startsWith(QChar(0xFEFF))) {
+            const QString marked = QChar(0xFEFF) + text;
+            return sqlite3_bind_text16(statement, index, marked.utf16(), static_cast<int>(marked.size() * 2),
+                                       SQLITE_TRANSIENT);
+        }
+        return sqlite3_bind_text16(statement, index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_STATIC);
+    }
     case Variant::Kind::Empty:
     case Variant::Kind::Null: break;
     }
@@ -35,7 +43,9 @@ Variant ColumnValue(sqlite3_stmt* statement, int column)
     default: {
         const auto* units = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
         const int bytes = sqlite3_column_bytes16(statement, column);
-        return Variant(QString::fromUtf16(units, bytes / 2));
+        // As stored: fromUtf16 would take a leading U+FEFF for a byte
+        // order mark and drop it, which list and export write.
+        return Variant(QString(reinterpret_cast<const QChar*>(units), bytes / 2));
     }
     }
 }

@@ -1,5 +1,7 @@
 #include "store/terminal_text.h"
 
+#include <QStringDecoder>
+
 namespace quorlan {
 
 namespace {
@@ -79,7 +81,10 @@ QString EscapedForTerminal(const QString& text)
     // character, so the text's UTF-8 is escaped as the text itself would be.
     std::string out;
     AppendEscapedForTerminal(text.toStdString(), out);
-    return QString::fromStdString(out);
+    // Every character back, a leading U+FEFF too, which fromStdString
+    // would take for a byte order mark and drop.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(out.data(), static_cast<qsizetype>(out.size())));
 }
 
 QString QuotedFromFile(const QString& text)

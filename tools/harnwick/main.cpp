@@ -41,6 +41,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -208,24 +209,35 @@ int main(int argc, char** argv)
 {
     quorlan::ProtectProcessSecrets();
     const quorlan::ConsoleShowsUtf8 console;
-    // Commands and the start-up report run without a display; only the window
-    // needs one, and says so rather than let Qt abort.
-    if (argc == 1 && qEnvironmentVariableIsSet(quorlan::kReportFileVariable)) {
-        QCoreApplication app(argc, argv);
-        return quorlan::WriteReport(qEnvironmentVariable(quorlan::kReportFileVariable));
-    }
-    if (argc > 1) {
-        QCoreApplication app(argc, argv);
-        QCoreApplication::setApplicationName(QStringLiteral("Harnwick.exe"));
-        QCoreApplication::setApplicationVersion(QStringLiteral(QUORLAN_VERSION));
-        if (const auto status = quorlan::RunCommand(QCoreApplication::arguments()))
-            return *status;
-    }
-    if (!quorlan::HasDesktopSession()) {
-        QCoreApplication::setApplicationName(QStringLiteral("Harnwick.exe"));
-        quorlan::SayWindowNeedsDisplay(QStringLiteral("--list prints the rows without one"));
+    // Running out of memory is told in a line, never an abort; Harnwick.exe
+    // only reads the settings file.
+    const char* doing = "starting";
+    try {
+        // Commands and the start-up report run without a display; only the
+        // window needs one, and says so rather than let Qt abort.
+        if (argc == 1 && qEnvironmentVariableIsSet(quorlan::kReportFileVariable)) {
+            QCoreApplication app(argc, argv);
+            doing = "writing the start-up report";
+            return quorlan::WriteReport(qEnvironmentVariable(quorlan::kReportFileVariable));
+        }
+        if (argc > 1) {
+            QCoreApplication app(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("Harnwick.exe"));
+            QCoreApplication::setApplicationVersion(QStringLiteral(QUORLAN_VERSION));
+            doing = "running its command line";
+            if (const auto status = quorlan::RunCommand(QCoreApplication::arguments()))
+                return *status;
+        }
+        if (!quorlan::HasDesktopSession()) {
+            QCoreApplication::setApplicationName(QStringLiteral("Harnwick.exe"));
+            quorlan::SayWindowNeedsDisplay(QStringLiteral("--list prints the rows without one"));
+            return quorlan::kFailed;
+        }
+        QApplication app(argc, argv);
+        doing = "showing the rows";
+        return quorlan::RunWindow();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "Harnwick: ran out of memory while %s\n", doing);
         return quorlan::kFailed;
     }
-    QApplication app(argc, argv);
-    return quorlan::RunWindow();
 }

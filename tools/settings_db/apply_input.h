@@ -3,6 +3,7 @@
 #include "store/config_text_fields.h"
 #include "store/variant.h"
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -31,24 +32,20 @@ struct InputRow {
     std::optional<Variant> DefaultDb;
 };
 
-// The longest rows file and passwords file read, in bytes: what 1,000,000
-// rows take with every text at its box's limit and every character at its
-// widest as export writes it (a control character, escaped in six bytes).
-// A row then takes about 1,480 bytes as export writes it, a password entry
-// about 320; 2,000 and 400 leave room for indentation and a longer
-// connection type. A longer input is refused once its reading passes the
-// bound, so that an endless one (a device, a pipe kept written) ends too.
-constexpr qint64 kLongestRowsFile = 2'000'000'000;
-constexpr qint64 kLongestPasswordsFile = 400'000'000;
-
 // The rows of a rows file in their order; what is wrong with it goes into
 // refusals, a line each, naming the row (its Id once that is known) and the key.
+// The file is read as it comes: memory grows with the rows kept, and a text
+// that is no JSON is refused at its first wrong byte.
 std::vector<InputRow> ReadInputRows(const QString& path, QStringList& refusals);
+// The same from a device, which name names.
+std::vector<InputRow> ReadInputRows(QIODevice& device, const QString& name, QStringList& refusals);
 
 // The passwords file ("-": standard input), a JSON object from Id to
 // password, which must be its owner's alone. A password must survive
 // scrambling and be one the window could store (at most as long as its box
 // takes, no blank at either end). Passwords never appear in refusals.
 std::map<qint64, QString> ReadPasswords(const QString& path, QStringList& refusals);
+// The passwords of a device, whoever may read it.
+std::map<qint64, QString> ReadPasswords(QIODevice& device, const QString& name, QStringList& refusals);
 
 } // namespace quorlan

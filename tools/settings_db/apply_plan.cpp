@@ -206,6 +206,11 @@ private:
 std::vector<StoredRow> ReadStoredRows(Connection& connection)
 {
     std::vector<StoredRow> rows;
+    // Room for them all at once: a vector grown as they come holds up to
+    // twice as many for a moment, the most of a large dry run's memory.
+    connection.ForEachRow(RowCountQuery(), [&rows](const std::vector<Variant>& values) {
+        rows.reserve(static_cast<size_t>(values[0].integer()));
+    });
     connection.ForEachRow(StoredRowsQuery(), [&rows](const std::vector<Variant>& values) {
         StoredRow row;
         // The start-up check has refused an Id that is not a whole number.

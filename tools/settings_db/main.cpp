@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <vector>
 
 namespace {
@@ -170,8 +171,8 @@ const Command kCommands[] = {
      "(- for standard input), a JSON object from Id to password that\n"
      "only its owner can read; every new row needs one. A line each\n"
      "change; --dry-run prints them and writes nothing. Any refusal\n"
-     "changes nothing. IN.json is read up to 2000000000 bytes and FILE\n"
-     "up to 400000000 (1000000 rows at the boxes' limits); more is refused.",
+     "changes nothing. IN.json and FILE are read as they come: what is\n"
+     "not JSON is refused at its first wrong byte.",
      RunApply},
 };
 
@@ -308,5 +309,13 @@ int main(int argc, char** argv)
             return RefuseInvocation(
                 QStringLiteral("--%1 goes with %2 only").arg(option->names().front(), CommandsTaking(*option)));
     }
-    return command->run({parser, operands});
+    // Running out of memory (a long IN.json, a small machine) is told like
+    // any failure rather than aborting; what it was writing is rolled back
+    // or removed on the way here.
+    try {
+        return command->run({parser, operands});
+    } catch (const std::bad_alloc&) {
+        PrintError(QStringLiteral("ran out of memory during %1; nothing was changed").arg(name));
+        return kCommandFailed;
+    }
 }
