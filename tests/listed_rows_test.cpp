@@ -213,9 +213,9 @@ const TerminalCase kTerminal[] = {
      QStringLiteral("\\u202a\\u202e\\u2066\\u2069")},
     {{"their_neighbours"}, QString(QChar(0x2029)) + QChar(0x202F) + QChar(0x2065) + QChar(0x206A),
      QString(QChar(0x2029)) + QChar(0x202F) + QChar(0x2065) + QChar(0x206A)},
-    {"beyond_the_basic_plane", QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")},
+    {{"beyond_the_basic_plane"}, QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")},
     // Not a byte order mark to be dropped: a character of the text.
-    {"a_leading_u_feff", QString(QChar(0xFEFF)) + u'x', QString(QChar(0xFEFF)) + u'x'},
+    {{"a_leading_u_feff"}, QString(QChar(0xFEFF)) + u'x', QString(QChar(0xFEFF)) + u'x'},
 };
 
 class TerminalText : public testing::TestWithParam<TerminalCase> {};

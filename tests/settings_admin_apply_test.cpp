@@ -497,57 +497,57 @@ const RefusalCase kRefusals[] = {
      nullptr, nullptr, 0, false, "Id 1: the key DataBase_Type is missing (export writes every key)"},
     {{"prune_to_no_rows"}, nullptr, "[]\n", nullptr, 0, true,
      "{rows} lists no row: --prune would remove every row, and the file must keep at least one"},
-    {"malformed_json", nullptr, "[\n{\"Id\": 1,\n", nullptr, 0, false, "{rows} is not valid JSON ("},
-    {"not_an_array", nullptr, "{\"Id\": 1}\n", nullptr, 0, false, "{rows} holds no array of rows, as export writes"},
+    {{"malformed_json"}, nullptr, "[\n{\"Id\": 1,\n", nullptr, 0, false, "{rows} is not valid JSON ("},
+    {{"not_an_array"}, nullptr, "{\"Id\": 1}\n", nullptr, 0, false, "{rows} holds no array of rows, as export writes"},
     // What export never writes, which no text box could hold, is no JSON.
-    {"raw_tab_in_a_text", nullptr,
+    {{"raw_tab_in_a_text"}, nullptr,
      "[{\"Id\": 1, \"Company_name\": \"a\tb\", \"Server_Name\": \"s\", \"DataBase_Name\": \"d\","
      " \"DataBase_Type\": \"SQL Server Authentication\", \"User_Name\": \"u\", \"DefaultDb\": 0}]",
      nullptr, 0, false, "{rows} is not valid JSON (invalid escape character in string at byte 29), in row 1 at the key \"Company_name\""},
-    {"unknown_escape", nullptr,
+    {{"unknown_escape"}, nullptr,
      R"([{"Id": 1, "Company_name": "a\qb", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
      nullptr, 0, false, "{rows} is not valid JSON (invalid escape character in string at byte 29)"},
-    {"lone_high_surrogate", nullptr,
+    {{"lone_high_surrogate"}, nullptr,
      R"([{"Id": 1, "Company_name": "a\ud800b", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
      nullptr, 0, false, "{rows} is not valid JSON (the surrogate pair in string is invalid at byte"},
-    {"lone_low_surrogate", nullptr,
+    {{"lone_low_surrogate"}, nullptr,
      R"([{"Id": 1, "Company_name": "a\udc00b", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
      nullptr, 0, false,
      "{rows} is not valid JSON (a \\u escape of half a UTF-16 surrogate pair at byte 37), in row 1 at the key \"Company_name\""},
-    {"bad_utf8", nullptr,
+    {{"bad_utf8"}, nullptr,
      "[{\"Id\": 1, \"Company_name\": \"a\xC0\xAF\", \"Server_Name\": \"s\", \"DataBase_Name\": \"d\","
      " \"DataBase_Type\": \"SQL Server Authentication\", \"User_Name\": \"u\", \"DefaultDb\": 0}]",
      nullptr, 0, false, "{rows} is not valid JSON (invalid encoding in string at byte"},
-    {"id_below_64_bits", nullptr,
+    {{"id_below_64_bits"}, nullptr,
      R"([{"Id": -9223372036854775809, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
      nullptr, 0, false, "row 1 of {rows}: Id is not a whole number"},
-    {"id_above_64_bits", nullptr,
+    {{"id_above_64_bits"}, nullptr,
      R"([{"Id": 9223372036854775808, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
      nullptr, 0, false, "row 1 of {rows}: Id is not a whole number"},
-    {"long_unknown_key_by_its_first_characters", nullptr,
+    {{"long_unknown_key_by_its_first_characters"}, nullptr,
      R"([{"Id": 1, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0,)"
      R"( "0123456789012345678901234567890123456789012345678901234567890123456789": 1}])",
      nullptr, 0, false,
      "Id 1: unknown key \"0123456789012345678901234567890123456789012345678901234567890123\" (its first 64 of 70 "
      "characters)"},
-    {"nested_too_deep", nullptr,
+    {{"nested_too_deep"}, nullptr,
      "[{\"Id\": 1, \"Company_name\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
      nullptr, 0, false, "{rows}, in row 1 at the key \"Company_name\": values nested deeper than 64 levels"},
-    {"text_after_the_rows", nullptr, "[]\n[]\n", nullptr, 0, false,
+    {{"text_after_the_rows"}, nullptr, "[]\n[]\n", nullptr, 0, false,
      "{rows} is not valid JSON (the document root must not be followed by other values at byte 3)"},
-    {"password_with_an_unknown_escape", nullptr, nullptr, R"({"4": "pw-\q"})", 0600, false,
+    {{"password_with_an_unknown_escape"}, nullptr, nullptr, R"({"4": "pw-\q"})", 0600, false,
      "{passwords} is not valid JSON (invalid escape character in string at byte"},
-    {"password_of_a_lone_surrogate", nullptr, nullptr, R"({"4": "pw-\udc00"})", 0600, false,
+    {{"password_of_a_lone_surrogate"}, nullptr, nullptr, R"({"4": "pw-\udc00"})", 0600, false,
      "{passwords} is not valid JSON (a \\u escape of half a UTF-16 surrogate pair"},
-    {"password_not_a_text", nullptr, nullptr, R"({"4": ["pw-4"]})", 0600, false,
+    {{"password_not_a_text"}, nullptr, nullptr, R"({"4": ["pw-4"]})", 0600, false,
      "Id 4: User_Password (from {passwords}) is not a text"},
-    {"passwords_not_an_object", nullptr, nullptr, R"(["pw-4"])", 0600, false,
+    {{"passwords_not_an_object"}, nullptr, nullptr, R"(["pw-4"])", 0600, false,
      "{passwords} holds no object from Id to password"},
 };
 
