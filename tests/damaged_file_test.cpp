@@ -26,12 +26,7 @@ class DamagedFile : public AdminToolTest {
 public:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(MakeProgramFolder(kPassword));
-        for (const QString& name : environment.keys()) {
-            if (name.startsWith(QLatin1String("QUORLAN_")) && name != u"QUORLAN_DB_PASSWORD")
-                environment.remove(name);
-        }
-        ASSERT_EQ(Admin({QStringLiteral("create"), path, QStringLiteral("--sample"), QStringLiteral("5")}).exitCode, 0);
+        ASSERT_NO_FATAL_FAILURE(MakeSampleFile(kPassword, 5));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         sound = file.readAll();

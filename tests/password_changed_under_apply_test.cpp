@@ -33,12 +33,7 @@ class PasswordChangedUnderApply : public AdminToolTest {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(MakeProgramFolder(kOldPassword));
-        for (const QString& name : environment.keys()) {
-            if (name.startsWith(QLatin1String("QUORLAN_")) && name != u"QUORLAN_DB_PASSWORD")
-                environment.remove(name);
-        }
-        ASSERT_EQ(Admin({QStringLiteral("create"), path, QStringLiteral("--sample"), QStringLiteral("5")}).exitCode, 0);
+        ASSERT_NO_FATAL_FAILURE(MakeSampleFile(kOldPassword, 5));
         // One row to change: apply has something to write.
         const Outcome exported = Admin({QStringLiteral("export"), path, QStringLiteral("-")});
         ASSERT_EQ(exported.exitCode, 0) << exported.err.toStdString();

@@ -32,6 +32,14 @@ protected:
         environment.insert(QStringLiteral("QUORLAN_DB_PASSWORD"), databasePassword);
     }
 
+    // The folder and a settings file of that many sample rows, made by the tool.
+    void MakeSampleFile(const QString& databasePassword, int rows)
+    {
+        ASSERT_NO_FATAL_FAILURE(MakeProgramFolder(databasePassword));
+        const Outcome made = Admin({QStringLiteral("create"), path, QStringLiteral("--sample"), QString::number(rows)});
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    }
+
     Outcome Admin(const QStringList& arguments, const QByteArray& input = {})
     {
         return RunChild(Tool(), arguments, environment, input);
