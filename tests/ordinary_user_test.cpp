@@ -126,7 +126,7 @@ protected:
         case Scene::MemberOfTheGroup:
             group_ = SettingsGroup();
             ASSERT_FALSE(group_.name.isEmpty()) << "no group 'users' to give the settings folder to";
-            // As the package's postinst and the README's steps make them.
+            // As the package's postinst and the steps of docs/administration.md make them.
             for (const QString& path : {SettingsFolder(), file})
                 ASSERT_EQ(chown(QFile::encodeName(path).constData(), static_cast<uid_t>(-1), group_.id), 0)
                     << path.toStdString();

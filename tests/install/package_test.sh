@@ -118,7 +118,7 @@ mkdir "$work/copy" && cp "$programs/Harnwick.exe" "$work/copy/" && mkdir "$work/
     && mv "$work/Vortaq.DLL" "$work/copy/Data/"
 [ "$("$work/copy/Harnwick.exe" --list | wc -l)" -eq 2 ] || fail "Harnwick.exe --list"
 # The unpacked tree's shared settings folder, set up as the postinst and the
-# README set it up, with the group users standing in for the package's own
+# administrator's guide (docs/administration.md) set it up, with the group users standing in for the package's own
 # (the test makes no group of its own): an ordinary member lists and saves, a
 # user outside the group is told why not. The users have no account: numeric
 # ids, nothing to clean up.
