@@ -8,7 +8,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-translations-l10n
   libsqlcipher-dev libssl-dev nettle-dev sqlcipher
-  libx11-dev libxtst-dev libxdamage-dev
+  libx11-dev libxtst-dev libxdamage-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-xkb-utils x11-utils xkb-data
   dpkg-dev file desktop-file-utils appstream jq lintian man-db

@@ -3,13 +3,14 @@
 #include "app/persian_translation.h"
 #include "forms/image_list.h"
 #include "forms/window_fonts.h"
+#include "platform/font_configuration.h"
 #include "platform/work_beside.h"
 
 #include <QApplication>
 
 namespace quorlan {
 
-std::vector<QIcon> SetUpWindowApplication(QApplication& app)
+std::vector<QIcon> SetUpWindowApplication(QApplication& app, FontConfigurationAhead& fontConfiguration)
 {
     QApplication::setLayoutDirection(Qt::RightToLeft);
     InstallPersianToolkitTranslation(app);
@@ -18,7 +19,10 @@ std::vector<QIcon> SetUpWindowApplication(QApplication& app)
     // milliseconds of the start. The font database may be used from any
     // thread, pictures only on this one: the two are read side by side.
     const QString shippedFonts = QApplication::applicationDirPath() + QStringLiteral("/fonts");
-    WorkBeside<void> fontsAdded([shippedFonts] { AddShippedFonts(shippedFonts); });
+    WorkBeside<void> fontsAdded([shippedFonts, &fontConfiguration] {
+        fontConfiguration.Wait();
+        AddShippedFonts(shippedFonts);
+    });
     std::vector<QIcon> toolbarPictures = StandardToolbarPictures(*app.style());
     fontsAdded.Get();
     UseWindowFonts(app);
