@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 
 #include <algorithm>
 
@@ -58,7 +59,7 @@ QStringList AddShippedFonts(const QString& folder)
     return families;
 }
 
-void UseWindowFonts(QApplication& app)
+void SubstituteMissingFaces()
 {
     if (!QFontDatabase::families().contains(QStringLiteral("Tahoma")))
         QFont::insertSubstitutions(QStringLiteral("Tahoma"),
@@ -67,6 +68,20 @@ void UseWindowFonts(QApplication& app)
     if (!QFontDatabase::families().contains(QStringLiteral("Titr")))
         QFont::insertSubstitutions(QStringLiteral("Titr"),
                                    {QStringLiteral("Noto Sans Arabic"), QStringLiteral("DejaVu Sans")});
+}
+
+void FindFallbackFaces()
+{
+    // Qt keeps each font's fallbacks by family and script for every thread:
+    // a Persian and a Latin word in each of the window's fonts are what its
+    // texts ask for.
+    const QString words = QStringLiteral("\u062A\u0646\u0638\u06CC\u0645\u0627\u062A Settings");
+    for (const QFont& font : {WindowFont(), BoxFont(), TitleFont()})
+        QFontMetricsF(font).horizontalAdvance(words);
+}
+
+void UseWindowFonts(QApplication& app)
+{
     app.setFont(BoxFont());
 }
 
