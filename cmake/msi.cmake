@@ -89,12 +89,12 @@ if(BUILD_TESTING)
       ${QUORLAN_WINDOWS_ICON})
   set_tests_properties(msi_installs_upgrades_and_uninstalls PROPERTIES TIMEOUT 300)
 
-  # 18 MB: what the stripped programs and the faces pack to in wixl's
-  # cabinet (MSZIP, about 16.8 MB), with room to grow; with the debugging
-  # information the package was 35 MB.
+  # Just above what the stripped programs and the faces pack to in wixl's
+  # cabinet (MSZIP, 14.49 MB), so that what makes the package grow is seen;
+  # with the debugging information it was 35 MB.
   add_test(NAME msi_ships_stripped_programs
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/shipped_programs_test.sh ${CMAKE_OBJDUMP}
-      ${QUORLAN_SHIPPED_DIR} ${QUORLAN_MSI} 18000000)
+      ${QUORLAN_SHIPPED_DIR} ${QUORLAN_MSI} 14600000)
   find_program(OPENSSL_PROGRAM openssl NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   find_program(OSSLSIGNCODE_EXECUTABLE osslsigncode REQUIRED)
   add_test(NAME msi_and_programs_sign
