@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
-#include <QFontMetricsF>
+#include <QRawFont>
 
 #include <algorithm>
 
@@ -72,12 +72,13 @@ void SubstituteMissingFaces()
 
 void FindFallbackFaces()
 {
-    // Qt keeps each font's fallbacks by family and script for every thread:
-    // a Persian and a Latin word in each of the window's fonts are what its
-    // texts ask for.
-    const QString words = QStringLiteral("\u062A\u0646\u0638\u06CC\u0645\u0627\u062A Settings");
-    for (const QFont& font : {WindowFont(), BoxFont(), TitleFont()})
-        QFontMetricsF(font).horizontalAdvance(words);
+    // Qt sorts them as it loads a font for a script, and keeps them for every
+    // thread by family, style and script: the title's font is the boxes'
+    // family. Loaded, not laid out: what this thread lays out is its own.
+    for (const QFont& font : {WindowFont(), BoxFont()}) {
+        for (const auto system : {QFontDatabase::Latin, QFontDatabase::Arabic})
+            QRawFont::fromFont(font, system);
+    }
 }
 
 void UseWindowFonts(QApplication& app)
