@@ -78,6 +78,14 @@ ChildStart BareWindowWithFileStart(const Places& places, const std::string& file
     return OnDisplay(WithDeployment(start), places, display, "bare-window-open.log");
 }
 
+ChildStart WindowOpenStart(const Places& places, const std::string& file)
+{
+    ChildStart start;
+    start.arguments = {places.programs + "/quorlan_window_open", file};
+    start.errorPath = places.scratch + "/window-open.log";
+    return WithDeployment(start);
+}
+
 ChildStart ToolStart(const Places& places, const std::vector<std::string>& arguments)
 {
     ChildStart start;

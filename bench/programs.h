@@ -25,6 +25,9 @@ ChildStart BareWindowStart(const Places& places, const std::string& display);
 // The bare window holding a settings file open with SQLCipher, keyed as the
 // window is: the floor of the window's memory.
 ChildStart BareWindowWithFileStart(const Places& places, const std::string& file, const std::string& display);
+// The settings file opened as the window opens it (its key made by the
+// store), then the program ends.
+ChildStart WindowOpenStart(const Places& places, const std::string& file);
 ChildStart ToolStart(const Places& places, const std::vector<std::string>& arguments);
 // The stock tool on a file, keyed, running the statements and dot-commands
 // given, stopping at the first error.

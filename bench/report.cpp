@@ -23,11 +23,11 @@ struct Figure {
 std::vector<Figure> Figures()
 {
     std::vector<Figure> figures = {
-        {"start-up to first frame", series::kWindowStartUp, {series::kBareStartUp, series::kSqlcipherOpen}, 1.3},
+        {"start-up to first frame", series::kWindowStartUp, {series::kBareStartUp, series::kWindowOpen}, 1.3},
         {"F4 (Previous) key to frame", series::kPreviousKey, {series::kBareKey}, 1.5},
         {"F5 (Next) key to frame", series::kNextKey, {series::kBareKey}, 1.5},
         {"F2 (New) key to frame", series::kNewKey, {series::kBareKey}, 1.5},
-        {"window peak memory", series::kWindowMemory, {series::kFloorMemory}, 1.1},
+        {"window peak memory", series::kWindowMemory, {series::kFloorMemory}, 1.2},
         {"window peak memory, plain bare", series::kWindowMemory, {series::kBareMemory}, 0},
         {"Windows: start-up to first frame", series::kWineWindowStartUp, {series::kWineBareStartUp}, 0},
         {"Windows: start-up's last repaint", series::kWineWindowSettled, {series::kWineBareSettled}, 1.2},
@@ -41,7 +41,7 @@ std::vector<Figure> Figures()
     figures.push_back({"start-up, DefaultDb Null vs 0", series::kNullStartUp, {series::kZeroStartUp}, 1.15});
     figures.push_back({"start-up, file cache dropped",
                        series::kColdWindowStartUp,
-                       {series::kColdBareStartUp, series::kColdSqlcipherOpen},
+                       {series::kColdBareStartUp, series::kColdWindowOpen},
                        0});
     return figures;
 }

@@ -15,9 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The row the window shows first: the newest.
-constexpr const char* kShownRowRead = "SELECT * FROM Config WHERE Id = (SELECT max(Id) FROM Config);\n";
-
 void StartWindow(FrameWatch& watch, const ChildStart& start, const std::string& timeSeries,
                  const std::string& memorySeries, long rows, Results& results)
 {
@@ -28,10 +25,10 @@ void StartWindow(FrameWatch& watch, const ChildStart& start, const std::string& 
         results.Add(memorySeries, rows, Megabytes(peak));
 }
 
-void OpenWithSqlcipher(const Places& places, const std::string& programFolder, const std::string& series, long rows,
-                       Results& results)
+void OpenAsTheWindow(const Places& places, const std::string& programFolder, const std::string& series, long rows,
+                     Results& results)
 {
-    const Run open = RunToEnd(SqlcipherStart(places, SettingsFileOf(programFolder), kShownRowRead), 60s);
+    const Run open = RunToEnd(WindowOpenStart(places, SettingsFileOf(programFolder)), 60s);
     results.Add(series, rows, Milliseconds(open.elapsed));
 }
 
@@ -61,7 +58,7 @@ void MeasureStartUp(const Displays& displays, const Places& places, const std::s
                     series::kWindowMemory, rows, results);
         StartWindow(bare, BareWindowStart(places, bare.DisplayName()), series::kBareStartUp, series::kBareMemory, rows,
                     results);
-        OpenWithSqlcipher(places, programFolder, series::kSqlcipherOpen, rows, results);
+        OpenAsTheWindow(places, programFolder, series::kWindowOpen, rows, results);
         StartWindow(bare, BareWindowWithFileStart(places, SettingsFileOf(programFolder), bare.DisplayName()),
                     series::kFloorStartUp, series::kFloorMemory, rows, results);
     }
@@ -90,7 +87,7 @@ std::optional<std::string> MeasureColdStartUp(const Displays& displays, const Pl
     StartWindow(bare, BareWindowStart(places, bare.DisplayName()), series::kColdBareStartUp, {}, rows, results);
     if (const auto why = DropFileCache())
         return why;
-    OpenWithSqlcipher(places, programFolder, series::kColdSqlcipherOpen, rows, results);
+    OpenAsTheWindow(places, programFolder, series::kColdWindowOpen, rows, results);
     return std::nullopt;
 }
 

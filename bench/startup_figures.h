@@ -17,7 +17,7 @@ namespace quorlan::bench {
 namespace series {
 inline const std::string kWindowStartUp = "window start-up";
 inline const std::string kBareStartUp = "bare window start-up";
-inline const std::string kSqlcipherOpen = "sqlcipher open and read";
+inline const std::string kWindowOpen = "the window's open alone";
 inline const std::string kWindowMemory = "window peak memory";
 inline const std::string kBareMemory = "bare window peak memory";
 inline const std::string kFloorStartUp = "bare window with the file open start-up";
@@ -26,11 +26,11 @@ inline const std::string kNullStartUp = "window start-up, DefaultDb Null";
 inline const std::string kZeroStartUp = "window start-up, DefaultDb 0";
 inline const std::string kColdWindowStartUp = "window start-up, file cache dropped";
 inline const std::string kColdBareStartUp = "bare window start-up, file cache dropped";
-inline const std::string kColdSqlcipherOpen = "sqlcipher open and read, file cache dropped";
+inline const std::string kColdWindowOpen = "the window's open alone, file cache dropped";
 } // namespace series
 
-// The window, the bare window, the stock tool's keyed open and read of the
-// row the window shows first and the bare window holding the file open (the
+// The window, the bare window, the window's open alone (its own key
+// derivation, on a thread beside Qt's start in the window) and the bare window holding the file open (the
 // floor of the window's memory), in turn, the given number of times.
 void MeasureStartUp(const Displays& displays, const Places& places, const std::string& programFolder, long rows,
                     int runs, Results& results);
@@ -39,8 +39,8 @@ void MeasureStartUp(const Displays& displays, const Places& places, const std::s
 void MeasureNullStartUp(FrameWatch& watch, const Places& places, const std::string& nullFolder,
                         const std::string& zeroFolder, long rows, int runs, Results& results);
 
-// One start of the window, one of the bare window and one open by the stock
-// tool, each after the system's file cache is dropped (as a user's first
+// One start of the window, one of the bare window and one of the window's
+// open alone, each after the system's file cache is dropped (as a user's first
 // start of the day); nothing, or why they could not be measured.
 std::optional<std::string> MeasureColdStartUp(const Displays& displays, const Places& places,
                                               const std::string& programFolder, long rows, Results& results);

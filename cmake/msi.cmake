@@ -123,12 +123,12 @@ if(BUILD_TESTING)
       ${MSIINFO_EXECUTABLE} ${QUORLAN_MSI})
   set_tests_properties(windows_install_holds_what_the_package_holds PROPERTIES TIMEOUT 120)
 
-  # 18 MB: what the stripped programs and the faces pack to in wixl's
-  # cabinet (MSZIP, about 16.8 MB), with room to grow; with the debugging
-  # information the package was 35 MB.
+  # Just above what the stripped programs and the faces pack to in wixl's
+  # cabinet (MSZIP, 14.49 MB), so that what makes the package grow is seen;
+  # with the debugging information it was 35 MB.
   add_test(NAME msi_ships_stripped_programs
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/shipped_programs_test.sh ${CMAKE_OBJDUMP}
-      ${QUORLAN_SHIPPED_DIR} ${QUORLAN_MSI} 18000000)
+      ${QUORLAN_SHIPPED_DIR} ${QUORLAN_MSI} 14600000)
   find_program(OPENSSL_PROGRAM openssl NO_CMAKE_FIND_ROOT_PATH REQUIRED)
   find_program(OSSLSIGNCODE_EXECUTABLE osslsigncode REQUIRED)
   add_test(NAME msi_and_programs_sign

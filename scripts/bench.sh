@@ -26,7 +26,11 @@ if $windows; then
   bash scripts/setup.sh --packages-only wine64 util-linux msitools wixl locales icoutils osslsigncode openssl >&2
   QUORLAN_WINDOWS_TOOLCHAIN=$(bash scripts/windows-toolchain.sh)
   export QUORLAN_WINDOWS_TOOLCHAIN
-  cmake --preset windows >&2
+  # As scripts/test-windows.sh: a build folder of another toolchain is made afresh.
+  fresh=()
+  grep -qxF "Qt6_DIR:PATH=$QUORLAN_WINDOWS_TOOLCHAIN/lib/cmake/Qt6" build-windows/CMakeCache.txt 2>/dev/null ||
+    fresh=(--fresh)
+  cmake --preset windows "${fresh[@]}" >&2
   cmake --build --preset windows --target shipped_programs windows_bench_programs >&2
   set -- --windows build-windows --runs 9 "$@"
 fi

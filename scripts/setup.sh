@@ -8,7 +8,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-translations-l10n
   libsqlcipher-dev libssl-dev nettle-dev sqlcipher rapidjson-dev
-  libx11-dev libxtst-dev libxdamage-dev
+  libx11-dev libxtst-dev libxdamage-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-xkb-utils x11-utils xkb-data
   dbus at-spi2-core libatspi2.0-dev

@@ -25,7 +25,12 @@ export QUORLAN_WINDOWS_TOOLCHAIN
 # The preset windows of CMakePresets.json. Benchmarks stay Debian's: Google
 # Benchmark has no mingw build here. The emulator runs what the build itself
 # runs (test discovery, the icons); a run in which no test ran fails.
-cmake --preset windows
+# A build folder made with another toolchain folder (this script's or the
+# libraries' versions changed) keeps finding that one's Qt: made afresh.
+fresh=()
+grep -qxF "Qt6_DIR:PATH=$QUORLAN_WINDOWS_TOOLCHAIN/lib/cmake/Qt6" build-windows/CMakeCache.txt 2>/dev/null ||
+  fresh=(--fresh)
+cmake --preset windows "${fresh[@]}"
 cmake --build --preset windows -j"$jobs"
 ctest --preset windows -j"$jobs"
 echo "The Windows package: $(ls build-windows/quorlan-settings-*-x64.msi)"

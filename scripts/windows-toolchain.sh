@@ -146,11 +146,21 @@ echo "set(QT_HOST_PATH_CMAKE_DIR /usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIAR
 cross_env=(CC=$host-gcc-posix CXX=$host-g++-posix AR=$host-ar RANLIB=$host-ranlib
   RC=$host-windres WINDRES=$host-windres)
 
+# libcrypto for SQLCipher's codec alone: AES-256-CBC, HMAC with SHA-1, SHA-256
+# or SHA-512, PBKDF2 and the random generator. Its default provider links
+# every algorithm it offers, so what the codec never calls is left out: the
+# other ciphers and digests, elliptic curves, DH, DSA, certificates'
+# management and time-stamp protocols, engines and sockets (the assembler
+# stays: it is what makes the key derivation fast).
+openssl_unused=(no-engine no-sock no-cmp no-cms no-ct no-ocsp no-ts no-srp no-rfc3779 no-comp
+  no-ec no-dh no-dsa no-sm2 no-sm3 no-sm4 no-gost no-aria no-camellia no-seed no-des no-idea
+  no-rc2 no-rc4 no-rc5 no-bf no-cast no-md4 no-mdc2 no-whirlpool no-rmd160 no-blake2
+  no-siphash no-poly1305 no-chacha no-ocb no-siv no-scrypt no-ui-console)
 say "OpenSSL $openssl_version"
 (cd "$(src_dir openssl)" &&
   env "${cross_env[@]}" ./Configure mingw64 --prefix="$stage" --libdir=lib \
     --openssldir="C:/Program Files/Common Files/SSL" \
-    no-shared no-module no-tests no-legacy no-autoload-config >&2 &&
+    no-shared no-module no-tests no-legacy no-autoload-config "${openssl_unused[@]}" >&2 &&
   make -j"$jobs" build_libs >&2 && make install_dev >&2)
 
 say "nettle $nettle_version (the nettle library only)"
@@ -178,6 +188,8 @@ say "SQLCipher $sqlcipher_version with its codec on OpenSSL"
   install -m 0644 sqlite3.h src/sqlite3ext.h "$stage/include/sqlcipher" &&
   install -m 0644 sqlcipher.pc "$stage/lib/pkgconfig")
 
+# Left out of Qt is what the programs never show: file dialogs and their
+# file-system model, the MIME database they read, and the graphics view.
 say "Qt $qt_version qtbase (Core, Gui, Widgets, Test)"
 cmake -S "$(src_dir qt6-base)" -B "$work/qtbase-build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$stage/toolchain.cmake" -DCMAKE_INSTALL_PREFIX="$stage" \
@@ -188,7 +200,9 @@ cmake -S "$(src_dir qt6-base)" -B "$work/qtbase-build" -G Ninja \
   -DFEATURE_tabletevent=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite3=OFF \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_harfbuzz=OFF \
   -DFEATURE_system_freetype=OFF -DFEATURE_system_png=OFF -DFEATURE_system_jpeg=OFF \
-  -DFEATURE_jpeg=OFF >&2
+  -DFEATURE_jpeg=OFF \
+  -DFEATURE_filedialog=OFF -DFEATURE_filesystemmodel=OFF -DFEATURE_mimetype=OFF \
+  -DFEATURE_graphicsview=OFF >&2
 cmake --build "$work/qtbase-build" --parallel "$jobs" >&2
 cmake --install "$work/qtbase-build" >&2
 

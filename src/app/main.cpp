@@ -4,6 +4,7 @@
 #include "forms/frm_application.h"
 #include "forms/global_state.h"
 #include "platform/desktop_session.h"
+#include "platform/font_configuration.h"
 #include "platform/keyboard_layouts.h"
 #include "platform/message_box.h"
 #include "platform/process_control.h"
@@ -92,12 +93,14 @@ int RunProgram(int argc, char** argv)
     if (const QString folder = RunningProgramFolder(); !settingsError && !folder.isEmpty())
         ahead = std::make_unique<OpenAhead>(SettingsFilePath(folder), settings.DatabasePassword, settings.BusyTimeoutMs);
 
+    FontConfigurationAhead fontConfiguration;
+
     // The command line has been read: Qt gets none of it.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     NameTheProgram();
-    std::vector<QIcon> toolbarPictures = SetUpWindowApplication(app);
+    std::vector<QIcon> toolbarPictures = SetUpWindowApplication(app, fontConfiguration);
 
     const auto boxes = MakeQtMessageBoxes();
     const auto process = MakeSystemProcessControl();

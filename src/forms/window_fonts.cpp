@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QRawFont>
 
 #include <algorithm>
 
@@ -58,7 +59,7 @@ QStringList AddShippedFonts(const QString& folder)
     return families;
 }
 
-void UseWindowFonts(QApplication& app)
+void SubstituteMissingFaces()
 {
     if (!QFontDatabase::families().contains(QStringLiteral("Tahoma")))
         QFont::insertSubstitutions(QStringLiteral("Tahoma"),
@@ -67,6 +68,21 @@ void UseWindowFonts(QApplication& app)
     if (!QFontDatabase::families().contains(QStringLiteral("Titr")))
         QFont::insertSubstitutions(QStringLiteral("Titr"),
                                    {QStringLiteral("Noto Sans Arabic"), QStringLiteral("DejaVu Sans")});
+}
+
+void FindFallbackFaces()
+{
+    // Qt sorts them as it loads a font for a script, and keeps them for every
+    // thread by family, style and script: the title's font is the boxes'
+    // family. Loaded, not laid out: what this thread lays out is its own.
+    for (const QFont& font : {WindowFont(), BoxFont()}) {
+        for (const auto system : {QFontDatabase::Latin, QFontDatabase::Arabic})
+            QRawFont::fromFont(font, system);
+    }
+}
+
+void UseWindowFonts(QApplication& app)
+{
     app.setFont(BoxFont());
 }
 

@@ -21,8 +21,18 @@ QFont TitleFont();    // "Tahoma" 11.25 pt bold
 QStringList AddShippedFonts(const QString& folder);
 
 // Where Tahoma or Titr is missing, faces that shape Persian well stand in for
-// it; the application font is set explicitly, since left alone Qt picks a
-// serif face for Latin text on some desktops. After AddShippedFonts, on the
+// it. After AddShippedFonts, before any text is laid out; on any thread, while
+// no other uses fonts.
+void SubstituteMissingFaces();
+
+// Has Qt find, once for the whole program, the faces the window's fonts fall
+// back to for Persian and for Latin text: fontconfig sorts every face the
+// system has for each, milliseconds that the GUI thread's first texts would
+// otherwise spend. After SubstituteMissingFaces; on any thread.
+void FindFallbackFaces();
+
+// The application font is set explicitly, since left alone Qt picks a serif
+// face for Latin text on some desktops. After SubstituteMissingFaces, on the
 // GUI thread, before any text is laid out.
 void UseWindowFonts(QApplication& app);
 

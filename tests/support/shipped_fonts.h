@@ -18,6 +18,7 @@ inline QString ShippedFontsFolder()
 inline void InstallShippedWindowFonts()
 {
     AddShippedFonts(ShippedFontsFolder());
+    SubstituteMissingFaces();
     UseWindowFonts(*qApp);
 }
 

@@ -3,6 +3,7 @@
 #include "app/application_setup.h"
 #include "forms/frm_application_texts.h"
 #include "forms/toolbar.h"
+#include "platform/font_configuration.h"
 #include "platform/message_box.h"
 #include "support/application_state_guard.h"
 
@@ -27,7 +28,8 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
-        SetUpWindowApplication(*qApp);
+        FontConfigurationAhead fontConfiguration;
+        SetUpWindowApplication(*qApp, fontConfiguration);
     }
 
     // The direction, the fonts and the translation are undone for the tests
