@@ -138,15 +138,6 @@ void AppendJsonString(QStringView text, std::string& out)
 
 } // namespace
 
-SqlStatement ListedRowsQuery(ListedColumns columns)
-{
-    if (columns == ListedColumns::WithoutDatabaseType)
-        return {"SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DefaultDb FROM Config ORDER BY Id", {}};
-    return {"SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DataBase_Type, DefaultDb FROM Config"
-            " ORDER BY Id",
-            {}};
-}
-
 QString ListedText(const Variant& value)
 {
     switch (value.kind()) {

@@ -11,14 +11,6 @@ namespace quorlan {
 class RowView;
 class Variant;
 
-// The columns a listing holds: every one but User_Password for the
-// administrator's tool; Harnwick.exe leaves DataBase_Type out as well.
-enum class ListedColumns { All, WithoutDatabaseType };
-
-// The statement of a listing: every row by Id, whatever its Id holds (text,
-// a fraction, Null), never User_Password.
-SqlStatement ListedRowsQuery(ListedColumns columns = ListedColumns::All);
-
 // A listed value as text, not yet escaped: a whole number's digits, a text
 // (a fraction as its text), nothing for Null.
 QString ListedText(const Variant& value);

@@ -90,6 +90,15 @@ SqlStatement StoredRowsQuery()
             {}};
 }
 
+SqlStatement ListedRowsQuery(ListedColumns columns)
+{
+    if (columns == ListedColumns::WithoutDatabaseType)
+        return {"SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DefaultDb FROM Config ORDER BY Id", {}};
+    return {"SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DataBase_Type, DefaultDb FROM Config"
+            " ORDER BY Id",
+            {}};
+}
+
 SqlStatement ConfigColumnsQuery()
 {
     return {"PRAGMA table_info(Config)", {}};

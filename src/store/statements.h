@@ -40,6 +40,13 @@ SqlStatement SetDefaultStatement(SqlParameter id);
 // order: what an administrator's file of rows is compared with.
 SqlStatement StoredRowsQuery();
 
+// The columns a listing holds: every one but User_Password for the
+// administrator's tool; Harnwick.exe leaves DataBase_Type out as well.
+enum class ListedColumns { All, WithoutDatabaseType };
+// The statement of a listing: every row by Id, whatever its Id holds (text,
+// a fraction, Null), never User_Password.
+SqlStatement ListedRowsQuery(ListedColumns columns = ListedColumns::All);
+
 // What the check of a settings file reads (settings_check.cpp).
 // The table's columns, a row each: name, type, pk among them.
 SqlStatement ConfigColumnsQuery();
