@@ -38,10 +38,15 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=detect_leaks=1
 
 run() {
-  local name=$1 status=0
+  local name=$1 status=0 dict=()
   mkdir -p "$work/$name"
-  "$bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
-    -artifact_prefix="$findings/$name-" "$work/$name" "tests/fuzz/corpus/$name" >"$logs/$name.log" 2>&1 || status=$?
+  # A target's words (tests/fuzz/NAME.dict), and what the targets themselves
+  # print (a refused command line's message) discarded, libFuzzer's own
+  # lines and the sanitizers' reports kept.
+  [ -f "tests/fuzz/$name.dict" ] && dict=(-dict="tests/fuzz/$name.dict")
+  "$bin/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 -close_fd_mask=3 \
+    "${dict[@]}" -artifact_prefix="$findings/$name-" "$work/$name" "tests/fuzz/corpus/$name" >"$logs/$name.log" 2>&1 \
+    || status=$?
   echo "$status" >"$logs/$name.status"
 }
 

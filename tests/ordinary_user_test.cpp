@@ -440,6 +440,10 @@ const WithoutDisplay kWithoutDisplay[] = {
      "WAYLAND_DISPLAY are not set); --list prints the rows without one\n"},
     {{"harnwick_wrong_option"}, "Harnwick.exe", {"--bogus"}, 2, "",
      "Harnwick.exe: Unknown option 'bogus'.\nTry 'Harnwick.exe --help'.\n"},
+    // The argument after --check-password is its ID whatever it looks like:
+    // "--list" there is no listing but a wrong Id.
+    {{"harnwick_option_name_as_the_id"}, "Harnwick.exe", {"--check-password", "--list"}, 2, "",
+     "Harnwick.exe: --check-password takes a row's Id, not '--list'\nTry 'Harnwick.exe --help'.\n"},
     {{"window_start_on_a_display_that_does_not_answer"}, "quorlan-settings", {}, 1, "",
      "quorlan-settings: the window needs a desktop session (a display), and the display {display} (DISPLAY) does not "
      "answer; quorlan-settings-db lists and changes the settings file without one\n",

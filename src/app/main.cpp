@@ -1,4 +1,5 @@
 #include "app/application_setup.h"
+#include "app/window_command_line.h"
 #include "command_line/command_line.h"
 #include "forms/fatal_error_report.h"
 #include "forms/frm_application.h"
@@ -32,32 +33,14 @@ void NameTheProgram()
     QCoreApplication::setApplicationVersion(QStringLiteral(QUORLAN_VERSION));
 }
 
-void DescribeWindow(QCommandLineParser& parser)
-{
-    parser.setApplicationDescription(QStringLiteral(
-        "The settings window of the Quorlan suite, on the settings file Data/Vortaq.DLL in the program's folder.\n"
-        "Its deployment settings come from the environment: QUORLAN_DB_PASSWORD, QUORLAN_PASSWORD_KEY,\n"
-        "QUORLAN_PASSWORD_PLACEHOLDER, QUORLAN_DEVELOPMENT_FOLDERS and QUORLAN_BUSY_TIMEOUT_MS."));
-}
-
-// The status to end with when the command line asks for no window (--help,
-// --version) or is wrong. Read before Qt's GUI sees it, which would take
-// its own options (-platform, -display, -style, ...) and abort the program
-// where they do not work: the window takes only what --help lists, and
-// "-display" is an option's name, not seven letters.
+// The status to end with when the command line asks for no window or is
+// wrong. Read before Qt's GUI sees it, which would take its own options and
+// abort the program where they do not work.
 std::optional<int> AnswerCommandLine()
 {
     const quorlan::AnswersToStartingConsole console;
     const quorlan::ConsoleShowsUtf8 utf8;
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    DescribeWindow(parser);
-    if (const auto status = quorlan::ParseCommandLine(parser, QCoreApplication::arguments()))
-        return status;
-    if (!parser.positionalArguments().isEmpty())
-        return quorlan::RefuseInvocation(
-            QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
-    return std::nullopt;
+    return quorlan::ReadWindowCommandLine(QCoreApplication::arguments());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 // a test can see where and how the settings window started it.
 
 #include "config_rows.h"
+#include "harnwick/invocation.h"
 #include "listing_window.h"
 
 #include "command_line/command_line.h"
@@ -30,7 +31,6 @@
 #include "store/settings_file.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
@@ -42,8 +42,8 @@
 #include <functional>
 #include <iostream>
 #include <new>
-#include <optional>
 #include <string>
+#include <variant>
 
 namespace quorlan {
 namespace {
@@ -113,43 +113,14 @@ void OpenSettings(Connection& connection, const DeploymentSettings& settings)
                            .arg(QDir::toNativeSeparators(path)));
 }
 
-// --list and --check-password run without a window; the status to end with,
-// or nothing when the window is asked for.
-std::optional<int> RunCommand(const QStringList& arguments)
+// --list and --check-password run without a window; the status to end with.
+int RunCommand(const HarnwickChoice& choice)
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "A stand-in for the Quorlan suite's main program: it reads the settings file Data/Vortaq.DLL in its own\n"
-        "folder. Without options it shows the rows in a read-only window.\n"
-        "Its deployment settings come from the environment, as the settings window's do: QUORLAN_DB_PASSWORD,\n"
-        "QUORLAN_PASSWORD_KEY, QUORLAN_PASSWORD_PLACEHOLDER, QUORLAN_DEVELOPMENT_FOLDERS and QUORLAN_BUSY_TIMEOUT_MS."));
-    const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Prints one tab-separated line per row, never a password."));
-    const QCommandLineOption check(QStringLiteral("check-password"),
-                                   QStringLiteral("Reads a password on standard input; status 0 when it is row ID's."),
-                                   QStringLiteral("ID"));
-    parser.addOption(list);
-    parser.addOption(check);
-    if (const auto status = ParseCommandLine(parser, arguments))
-        return status;
-    if (!parser.positionalArguments().isEmpty())
-        return RefuseInvocation(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().front()));
-    if (parser.isSet(list) && parser.isSet(check))
-        return RefuseInvocation(QStringLiteral("--list and --check-password go one at a time"));
-    if (!parser.isSet(list) && !parser.isSet(check))
-        return std::nullopt;
-    qint64 id = 0;
-    if (parser.isSet(check)) {
-        bool idOk = false;
-        id = parser.value(check).toLongLong(&idOk);
-        if (!idOk)
-            return RefuseInvocation(QStringLiteral("--check-password takes a row's Id, not '%1'").arg(parser.value(check)));
-    }
-
     try {
         const DeploymentSettings settings = DeploymentSettings::FromEnvironment();
         Connection connection;
         OpenSettings(connection, settings);
-        return parser.isSet(list) ? List(connection) : CheckPassword(connection, settings, id);
+        return choice.run == HarnwickChoice::Run::List ? List(connection) : CheckPassword(connection, settings, choice.id);
     } catch (const AppError& error) {
         PrintError(error.description());
         return kFailed;
@@ -225,8 +196,12 @@ int main(int argc, char** argv)
             QCoreApplication::setApplicationName(QStringLiteral("Harnwick.exe"));
             QCoreApplication::setApplicationVersion(QStringLiteral(QUORLAN_VERSION));
             doing = "running its command line";
-            if (const auto status = quorlan::RunCommand(QCoreApplication::arguments()))
+            const auto read = quorlan::ReadHarnwickCommandLine(QCoreApplication::arguments());
+            if (const int* status = std::get_if<int>(&read))
                 return *status;
+            const auto& choice = std::get<quorlan::HarnwickChoice>(read);
+            if (choice.run != quorlan::HarnwickChoice::Run::Window)
+                return quorlan::RunCommand(choice);
         }
         if (!quorlan::HasDesktopSession()) {
             QCoreApplication::setApplicationName(QStringLiteral("Harnwick.exe"));

@@ -1,0 +1,35 @@
+#pragma once
+
+// What the command-line targets share: the input as a program's arguments,
+// split at NUL bytes (a NUL cannot be inside one), after a fixed argv[0].
+#include <QString>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace quorlan::fuzz {
+
+inline void Check(bool holds)
+{
+    if (!holds)
+        std::abort();
+}
+
+// Read as QCoreApplication reads argv on Unix.
+inline QStringList ArgumentsOf(const char* program, const uint8_t* data, size_t size)
+{
+    QStringList arguments{QString::fromLocal8Bit(program)};
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    while (!rest.empty()) {
+        const size_t end = rest.find('\0');
+        const std::string_view argument = rest.substr(0, end);
+        arguments << QString::fromLocal8Bit(argument.data(), static_cast<qsizetype>(argument.size()));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    return arguments;
+}
+
+} // namespace quorlan::fuzz
