@@ -2,6 +2,7 @@
 
 // What the command-line targets share: the input as a program's arguments,
 // split at NUL bytes (a NUL cannot be inside one), after a fixed argv[0].
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,17 @@ inline void Check(bool holds)
 {
     if (!holds)
         std::abort();
+}
+
+// The program's QCoreApplication for the whole run, named as its main()
+// names it before it reads the command line.
+inline void StartCoreApplication(const char* name)
+{
+    static int argc = 1;
+    static char* argv[] = {const_cast<char*>(name), nullptr};
+    static QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(name));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0"));
 }
 
 // Read as QCoreApplication reads argv on Unix.

@@ -47,12 +47,7 @@ Given Read(const QStringList& arguments)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static int argc = 1;
-    static char program[] = "Harnwick.exe";
-    static char* argv[] = {program, nullptr};
-    static QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Harnwick.exe"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0"));
+    quorlan::fuzz::StartCoreApplication("Harnwick.exe");
     return 0;
 }
 

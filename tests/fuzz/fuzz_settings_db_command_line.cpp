@@ -67,12 +67,7 @@ QStringList OptionsSet(const QStringList& arguments)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static int argc = 1;
-    static char program[] = "quorlan-settings-db";
-    static char* argv[] = {program, nullptr};
-    static QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quorlan-settings-db"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0"));
+    quorlan::fuzz::StartCoreApplication("quorlan-settings-db");
     return 0;
 }
 

@@ -16,12 +16,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    static int argc = 1;
-    static char program[] = "quorlan-settings";
-    static char* argv[] = {program, nullptr};
-    static QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quorlan-settings"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("0"));
+    quorlan::fuzz::StartCoreApplication("quorlan-settings");
     return 0;
 }
 
