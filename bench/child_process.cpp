@@ -76,7 +76,7 @@ void WriteAll(int fd, const std::string& text)
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0)
-            return;   // the child ended without reading; its status tells
+            return; // the child ended without reading; its status tells
         done += static_cast<size_t>(written);
     }
 }

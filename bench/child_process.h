@@ -15,17 +15,17 @@ namespace quorlan::bench {
 using Clock = std::chrono::steady_clock;
 
 struct ChildStart {
-    std::vector<std::string> arguments;        // the program first
-    std::vector<std::string> environment;      // NAME=value, over the bench's own
+    std::vector<std::string> arguments; // the program first
+    std::vector<std::string> environment; // NAME=value, over the bench's own
     std::vector<std::string> removedVariables; // names left out of the bench's own
-    std::string input;                         // written to standard input, which is then closed
+    std::string input; // written to standard input, which is then closed
     std::string outputPath = "/dev/null";
     std::string errorPath = "/dev/null";
 };
 
 struct ChildEnd {
-    int status = 0;             // as wait4 gives it
-    long peakKilobytes = 0;     // ru_maxrss
+    int status = 0; // as wait4 gives it
+    long peakKilobytes = 0; // ru_maxrss
     Clock::time_point at;
 
     bool Succeeded() const;

@@ -202,7 +202,8 @@ int main(int argc, char** argv)
         // the bench's memory: no peak above is smaller than this.
         rusage own{};
         getrusage(RUSAGE_SELF, &own);
-        std::printf("\nthe bench's own peak memory, the floor of every peak above: %.2f MB\n", Megabytes(own.ru_maxrss));
+        std::printf("\nthe bench's own peak memory, the floor of every peak above: %.2f MB\n",
+                    Megabytes(own.ru_maxrss));
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "quorlan_frame_bench: %s\n", error.what());

@@ -20,7 +20,7 @@ using XEvent = union _XEvent;
 
 namespace quorlan::bench {
 
-using XWindow = unsigned long;   // Xlib's Window
+using XWindow = unsigned long; // Xlib's Window
 
 struct Area {
     int x = 0, y = 0, width = 0, height = 0;

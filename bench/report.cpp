@@ -34,7 +34,8 @@ std::vector<Figure> Figures()
         {"Windows: window peak memory", series::kWineWindowMemory, {series::kWineBareMemory}, 1.15},
     };
     for (const std::string& command : ToolCommandNames()) {
-        figures.push_back({"tool " + command + " time", series::ToolTime(command), {series::ReferenceTime(command)}, 1.3});
+        figures.push_back(
+            {"tool " + command + " time", series::ToolTime(command), {series::ReferenceTime(command)}, 1.3});
         figures.push_back(
             {"tool " + command + " memory", series::ToolMemory(command), {series::ReferenceMemory(command)}, 2.0});
     }
@@ -108,8 +109,8 @@ const char* Met(double value, double goal)
 
 void PrintFigures(const Results& results, std::FILE* out)
 {
-    std::fprintf(out, "%-34s %9s %11s %11s %7s %6s %4s  %s\n", "figure", "rows", "program", "reference", "ratio", "goal",
-                 "met", "reference is");
+    std::fprintf(out, "%-34s %9s %11s %11s %7s %6s %4s  %s\n", "figure", "rows", "program", "reference", "ratio",
+                 "goal", "met", "reference is");
     for (const Figure& figure : Figures()) {
         const std::string unit = UnitOf(figure.program);
         for (const long rows : SizesOf(figure, results)) {

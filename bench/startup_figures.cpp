@@ -68,8 +68,10 @@ void MeasureNullStartUp(FrameWatch& watch, const Places& places, const std::stri
                         const std::string& zeroFolder, long rows, int runs, Results& results)
 {
     for (int run = 0; run < runs; ++run) {
-        StartWindow(watch, WindowStart(places, nullFolder, watch.DisplayName()), series::kNullStartUp, {}, rows, results);
-        StartWindow(watch, WindowStart(places, zeroFolder, watch.DisplayName()), series::kZeroStartUp, {}, rows, results);
+        StartWindow(watch, WindowStart(places, nullFolder, watch.DisplayName()), series::kNullStartUp, {}, rows,
+                    results);
+        StartWindow(watch, WindowStart(places, zeroFolder, watch.DisplayName()), series::kZeroStartUp, {}, rows,
+                    results);
     }
 }
 

@@ -30,7 +30,7 @@ using bench::OpenBare;
 using bench::Prepare;
 using bench::TimeAgainstBare;
 
-constexpr std::array<QStringView, 8> kColumns = {u"Id",        u"Company_name",  u"Server_Name", u"DataBase_Name",
+constexpr std::array<QStringView, 8> kColumns = {u"Id",        u"Company_name",  u"Server_Name",   u"DataBase_Name",
                                                  u"User_Name", u"DataBase_Type", u"User_Password", u"DefaultDb"};
 constexpr const char* kBarePrevious = "SELECT * FROM Config WHERE Id < ?1 ORDER BY Id DESC LIMIT 1";
 constexpr const char* kBareNext = "SELECT * FROM Config WHERE Id > ?1 ORDER BY Id LIMIT 1";
@@ -76,8 +76,7 @@ class IdWalk {
 public:
     IdWalk(qint64 rows, bool backwards)
         : span_(std::min<qint64>(rows - 1, 1000)), first_(1 + (rows - 1 - span_) / 2), backwards_(backwards)
-    {
-    }
+    {}
     // An Id with a row before it (backwards) or after it (forwards).
     qint64 Next()
     {
@@ -130,8 +129,14 @@ void Step(benchmark::State& state, bool backwards)
         [&](int) { BareRead(bare, id); });
 }
 
-void BM_PreviousStep(benchmark::State& state) { Step(state, true); }
-void BM_NextStep(benchmark::State& state) { Step(state, false); }
+void BM_PreviousStep(benchmark::State& state)
+{
+    Step(state, true);
+}
+void BM_NextStep(benchmark::State& state)
+{
+    Step(state, false);
+}
 
 // Two sets of values, so that every save changes the row.
 struct RowValues {
@@ -144,8 +149,9 @@ std::array<RowValues, 2> SaveValues()
     std::array<RowValues, 2> values;
     for (int i = 0; i < 2; ++i) {
         const SampleRow row = MakeSampleRow(7 + i);
-        values[i] = {row.CompanyName, row.ServerName, row.DatabaseName, QStringLiteral("SQL Server Authentication"),
-                     row.UserName, EncodePassword(row.Password, key)};
+        values[i] = {row.CompanyName,  row.ServerName,
+                     row.DatabaseName, QStringLiteral("SQL Server Authentication"),
+                     row.UserName,     EncodePassword(row.Password, key)};
     }
     return values;
 }

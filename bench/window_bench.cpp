@@ -122,8 +122,14 @@ void Navigate(benchmark::State& state, Qt::Key key)
         [&](int) { BareStep(backwards ? previous.get() : next.get(), backwards ? middle + 1 : middle - 1); });
 }
 
-void BM_KeyPrevious(benchmark::State& state) { Navigate(state, Qt::Key_F4); }
-void BM_KeyNext(benchmark::State& state) { Navigate(state, Qt::Key_F5); }
+void BM_KeyPrevious(benchmark::State& state)
+{
+    Navigate(state, Qt::Key_F4);
+}
+void BM_KeyNext(benchmark::State& state)
+{
+    Navigate(state, Qt::Key_F5);
+}
 
 void BM_KeyNew(benchmark::State& state)
 {
@@ -146,7 +152,8 @@ void BM_KeySave(benchmark::State& state)
     scene.window->txtId->setText(QString::number(id + 1));
     Press(Qt::Key_F4);
     scene.window->chkDefaultDb->setChecked(false);
-    const SqliteStatement write = Prepare(scene.bare.get(), "UPDATE Config SET Company_name = 'bare ' || ?2 WHERE Id = ?1");
+    const SqliteStatement write =
+        Prepare(scene.bare.get(), "UPDATE Config SET Company_name = 'bare ' || ?2 WHERE Id = ?1");
     TimeAgainstBare(
         state,
         [&](int turn) {
@@ -160,8 +167,9 @@ void BM_KeySave(benchmark::State& state)
             if (sqlite3_step(write.get()) != SQLITE_DONE || sqlite3_changes(scene.bare.get()) != 1)
                 throw std::runtime_error("the bare write changed no row");
         });
-    const bool everySaveWrote = std::all_of(scene.boxes.shown.begin(), scene.boxes.shown.end(),
-                                            [](const ShownMessageBox& box) { return box.text == texts::kSavedExisting; });
+    const bool everySaveWrote =
+        std::all_of(scene.boxes.shown.begin(), scene.boxes.shown.end(),
+                    [](const ShownMessageBox& box) { return box.text == texts::kSavedExisting; });
     scene.boxes.shown.clear();
     if (!everySaveWrote)
         throw std::runtime_error("a save did not write");
@@ -182,7 +190,8 @@ void BM_KeyDelete(benchmark::State& state)
         [&](int) {
             BareRun(scene.bare.get(), "BEGIN IMMEDIATE");
             BareStep(count.get(), 0);
-            BareRun(scene.bare.get(), QStringLiteral("DELETE FROM Config WHERE Id = %1").arg(spare).toUtf8().constData());
+            BareRun(scene.bare.get(),
+                    QStringLiteral("DELETE FROM Config WHERE Id = %1").arg(spare).toUtf8().constData());
             BareRun(scene.bare.get(), "COMMIT");
         },
         [&](int) {

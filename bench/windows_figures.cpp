@@ -38,8 +38,7 @@ public:
         try {
             ChildProcess stop(WineServerStart(prefix_, {"--kill"}));
             stop.Wait(60s);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     WineSession(const WineSession&) = delete;
     WineSession& operator=(const WineSession&) = delete;

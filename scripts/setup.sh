@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-xkb-utils x11-utils xkb-data
   dbus at-spi2-core libatspi2.0-dev
-  dpkg-dev file desktop-file-utils appstream jq lintian man-db
+  dpkg-dev file desktop-file-utils appstream jq lintian man-db clang-format-14
   fonts-farsiweb fonts-noto-core
 )
 # After --packages-only, further packages a script needs (the Windows tests'

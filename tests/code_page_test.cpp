@@ -114,7 +114,7 @@ TEST(CodePage, EveryCodeRoundTrips)
 
 struct CharacterCase : NamedCase {
     char16_t ch;
-    std::optional<int> code;   // nothing: not in the code page
+    std::optional<int> code; // nothing: not in the code page
 };
 
 void PrintTo(const CharacterCase& c, std::ostream* out)

@@ -57,10 +57,10 @@ std::string Differences(const Snapshot& before, const Snapshot& after)
 }
 
 struct Scene {
-    QString folder;     // the program folder
-    QString path;       // what Open is given
-    QString password;   // what Open is given
-    const test_support::OrdinaryUser* user = nullptr;   // who opens it, where the case says so
+    QString folder; // the program folder
+    QString path; // what Open is given
+    QString password; // what Open is given
+    const test_support::OrdinaryUser* user = nullptr; // who opens it, where the case says so
 };
 
 void MakeDataFolder(Scene& scene)
@@ -117,7 +117,7 @@ const ErrorCase kCases[] = {
          RawDatabase plain(s.path, QString(), true);
          ASSERT_TRUE(plain.ok());
          plain.Run("CREATE TABLE Config (Id INTEGER PRIMARY KEY AUTOINCREMENT, Company_name TEXT);"
-                    "INSERT INTO Config (Company_name) VALUES ('plain');");
+                   "INSERT INTO Config (Company_name) VALUES ('plain');");
      }},
     {{"empty_file"},
      [](Scene& s) {
@@ -134,10 +134,13 @@ const ErrorCase kCases[] = {
      }},
     {{"locked_before_open"}, MakeSettingsFile, Lock::BeforeOpen},
     {{"locked_after_open"}, MakeSettingsFile, Lock::AfterOpen},
-    {{"read_only_file"}, [](Scene& s) { MakeUsersSettingsFile(s, kEveryoneReads, kOwnerAlone); }, Lock::None,
+    {{"read_only_file"},
+     [](Scene& s) { MakeUsersSettingsFile(s, kEveryoneReads, kOwnerAlone); },
+     Lock::None,
      "The settings file is read-only; to change it, ask for write access to the file and its folder ("},
     {{"file_without_read_permission"},
-     [](Scene& s) { MakeUsersSettingsFile(s, QFileDevice::WriteOwner, kOwnerAlone); }, Lock::None,
+     [](Scene& s) { MakeUsersSettingsFile(s, QFileDevice::WriteOwner, kOwnerAlone); },
+     Lock::None,
      "Permission denied: this user may not read the settings file; ask an administrator for read access to it "
      "(and write access, to change it) ("},
     {{"folder_that_cannot_be_entered"},
@@ -145,8 +148,9 @@ const ErrorCase kCases[] = {
          MakeUsersSettingsFile(s, QFileDevice::ReadOwner | QFileDevice::WriteOwner,
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner);
      },
-     Lock::None, "Permission denied: this user may not enter the settings file's folder %1; ask an administrator for "
-                 "access to it ("},
+     Lock::None,
+     "Permission denied: this user may not enter the settings file's folder %1; ask an administrator for "
+     "access to it ("},
 };
 
 // Opens the scene's file as the case says and checks the error it raises.

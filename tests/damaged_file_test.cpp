@@ -15,10 +15,11 @@ namespace {
 
 // A test value only.
 const QString kPassword = QStringLiteral("damage-test-Pw-7Qe");
-constexpr qint64 kPageSize = 1024;   // SQLCipher 3's pages
+constexpr qint64 kPageSize = 1024; // SQLCipher 3's pages
 
-const QString kDamaged = QStringLiteral("The settings file is damaged; restore it from its copy in a development folder "
-                                        "(see QUORLAN_DEVELOPMENT_FOLDERS) or from a backup [");
+const QString kDamaged =
+    QStringLiteral("The settings file is damaged; restore it from its copy in a development folder "
+                   "(see QUORLAN_DEVELOPMENT_FOLDERS) or from a backup [");
 
 // A settings file of five sample rows whose bytes another program then
 // changes on the disk, and the tool's commands on it.
@@ -75,7 +76,7 @@ TEST_F(DamagedFile, CheckNamesAChangedByteInAnyPageAfterTheFirstAsDamage)
 
 struct PagesCase : NamedCase {
     std::function<QByteArray(const QByteArray&)> damage;
-    const char* said;   // SQLCipher's words, in the brackets
+    const char* said; // SQLCipher's words, in the brackets
 };
 
 QByteArray FlipByte1500(const QByteArray& sound)
@@ -112,7 +113,8 @@ TEST_P(DamagedPages, CheckSaysDamagedInSqlciphersWordsAndWritesNothing)
     ASSERT_NO_FATAL_FAILURE(Write(damaged));
     const Outcome check = Admin({QStringLiteral("check"), path});
     EXPECT_EQ(check.exitCode, 1);
-    EXPECT_EQ(check.err, QStringLiteral("quorlan-settings-db: ") + kDamaged + QLatin1String(GetParam().said) + Ending());
+    EXPECT_EQ(check.err,
+              QStringLiteral("quorlan-settings-db: ") + kDamaged + QLatin1String(GetParam().said) + Ending());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == damaged);
@@ -144,12 +146,15 @@ public:
 };
 
 const FirstPageCase kFirstPages[] = {
-    {{"bytes_16_to_1023_changed"}, FirstPage::Damage,
+    {{"bytes_16_to_1023_changed"},
+     FirstPage::Damage,
      "The settings file is damaged: its first page does not decrypt with the password that decrypts the next one; "
      "restore it from its copy in a development folder (see QUORLAN_DEVELOPMENT_FOLDERS) or from a backup"},
-    {{"wrong_password"}, FirstPage::WrongPassword,
+    {{"wrong_password"},
+     FirstPage::WrongPassword,
      "The settings file's password does not match (see QUORLAN_DB_PASSWORD), or the file is not a settings file"},
-    {{"damaged_without_a_second_page"}, FirstPage::DamageOnePageFile,
+    {{"damaged_without_a_second_page"},
+     FirstPage::DamageOnePageFile,
      "The settings file's password does not match (see QUORLAN_DB_PASSWORD), or its first page is damaged, or the "
      "file is not a settings file"},
 };

@@ -105,7 +105,7 @@ TEST_F(DeploymentSettingsTest, DefaultsWhenNothingIsSet)
 
 struct BusyTimeoutCase : NamedCase {
     const char* value;
-    int taken;   // -1: refused
+    int taken; // -1: refused
 };
 
 const BusyTimeoutCase kBusyTimeouts[] = {
@@ -145,13 +145,14 @@ INSTANTIATE_TEST_SUITE_P(DeploymentSettings, BusyTimeout, testing::ValuesIn(kBus
 
 struct EnvironmentCase : NamedCase {
     std::optional<QByteArray> databasePassword, key, placeholder;
-    const char* rejected;   // the variable named in the error; null when accepted
-    std::optional<quint8> expectedKey = std::nullopt;   // nothing: the default
+    const char* rejected; // the variable named in the error; null when accepted
+    std::optional<quint8> expectedKey = std::nullopt; // nothing: the default
 };
 
-const QByteArray kSecret = QByteArrayLiteral("Zq9-secret-\xD8\xB1\xD9\x85\xD8\xB2");   // with Arabic letters
+const QByteArray kSecret = QByteArrayLiteral("Zq9-secret-\xD8\xB1\xD9\x85\xD8\xB2"); // with Arabic letters
 // Twelve characters, 23 bytes of UTF-8.
-const QByteArray kPersianPlaceholder = QStringLiteral("\u06A9\u0644\u0645\u0647 \u0639\u0628\u0648\u0631\u06CC\u06CC\u06CC").toUtf8();
+const QByteArray kPersianPlaceholder =
+    QStringLiteral("\u06A9\u0644\u0645\u0647 \u0639\u0628\u0648\u0631\u06CC\u06CC\u06CC").toUtf8();
 
 // The variable left unset.
 constexpr std::nullopt_t kUnset = std::nullopt;
@@ -207,8 +208,8 @@ TEST_P(DeploymentEnvironment, IsTakenOrRefusedByName)
     if (!c.rejected) {
         ASSERT_TRUE(settings.has_value());
         EXPECT_EQ(settings->PasswordKey, c.expectedKey.value_or(DeploymentSettings::Defaults().PasswordKey));
-        const QString expectedPassword =
-            c.databasePassword ? QString::fromUtf8(*c.databasePassword) : DeploymentSettings::Defaults().DatabasePassword;
+        const QString expectedPassword = c.databasePassword ? QString::fromUtf8(*c.databasePassword)
+                                                            : DeploymentSettings::Defaults().DatabasePassword;
         EXPECT_TRUE(settings->DatabasePassword == expectedPassword);
         if (c.placeholder) {
             EXPECT_EQ(settings->PasswordPlaceholder, QString::fromUtf8(*c.placeholder));
@@ -226,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(DeploymentSettings, DeploymentEnvironment, testing::Val
 
 struct FoldersCase : NamedCase {
     std::optional<QString> value;
-    std::optional<QStringList> folders;   // nothing: refused
+    std::optional<QStringList> folders; // nothing: refused
 };
 
 // Built when the tests are listed: the folders are under the temporary folder.
@@ -272,8 +273,8 @@ INSTANTIATE_TEST_SUITE_P(DeploymentSettings, DevelopmentFolders, testing::Values
 TEST_F(DeploymentSettingsTest, DevelopmentFoldersByDefaultOnlyOnWindows)
 {
 #ifdef Q_OS_WIN
-    const QStringList expected = {QStringLiteral("D:/Projekta/Harnwick/Data"), QStringLiteral("D:/Projekta/TORVEX/Data"),
-                                  QStringLiteral("D:/Projekta/Bin/Data")};
+    const QStringList expected = {QStringLiteral("D:/Projekta/Harnwick/Data"),
+                                  QStringLiteral("D:/Projekta/TORVEX/Data"), QStringLiteral("D:/Projekta/Bin/Data")};
 #else
     const QStringList expected;
 #endif

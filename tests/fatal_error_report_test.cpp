@@ -49,9 +49,14 @@ struct DescriptionCase : NamedCase {
 };
 
 const DescriptionCase kDescriptions[] = {
-    {{"engine_error_with_percent_signs"}, -2147467259, QStringLiteral("100% of %1 failed"),
+    {{"engine_error_with_percent_signs"},
+     -2147467259,
+     QStringLiteral("100% of %1 failed"),
      QStringLiteral("Run-time error '-2147467259':\n\n100% of %1 failed")},
-    {{"persian_description"}, 5, QStringLiteral("آرگومان نامعتبر"), QStringLiteral("Run-time error '5':\n\nآرگومان نامعتبر")},
+    {{"persian_description"},
+     5,
+     QStringLiteral("آرگومان نامعتبر"),
+     QStringLiteral("Run-time error '5':\n\nآرگومان نامعتبر")},
     {{"empty_description"}, 0, QString(), QStringLiteral("Run-time error '0':\n\n")},
 };
 

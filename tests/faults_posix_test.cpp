@@ -71,7 +71,8 @@ TEST_F(FileSafety, ACopyThatCannotBeWrittenWholeLeavesTheOldCopyAndNoTemporaryFi
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_TRUE(Read(Path("Vortaq.DLL")) == good);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), (QStringList{QStringLiteral("source"), QStringLiteral("Vortaq.DLL")}));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("source"), QStringLiteral("Vortaq.DLL")}));
 
     // With room enough, the same copy lands whole.
     EXPECT_TRUE(ReplaceFileWhole(Path("source"), Path("Vortaq.DLL")));

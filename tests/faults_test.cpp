@@ -48,8 +48,9 @@ TEST_F(SharedFile, ASaveOverAnotherProgramsChangeIsToldFirstAndGoesThroughTheSec
     InsertRows({{.id = 7, .company = QStringLiteral("b")}, {.id = 12, .company = QStringLiteral("c")}});
     FrmApplication& w = Start();
     ASSERT_EQ(state.CurrentId, 12);
-    const QString other = QStringLiteral("UPDATE Config SET User_Password = '%1', DataBase_Name = 'OtherDb' WHERE Id = 12")
-                              .arg(Scrambled(QStringLiteral("other-pw")));
+    const QString other =
+        QStringLiteral("UPDATE Config SET User_Password = '%1', DataBase_Name = 'OtherDb' WHERE Id = 12")
+            .arg(Scrambled(QStringLiteral("other-pw")));
     RunOutside(other.toUtf8().constData());
     w.txtCompany_name->setText(QStringLiteral("edited"));
     Click(w, kSaveButton);
@@ -181,7 +182,7 @@ TEST_F(SharedFile, ALockedFileDuringDeleteDeletesNothingAndSaysWhy)
 struct BadFileCase : NamedCase {
     void (*prepare)(const QString& path, const QString& password);
     long number;
-    const char* says;   // what the report begins with below its first line, in UTF-8
+    const char* says; // what the report begins with below its first line, in UTF-8
 };
 
 void Replace(const QString& path)
@@ -200,14 +201,17 @@ void ForeignTable(const QString& path, const QString& password, const char* rows
 
 const BadFileCase kBadFiles[] = {
     // The window's own words for a missing file: "The settings file was not found."
-    {{"missing_file"}, [](const QString& path, const QString&) { Replace(path); }, ErrorNumber::DatabaseFailure,
+    {{"missing_file"},
+     [](const QString& path, const QString&) { Replace(path); },
+     ErrorNumber::DatabaseFailure,
      "فايل تنظيمات پيدا نشد."},
     {{"wrong_password"},
      [](const QString& path, const QString&) {
          Replace(path);
          CreateSettingsDatabase(path, QStringLiteral("another password"));
      },
-     ErrorNumber::DatabaseFailure, "The settings file's password does not match (see QUORLAN_DB_PASSWORD)"},
+     ErrorNumber::DatabaseFailure,
+     "The settings file's password does not match (see QUORLAN_DB_PASSWORD)"},
     {{"plain_sqlite_file"},
      [](const QString& path, const QString&) {
          // An empty file, opened with no key, becomes a plain SQLite file.
@@ -216,19 +220,22 @@ const BadFileCase kBadFiles[] = {
          file.close();
          OtherProgram(path, QString()).Run("CREATE TABLE Config (Id INTEGER)");
      },
-     ErrorNumber::DatabaseFailure, "The file is an SQLite database without the settings file's encryption"},
+     ErrorNumber::DatabaseFailure,
+     "The file is an SQLite database without the settings file's encryption"},
     {{"empty_file"},
      [](const QString& path, const QString&) {
          QFile file(path);
          ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
      },
-     ErrorNumber::DatabaseFailure, "The settings file is empty (0 bytes)"},
+     ErrorNumber::DatabaseFailure,
+     "The settings file is empty (0 bytes)"},
     {{"folder"},
      [](const QString& path, const QString&) {
          Replace(path);
          ASSERT_TRUE(QDir().mkdir(path));
      },
-     ErrorNumber::DatabaseFailure, "The settings file is a folder"},
+     ErrorNumber::DatabaseFailure,
+     "The settings file is a folder"},
 #ifndef _WIN32
     // Windows keeps its pipes under \\.\pipe\, never in a folder.
     {{"pipe"},
@@ -236,14 +243,16 @@ const BadFileCase kBadFiles[] = {
          Replace(path);
          ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
      },
-     ErrorNumber::DatabaseFailure, "The settings file is not a regular file"},
+     ErrorNumber::DatabaseFailure,
+     "The settings file is not a regular file"},
 #endif
     {{"dangling_link"},
      [](const QString& path, const QString&) {
          Replace(path);
          ASSERT_TRUE(QFile::link(path + QStringLiteral(".gone"), path));
      },
-     ErrorNumber::DatabaseFailure, "The settings file is a link to a file that does not exist"},
+     ErrorNumber::DatabaseFailure,
+     "The settings file is a link to a file that does not exist"},
     {{"no_such_column"},
      [](const QString& path, const QString& password) {
          OtherProgram(path, password)
@@ -251,27 +260,32 @@ const BadFileCase kBadFiles[] = {
                   "CREATE TABLE Config (Id INTEGER PRIMARY KEY, Company_name TEXT, Server_Name TEXT,"
                   " DataBase_Type TEXT, User_Name TEXT, User_Password TEXT, DefaultDb INTEGER)");
      },
-     ErrorNumber::ItemNotFound, "The table Config has no column DataBase_Name"},
+     ErrorNumber::ItemNotFound,
+     "The table Config has no column DataBase_Name"},
     {{"text_id"},
      [](const QString& path, const QString& password) {
          ForeignTable(path, password, "INSERT INTO Config (Id) VALUES (4), ('abc')");
      },
-     ErrorNumber::TypeMismatch, "The Id in row 2 of the table Config is not a whole number: abc"},
+     ErrorNumber::TypeMismatch,
+     "The Id in row 2 of the table Config is not a whole number: abc"},
     {{"fraction_id"},
      [](const QString& path, const QString& password) {
          ForeignTable(path, password, "INSERT INTO Config (Id) VALUES (1.5)");
      },
-     ErrorNumber::TypeMismatch, "The Id in row 1 of the table Config is not a whole number: 1.5"},
+     ErrorNumber::TypeMismatch,
+     "The Id in row 1 of the table Config is not a whole number: 1.5"},
     {{"null_id"},
      [](const QString& path, const QString& password) {
          ForeignTable(path, password, "INSERT INTO Config (Id) VALUES (1), (NULL)");
      },
-     ErrorNumber::InvalidUseOfNull, "The Id in row 2 of the table Config is Null"},
+     ErrorNumber::InvalidUseOfNull,
+     "The Id in row 2 of the table Config is Null"},
     {{"text_default"},
      [](const QString& path, const QString& password) {
          OtherProgram(path, password).Run("INSERT INTO Config (Id, DefaultDb) VALUES (1, 'True'), (2, 'yes')");
      },
-     ErrorNumber::TypeMismatch, "The DefaultDb in the row with Id 2 is neither true nor false: yes"},
+     ErrorNumber::TypeMismatch,
+     "The DefaultDb in the row with Id 2 is neither true nor false: yes"},
 };
 
 class BadFileAtStart : public WindowFixture, public testing::WithParamInterface<BadFileCase> {};
@@ -283,7 +297,8 @@ TEST_P(BadFileAtStart, SaysWhatIsWrongWithTheFile)
         return;
     Start();
     ASSERT_EQ(boxes.shown.size(), 1u) << ShownTexts().join(u'|').toStdString();
-    const QString expected = QStringLiteral("Run-time error '%1':\n\n%2").arg(GetParam().number).arg(QString::fromUtf8(GetParam().says));
+    const QString expected =
+        QStringLiteral("Run-time error '%1':\n\n%2").arg(GetParam().number).arg(QString::fromUtf8(GetParam().says));
     EXPECT_TRUE(boxes.shown[0].text.startsWith(expected)) << boxes.shown[0].text.toStdString();
     EXPECT_EQ(boxes.shown[0].icon, MsgIcon::Critical);
     EXPECT_EQ(process.exitCodes, std::vector<int>{1});
@@ -418,8 +433,10 @@ TEST_F(SharedFile, TwoDeletesAtOnceNeverEmptyTheTable)
     ChildLines firstSaid(first), secondSaid(second);
     ASSERT_TRUE(firstSaid.WaitFor(QStringLiteral("box ") + texts::kDeleteQuestion)) << "the first child never asked";
     ASSERT_TRUE(secondSaid.WaitFor(QStringLiteral("box ") + texts::kDeleteQuestion)) << "the second child never asked";
-    ASSERT_TRUE(firstSaid.WaitFor(QStringLiteral("waiting for the file"))) << "the first child never waited for the lock";
-    ASSERT_TRUE(secondSaid.WaitFor(QStringLiteral("waiting for the file"))) << "the second child never waited for the lock";
+    ASSERT_TRUE(firstSaid.WaitFor(QStringLiteral("waiting for the file")))
+        << "the first child never waited for the lock";
+    ASSERT_TRUE(secondSaid.WaitFor(QStringLiteral("waiting for the file")))
+        << "the second child never waited for the lock";
     ASSERT_TRUE(holder.Run("COMMIT"));
 
     const QString said = (firstSaid.All() + secondSaid.All()).join(u'\n') + u'\n';

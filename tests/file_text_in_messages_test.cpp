@@ -39,15 +39,12 @@ void ExpectPlainLines(const QString& output)
 
 class FileText : public AdminToolTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(MakeSampleFile(kPassword, 5));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(MakeSampleFile(kPassword, 5)); }
 };
 
 struct StoredFlagCase : NamedCase {
-    const char* value;    // SQL that another program stores as the DefaultDb of row 3
-    const char* quoted;   // as every message quotes it
+    const char* value; // SQL that another program stores as the DefaultDb of row 3
+    const char* quoted; // as every message quotes it
 };
 
 const StoredFlagCase kStoredFlags[] = {
@@ -55,7 +52,8 @@ const StoredFlagCase kStoredFlags[] = {
     {{"cleared_screen"}, "char(27) || '[2J' || char(27) || '[H'", "\\x1b[2J\\x1b[H"},
     {{"forged_line"}, "'x' || char(10) || 'ok'", "x\\nok"},
     {{"right_to_left_override"}, "char(8238) || 'evil'", "\\u202eevil"},
-    {{"half_a_million_characters"}, "replace(hex(zeroblob(250000)), '0', 'A')",
+    {{"half_a_million_characters"},
+     "replace(hex(zeroblob(250000)), '0', 'A')",
      "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA... (500000 characters)"},
 };
 
@@ -99,7 +97,8 @@ TEST_P(StoredFlag, IsQuotedEscapedAndCutByEveryProgram)
 TEST_P(StoredFlag, IsQuotedEscapedAndCutInTheWindowsStartUpReport)
 {
     const QString window = folder.filePath(QStringLiteral("quorlan-settings"));
-    ASSERT_TRUE(QFile::copy(BuiltProgram(QStringLiteral("quorlan-settings")), window + QStringLiteral(QUORLAN_EXE_SUFFIX)));
+    ASSERT_TRUE(
+        QFile::copy(BuiltProgram(QStringLiteral("quorlan-settings")), window + QStringLiteral(QUORLAN_EXE_SUFFIX)));
     QProcessEnvironment offscreen = environment;
     offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const Outcome started = RunChild(window + QStringLiteral(QUORLAN_EXE_SUFFIX), {}, offscreen);
@@ -115,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(Tools, StoredFlag, testing::ValuesIn(kStoredFlags), Cas
 // read the file's by, and refused in the check's words.
 struct GivenFlagCase : NamedCase {
     QJsonValue value;
-    const char* refusal;   // nullptr: taken, row 3 becomes the only default
+    const char* refusal; // nullptr: taken, row 3 becomes the only default
 };
 
 const GivenFlagCase kGivenFlags[] = {

@@ -17,10 +17,7 @@ const QString kPassword = QStringLiteral("foreign-schema-Pw-6Dn");
 // tool, an administrator's script) added to a settings file of five rows.
 class ForeignSchema : public AdminToolTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(MakeSampleFile(kPassword, 5));
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(MakeSampleFile(kPassword, 5)); }
 
     QByteArray Bytes() const
     {

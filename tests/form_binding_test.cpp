@@ -141,7 +141,7 @@ struct FlagCase : NamedCase {
 };
 
 const FlagCase kFlagCases[] = {
-    {{"null"}, Variant::Null(), 0}, {{"zero"}, Variant(0), 0},        {{"one"}, Variant(1), 1},
+    {{"null"}, Variant::Null(), 0}, {{"zero"}, Variant(0), 0},       {{"one"}, Variant(1), 1},
     {{"five"}, Variant(5), 1},      {{"minus_one"}, Variant(-1), 1},
 };
 
@@ -248,7 +248,7 @@ TEST_F(FormBinding, LimitDoesNotCutLoadedText)
 
 struct SaveModeCase : NamedCase {
     qint32 mode;
-    std::vector<qint64> ids;   // in the file after the save
+    std::vector<qint64> ids; // in the file after the save
 };
 
 const SaveModeCase kSaveModes[] = {
@@ -364,27 +364,42 @@ struct SaveFailureCase : NamedCase {
 };
 
 const SaveFailureCase kSaveFailures[] = {
-    {{"text_box_tag_of_no_field"}, 1, [](Spoilable& s) { SetTag(s.form.server, QStringLiteral("Nope")); },
+    {{"text_box_tag_of_no_field"},
+     1,
+     [](Spoilable& s) { SetTag(s.form.server, QStringLiteral("Nope")); },
      kItemNotFound + QStringLiteral("\r\nAt line:130\r\n4")},
-    {{"text_box_tag_of_no_field_appending"}, 0, [](Spoilable& s) { SetTag(s.form.server, QStringLiteral("Nope")); },
+    {{"text_box_tag_of_no_field_appending"},
+     0,
+     [](Spoilable& s) { SetTag(s.form.server, QStringLiteral("Nope")); },
      kItemNotFound + QStringLiteral("\r\nAt line:130\r\n4")},
-    {{"check_box_tag_of_no_field"}, 1, [](Spoilable& s) { SetTag(s.form.flag, QStringLiteral("Nope")); },
+    {{"check_box_tag_of_no_field"},
+     1,
+     [](Spoilable& s) { SetTag(s.form.flag, QStringLiteral("Nope")); },
      kItemNotFound + QStringLiteral("\r\nAt line:180\r\n4")},
-    {{"check_box_tag_of_no_field_appending"}, 0, [](Spoilable& s) { SetTag(s.form.flag, QStringLiteral("Nope")); },
+    {{"check_box_tag_of_no_field_appending"},
+     0,
+     [](Spoilable& s) { SetTag(s.form.flag, QStringLiteral("Nope")); },
      kItemNotFound + QStringLiteral("\r\nAt line:180\r\n4")},
-    {{"appending_to_a_read_only_recordset"}, 0, [](Spoilable& s) { s.rs = s.open(5, adLockReadOnly); },
+    {{"appending_to_a_read_only_recordset"},
+     0,
+     [](Spoilable& s) { s.rs = s.open(5, adLockReadOnly); },
      QStringLiteral("Current Recordset does not support updating. "
                     "This may be a limitation of the provider, or of the selected locktype.\r\nAt line:30\r\n1")},
-    {{"closed_recordset"}, 0, [](Spoilable& s) { s.rs->Close(); },
+    {{"closed_recordset"},
+     0,
+     [](Spoilable& s) { s.rs->Close(); },
      QStringLiteral("Operation is not allowed when the object is closed.\r\nAt line:30\r\n0")},
-    {{"no_bound_controls_and_no_current_row"}, 1,
+    {{"no_bound_controls_and_no_current_row"},
+     1,
      [](Spoilable& s) {
          s.form.controls = {s.form.label};
          s.rs = s.open(77, adLockBatchOptimistic);
      },
      QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
                     "Requested operation requires a current record.\r\nAt line:210\r\n4")},
-    {{"row_removed_by_another_program"}, 1, [](Spoilable& s) { s.raw.Run("DELETE FROM Config WHERE Id = 5"); },
+    {{"row_removed_by_another_program"},
+     1,
+     [](Spoilable& s) { s.raw.Run("DELETE FROM Config WHERE Id = 5"); },
      QStringLiteral("Row cannot be located for updating. "
                     "Some values may have been changed since it was last read.\r\nAt line:215\r\n4")},
 };
@@ -452,8 +467,13 @@ TEST_F(WindowBinding, ClearTextBoxesEmptiesAllSevenBoxes)
     ASSERT_TRUE(w.chkDefaultDb->isChecked());
     SetBoxText(w.txtId, QStringLiteral("4"));
     ClearTextBoxes(w.Controls());
-    const QLineEdit* all[] = {w.txtDataBase_Type, w.txtDataBase_Name, w.txtUser_Password, w.txtUser_Name,
-                              w.txtServer_Name,   w.txtCompany_name,  w.txtId};
+    const QLineEdit* all[] = {w.txtDataBase_Type,
+                              w.txtDataBase_Name,
+                              w.txtUser_Password,
+                              w.txtUser_Name,
+                              w.txtServer_Name,
+                              w.txtCompany_name,
+                              w.txtId};
     for (const QLineEdit* box : all) {
         SCOPED_TRACE(box->objectName().toStdString());
         EXPECT_EQ(box->text(), QString());

@@ -75,8 +75,9 @@ protected:
         ASSERT_TRUE(run_.isValid());
         ASSERT_TRUE(QDir(run_.path()).mkpath(QStringLiteral("programs/Data")));
         for (const char* program : {"quorlan-settings-db", "Harnwick.exe"})
-            ASSERT_FALSE(SharedFolder::PlaceProgram(QStringLiteral(QUORLAN_BIN_DIR "/") + QLatin1String(program), Programs())
-                             .isEmpty())
+            ASSERT_FALSE(
+                SharedFolder::PlaceProgram(QStringLiteral(QUORLAN_BIN_DIR "/") + QLatin1String(program), Programs())
+                    .isEmpty())
                 << "cannot place " << program;
         ASSERT_TRUE(QFile::setPermissions(DataFolder(), kEveryoneEnters));
         ASSERT_NO_THROW(CreateSettingsDatabase(File(), kDatabasePassword));
@@ -149,9 +150,9 @@ protected:
         const QDeadlineTimer deadline(kChildTimeoutMs);
         while (!said.contains(kHoldsTheLock)) {
             ASSERT_FALSE(deadline.hasExpired()) << "the writer never said it holds the lock:\n" << said.toStdString();
-            ASSERT_NE(child.state(), QProcess::NotRunning) << "the writer ended:\n"
-                                                           << (said + child.readAll()).toStdString()
-                                                           << child.readAllStandardError().toStdString();
+            ASSERT_NE(child.state(), QProcess::NotRunning)
+                << "the writer ended:\n"
+                << (said + child.readAll()).toStdString() << child.readAllStandardError().toStdString();
             child.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
             said += child.readAllStandardOutput();
         }
@@ -176,7 +177,9 @@ protected:
             break;
         case Reader::Check: arguments = {QStringLiteral("check"), File()}; break;
         case Reader::Export: arguments = {QStringLiteral("export"), File(), QStringLiteral("-")}; break;
-        case Reader::DryRun: arguments = {QStringLiteral("apply"), File(), RowsFile(), QStringLiteral("--dry-run")}; break;
+        case Reader::DryRun:
+            arguments = {QStringLiteral("apply"), File(), RowsFile(), QStringLiteral("--dry-run")};
+            break;
         case Reader::HarnwickList:
             program = harnwick;
             arguments = {QStringLiteral("--list")};

@@ -81,9 +81,11 @@ void PrintTo(const SymbolsCase& c, std::ostream* out)
 const SymbolsCase kSymbols[] = {
     {{"one_layout"}, "pc+us+inet(evdev)", {{"us", ""}}},
     {{"two_layouts"}, "pc+us+ir:2+inet(evdev)", {{"us", ""}, {"ir", ""}}},
-    {{"variants_and_an_option"}, "pc+us(intl)+ir(pes_keypad):2+inet(evdev)+group(alt_shift_toggle)",
+    {{"variants_and_an_option"},
+     "pc+us(intl)+ir(pes_keypad):2+inet(evdev)+group(alt_shift_toggle)",
      {{"us", "intl"}, {"ir", "pes_keypad"}}},
-    {{"three_layouts_and_options"}, "pc+ir+us:2+de(nodeadkeys):3+inet(evdev)+ctrl(nocaps)+compose(ralt)",
+    {{"three_layouts_and_options"},
+     "pc+ir+us:2+de(nodeadkeys):3+inet(evdev)+ctrl(nocaps)+compose(ralt)",
      {{"ir", ""}, {"us", ""}, {"de", "nodeadkeys"}}},
     {{"layouts_in_folders"}, "macintosh_vndr/apple(alukbd)+macintosh_vndr/us+inet(evdev)", {{"us", ""}}},
     {{"a_group_left_out"}, "pc+us+gb:3", {{"us", ""}, {}, {"gb", ""}}},
@@ -119,8 +121,8 @@ void PrintTo(const IdentifierCase& c, std::ostream* out)
 }
 
 const IdentifierCase kIdentifiers[] = {
-    {{"us"}, "us", "", kUsEnglish},        {{"ir"}, "ir", "", kPersian},  {{"gb"}, "gb", "", 0x08090809},
-    {{"de"}, "de", "", kGerman},           {{"ara"}, "ara", "", 0x04010401}, {{"us_intl"}, "us", "intl", 0x00020409},
+    {{"us"}, "us", "", kUsEnglish}, {{"ir"}, "ir", "", kPersian},     {{"gb"}, "gb", "", 0x08090809},
+    {{"de"}, "de", "", kGerman},    {{"ara"}, "ara", "", 0x04010401}, {{"us_intl"}, "us", "intl", 0x00020409},
 };
 
 class XkbLayoutIdentifiers : public testing::TestWithParam<IdentifierCase> {};
@@ -143,8 +145,9 @@ void PrintTo(const OtherLayoutCase& c, std::ostream* out)
 }
 
 const OtherLayoutCase kOtherLayouts[] = {
-    {{"us_colemak"}, {"us", "colemak"}}, {{"ir_pes_keypad"}, {"ir", "pes_keypad"}}, {{"unknown_layout"}, {"xx", ""}},
-    {{"no_layout"}, {"", ""}},           {{"us_euro"}, {"us", "euro"}},
+    {{"us_colemak"}, {"us", "colemak"}}, {{"ir_pes_keypad"}, {"ir", "pes_keypad"}},
+    {{"unknown_layout"}, {"xx", ""}},    {{"no_layout"}, {"", ""}},
+    {{"us_euro"}, {"us", "euro"}},
 };
 
 class XkbOtherLayouts : public testing::TestWithParam<OtherLayoutCase> {};

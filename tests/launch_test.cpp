@@ -17,10 +17,7 @@ namespace {
 // ending the test run.
 class StartOnlyProcessControl final : public ProcessControl {
 public:
-    std::optional<QString> StartDetached(const QString& fullPath) override
-    {
-        return system_->StartDetached(fullPath);
-    }
+    std::optional<QString> StartDetached(const QString& fullPath) override { return system_->StartDetached(fullPath); }
     void EndNow(int exitCode) override { exitCodes.push_back(exitCode); }
 
     std::vector<int> exitCodes;
@@ -74,10 +71,7 @@ protected:
                     {.id = 8, .company = QStringLiteral("شرکت دوم"), .server = QStringLiteral("sql02")}});
     }
 
-    FrmApplication& StartShown()
-    {
-        return StartActive(FrmServices{boxes, layouts, launcher});
-    }
+    FrmApplication& StartShown() { return StartActive(FrmServices{boxes, layouts, launcher}); }
 
     QString ReportPath() const { return QDir(reports.path()).filePath(QStringLiteral("started.txt")); }
 

@@ -23,7 +23,7 @@ using test_support::StoreFixture;
 // A stored value, as another program may have written it into every text
 // column of a row.
 struct StoredCase : NamedCase {
-    const char* value;   // an SQL expression
+    const char* value; // an SQL expression
 };
 
 const StoredCase kStored[] = {
@@ -73,10 +73,9 @@ std::string ToolkitJson(const std::vector<Variant>& values)
     QJsonObject object;
     for (size_t i = 0; i < values.size(); ++i) {
         const Variant& value = values[i];
-        object.insert(QLatin1String(names[i]),
-                      value.kind() == Variant::Kind::Integer ? QJsonValue(value.integer())
-                      : value.kind() == Variant::Kind::Text  ? QJsonValue(value.text())
-                                                             : QJsonValue(QJsonValue::Null));
+        object.insert(QLatin1String(names[i]), value.kind() == Variant::Kind::Integer ? QJsonValue(value.integer())
+                                               : value.kind() == Variant::Kind::Text  ? QJsonValue(value.text())
+                                                                                      : QJsonValue(QJsonValue::Null));
     }
     return QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString();
 }
@@ -90,9 +89,10 @@ TEST_P(ListedRowText, IsTheLineTheToolkitWritesFromTheValues)
     const QByteArray value = GetParam().value;
     const QByteArray sql = "INSERT INTO Config (Id, Company_name, Server_Name, DataBase_Name, User_Name,"
                            " DataBase_Type, DefaultDb) VALUES"
-                           " (9223372036854775807, " + value + ", " + value + ", " + value + ", " + value + ", " +
-                           value + ", 1), (-9223372036854775808, " + value + ", 'b', " + value + ", NULL, " + value +
-                           ", NULL), (7, 'c', " + value + ", '', " + value + ", '', " + value + ")";
+                           " (9223372036854775807, "
+                           + value + ", " + value + ", " + value + ", " + value + ", " + value
+                           + ", 1), (-9223372036854775808, " + value + ", 'b', " + value + ", NULL, " + value
+                           + ", NULL), (7, 'c', " + value + ", '', " + value + ", '', " + value + ")";
     ASSERT_TRUE(Raw().Run(sql.constData()));
 
     std::vector<std::string> expectedTsv, expectedJson, tsv, json;
@@ -114,7 +114,7 @@ TEST_P(ListedRowText, IsTheLineTheToolkitWritesFromTheValues)
 INSTANTIATE_TEST_SUITE_P(Listing, ListedRowText, testing::ValuesIn(kStored), CaseName());
 
 struct BlobCase : NamedCase {
-    const char* value;   // an SQL expression
+    const char* value; // an SQL expression
 };
 
 // A blob in a file whose texts are held as UTF-16, which another program
@@ -139,8 +139,8 @@ TEST_P(ListedUtf16Blob, IsTheLineTheToolkitWritesFromTheValues)
     ASSERT_TRUE(file.Run("PRAGMA encoding = 'UTF-16le'; CREATE TABLE Config (Id, Company_name, Server_Name,"
                          " DataBase_Name, User_Name, DataBase_Type, DefaultDb)"));
     const QByteArray value = GetParam().value;
-    ASSERT_TRUE(file.Run("INSERT INTO Config VALUES (1, " + value + ", 'x', " + value + ", " + value + ", " + value +
-                         ", 0)"));
+    ASSERT_TRUE(
+        file.Run("INSERT INTO Config VALUES (1, " + value + ", 'x', " + value + ", " + value + ", " + value + ", 0)"));
 
     // Each reader reads the row afresh: SQLCipher converts a value in place
     // as it is read.
@@ -184,7 +184,10 @@ const Utf8Case kUtf8[] = {
     {{"surrogate"}, "\xED\xBF\xBF", false},
     {{"past_u10ffff"}, "\xF4\x90\x80\x80", false},
     {{"lead_without_its_last_byte"}, "\xE2\x82", false},
-    {{"lead_followed_by_ascii"}, "\xD8" "A", false},
+    {{"lead_followed_by_ascii"},
+     "\xD8"
+     "A",
+     false},
     {{"f5_lead"}, "\xF5\x80\x80\x80", false},
 };
 
@@ -203,15 +206,21 @@ struct TerminalCase : NamedCase {
 };
 
 const TerminalCase kTerminal[] = {
-    {{"plain_and_persian"}, QStringLiteral("sql01 \u0634\u0631\u06A9\u062A"), QStringLiteral("sql01 \u0634\u0631\u06A9\u062A")},
+    {{"plain_and_persian"},
+     QStringLiteral("sql01 \u0634\u0631\u06A9\u062A"),
+     QStringLiteral("sql01 \u0634\u0631\u06A9\u062A")},
     {{"backslash_tab_and_line_ends"}, QStringLiteral("a\\b\tc\nd\re"), QStringLiteral("a\\\\b\\tc\\nd\\re")},
-    {{"ascii_controls_and_del"}, QString(QChar(0)) + QChar(8) + QChar(27) + QChar(31) + QChar(127) + u' ',
+    {{"ascii_controls_and_del"},
+     QString(QChar(0)) + QChar(8) + QChar(27) + QChar(31) + QChar(127) + u' ',
      QStringLiteral("\\x00\\x08\\x1b\\x1f\\x7f ")},
-    {{"c1_controls_and_the_first_after"}, QString(QChar(0x80)) + QChar(0x9F) + QChar(0xA0),
+    {{"c1_controls_and_the_first_after"},
+     QString(QChar(0x80)) + QChar(0x9F) + QChar(0xA0),
      QStringLiteral("\\x80\\x9f\u00A0")},
-    {{"bidirectional_controls"}, QString(QChar(0x202A)) + QChar(0x202E) + QChar(0x2066) + QChar(0x2069),
+    {{"bidirectional_controls"},
+     QString(QChar(0x202A)) + QChar(0x202E) + QChar(0x2066) + QChar(0x2069),
      QStringLiteral("\\u202a\\u202e\\u2066\\u2069")},
-    {{"their_neighbours"}, QString(QChar(0x2029)) + QChar(0x202F) + QChar(0x2065) + QChar(0x206A),
+    {{"their_neighbours"},
+     QString(QChar(0x2029)) + QChar(0x202F) + QChar(0x2065) + QChar(0x206A),
      QString(QChar(0x2029)) + QChar(0x202F) + QChar(0x2065) + QChar(0x206A)},
     {{"beyond_the_basic_plane"}, QStringLiteral("\U0001F600"), QStringLiteral("\U0001F600")},
     // Not a byte order mark to be dropped: a character of the text.
@@ -235,13 +244,16 @@ INSTANTIATE_TEST_SUITE_P(Listing, TerminalText, testing::ValuesIn(kTerminal), Ca
 const TerminalCase kQuoted[] = {
     {{"short_and_escaped"}, QStringLiteral("x\nok"), QStringLiteral("x\\nok")},
     {{"at_the_length"}, QString(kLongestQuote, u'A'), QString(kLongestQuote, u'A')},
-    {{"one_past_it"}, QString(kLongestQuote + 1, u'A'),
+    {{"one_past_it"},
+     QString(kLongestQuote + 1, u'A'),
      QString(kLongestQuote, u'A') + QStringLiteral("... (%1 characters)").arg(kLongestQuote + 1)},
     // A letter and 14 escapes of four characters are 57; the 15th would pass 60.
-    {{"escapes_never_split"}, u'A' + QString(20, QChar(27)),
+    {{"escapes_never_split"},
+     u'A' + QString(20, QChar(27)),
      u'A' + QStringLiteral("\\x1b").repeated(14) + QStringLiteral("... (21 characters)")},
     // 59 letters and a pair of surrogates: the pair would pass 60.
-    {{"pairs_never_split"}, QString(kLongestQuote - 1, u'A') + QStringLiteral("\U0001F600") + u'B',
+    {{"pairs_never_split"},
+     QString(kLongestQuote - 1, u'A') + QStringLiteral("\U0001F600") + u'B',
      QString(kLongestQuote - 1, u'A') + QStringLiteral("... (%1 characters)").arg(kLongestQuote + 2)},
 };
 

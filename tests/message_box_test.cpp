@@ -167,7 +167,9 @@ struct InkRun {
 std::vector<InkRun> InkRuns(const QImage& picture)
 {
     const int background = QColor(picture.pixel(0, 0)).lightness();
-    const auto inked = [&](int x, int y) { return std::abs(QColor(picture.pixel(x, y)).lightness() - background) > 90; };
+    const auto inked = [&](int x, int y) {
+        return std::abs(QColor(picture.pixel(x, y)).lightness() - background) > 90;
+    };
     std::vector<InkRun> runs;
     for (int x = 0; x < picture.width(); ++x) {
         int top = picture.height();
@@ -226,8 +228,8 @@ TEST_P(QtMessageBoxFullStop, ShowsAtTheLeftEndOfThePersianSentence)
             const auto lowest = std::min_element(runs.begin(), runs.end(),
                                                  [](const InkRun& a, const InkRun& b) { return a.height < b.height; });
             EXPECT_LT(lowest->height * 3, tallest->height);
-            EXPECT_EQ(lowest - runs.begin(), 0) << "the stop is drawn at column " << lowest->left << " of "
-                                                << runs.back().right;
+            EXPECT_EQ(lowest - runs.begin(), 0)
+                << "the stop is drawn at column " << lowest->left << " of " << runs.back().right;
         },
         [](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); }, message);
 }

@@ -64,7 +64,7 @@ TEST_F(WindowNavigation, WalksOverGapsAndStopsAtEitherEnd)
         const char* name;
         int button;
         qint64 shownId;
-        bool moved;   // false: nothing further, the unsaved entry stays
+        bool moved; // false: nothing further, the unsaved entry stays
         bool previousEnabled;
         bool nextEnabled;
     };
@@ -143,7 +143,7 @@ struct BlankIdCase : NamedCase {
     bool rows;
     QString idText;
     int button;
-    qint64 shownId;   // 0: nothing found
+    qint64 shownId; // 0: nothing found
     bool previousEnabled;
     bool nextEnabled;
 };

@@ -59,7 +59,8 @@ TEST_F(FileOpenedAhead, IsHandedOverWholeAndWaitsForABusyFileAsItsOwn)
     ASSERT_TRUE(holder.Run("BEGIN EXCLUSIVE"));
     const std::optional<AppError> busy = ErrorOf([&] { connection.Execute(MaxIdQuery()); });
     ASSERT_TRUE(busy.has_value());
-    EXPECT_TRUE(busy->description().startsWith(QStringLiteral("The settings file is in use"))) << busy->description().toStdString();
+    EXPECT_TRUE(busy->description().startsWith(QStringLiteral("The settings file is in use")))
+        << busy->description().toStdString();
     // The busy wait reports to the connection that took the file over.
     EXPECT_EQ(waits, 1);
 }

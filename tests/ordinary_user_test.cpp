@@ -65,11 +65,11 @@ Group SettingsGroup()
 }
 
 enum class Scene {
-    ReadOnlyFile,         // the user's file, mode 0400
-    UnreadableFile,       // the user's file, mode 0200
-    UnenterableFolder,    // the user's settings folder, mode 0600
-    OutsideTheGroup,      // an administrator's folder and file, the group's (2770, 0660), the user not in it
-    MemberOfTheGroup,     // the same, the user in the group
+    ReadOnlyFile, // the user's file, mode 0400
+    UnreadableFile, // the user's file, mode 0200
+    UnenterableFolder, // the user's settings folder, mode 0600
+    OutsideTheGroup, // an administrator's folder and file, the group's (2770, 0660), the user not in it
+    MemberOfTheGroup, // the same, the user in the group
 };
 
 enum class Command { List, ListJson, Export, Check, SetDefault, Rekey, HarnwickList, HarnwickCheckPassword, Window };
@@ -85,7 +85,8 @@ protected:
         for (const char* folder : {"programs", "settings", "home"})
             ASSERT_TRUE(QDir(run_.path()).mkpath(QLatin1String(folder)));
         for (const char* program : {"quorlan-settings", "quorlan-settings-db", "Harnwick.exe"})
-            ASSERT_FALSE(SharedFolder::PlaceProgram(Built(program), Programs()).isEmpty()) << "cannot place " << program;
+            ASSERT_FALSE(SharedFolder::PlaceProgram(Built(program), Programs()).isEmpty())
+                << "cannot place " << program;
         ASSERT_TRUE(QFile::link(SettingsFolder(), Programs() + QStringLiteral("/Data")));
         ASSERT_TRUE(user_.Own(Home()));
 
@@ -113,14 +114,11 @@ protected:
     {
         const QString file = SettingsFolder() + QStringLiteral("/Vortaq.DLL");
         switch (scene) {
-        case Scene::ReadOnlyFile:
-            GiveToUser(QFileDevice::ReadOwner, kOwnerAlone);
-            return;
-        case Scene::UnreadableFile:
-            GiveToUser(QFileDevice::WriteOwner, kOwnerAlone);
-            return;
+        case Scene::ReadOnlyFile: GiveToUser(QFileDevice::ReadOwner, kOwnerAlone); return;
+        case Scene::UnreadableFile: GiveToUser(QFileDevice::WriteOwner, kOwnerAlone); return;
         case Scene::UnenterableFolder:
-            GiveToUser(QFileDevice::ReadOwner | QFileDevice::WriteOwner, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            GiveToUser(QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+                       QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             return;
         case Scene::OutsideTheGroup:
         case Scene::MemberOfTheGroup:
@@ -147,17 +145,19 @@ protected:
         case Command::List: return runAs_->Run(tool, {QStringLiteral("list"), file}, environment_, input, groups_);
         case Command::ListJson:
             return runAs_->Run(tool, {QStringLiteral("list"), file, QStringLiteral("--format"), QStringLiteral("json")},
-                             environment_, input, groups_);
+                               environment_, input, groups_);
         case Command::Export:
             return runAs_->Run(tool, {QStringLiteral("export"), file, ExportFile()}, environment_, input, groups_);
         case Command::Check: return runAs_->Run(tool, {QStringLiteral("check"), file}, environment_, input, groups_);
         case Command::SetDefault:
-            return runAs_->Run(tool, {QStringLiteral("set-default"), file, QStringLiteral("2")}, environment_, input, groups_);
+            return runAs_->Run(tool, {QStringLiteral("set-default"), file, QStringLiteral("2")}, environment_, input,
+                               groups_);
         case Command::Rekey: return runAs_->Run(tool, {QStringLiteral("rekey"), file}, environment_, input, groups_);
-        case Command::HarnwickList: return runAs_->Run(harnwick, {QStringLiteral("--list")}, environment_, input, groups_);
+        case Command::HarnwickList:
+            return runAs_->Run(harnwick, {QStringLiteral("--list")}, environment_, input, groups_);
         case Command::HarnwickCheckPassword:
             return runAs_->Run(harnwick, {QStringLiteral("--check-password"), QStringLiteral("2")}, environment_, input,
-                             groups_);
+                               groups_);
         case Command::Window: return WindowReport();
         }
         return {};
@@ -222,10 +222,10 @@ protected:
 
     SharedFolder run_;
     const OrdinaryUser user_;
-    const OrdinaryUser* runAs_ = &user_;   // who runs the programs
+    const OrdinaryUser* runAs_ = &user_; // who runs the programs
     QProcessEnvironment environment_;
     Group group_;
-    std::vector<gid_t> groups_;   // the user's supplementary groups
+    std::vector<gid_t> groups_; // the user's supplementary groups
 };
 
 // ---- Refused: one line that says why and what to do, the file as it was.
@@ -340,7 +340,7 @@ TEST_F(OrdinaryUserTest, OutsideTheGroupCannotMakeTheFileEither)
 struct Reading : NamedCase {
     Scene scene;
     Command command;
-    const char* shows;   // what standard output begins with; "" for nothing
+    const char* shows; // what standard output begins with; "" for nothing
 };
 
 const Reading kReadings[] = {
@@ -407,8 +407,8 @@ struct WithoutDisplay : NamedCase {
     const char* program;
     std::vector<const char*> arguments;
     int status;
-    const char* out;   // what standard output begins with; "" for nothing
-    const char* err;   // standard error, whole; {display} stands for DISPLAY
+    const char* out; // what standard output begins with; "" for nothing
+    const char* err; // standard error, whole; {display} stands for DISPLAY
     // DISPLAY names a display that does not answer (stale, or an ssh
     // session whose forwarding died) rather than none.
     bool staleDisplay = false;
@@ -428,27 +428,59 @@ QString UnansweredDisplay()
 const WithoutDisplay kWithoutDisplay[] = {
     {{"window_help"}, "quorlan-settings", {"--help"}, 0, "Usage: ", ""},
     {{"window_version"}, "quorlan-settings", {"--version"}, 0, "quorlan-settings " QUORLAN_VERSION "\n", ""},
-    {{"window_wrong_option"}, "quorlan-settings", {"--bogus"}, 2, "",
+    {{"window_wrong_option"},
+     "quorlan-settings",
+     {"--bogus"},
+     2,
+     "",
      "quorlan-settings: Unknown option 'bogus'.\nTry 'quorlan-settings --help'.\n"},
-    {{"window_wrong_argument"}, "quorlan-settings", {"extra"}, 2, "",
+    {{"window_wrong_argument"},
+     "quorlan-settings",
+     {"extra"},
+     2,
+     "",
      "quorlan-settings: unexpected argument 'extra'\nTry 'quorlan-settings --help'.\n"},
-    {{"window_start"}, "quorlan-settings", {}, 1, "",
+    {{"window_start"},
+     "quorlan-settings",
+     {},
+     1,
+     "",
      "quorlan-settings: the window needs a desktop session (a display), and there is none (DISPLAY and "
      "WAYLAND_DISPLAY are not set); quorlan-settings-db lists and changes the settings file without one\n"},
-    {{"harnwick_window_start"}, "Harnwick.exe", {}, 1, "",
+    {{"harnwick_window_start"},
+     "Harnwick.exe",
+     {},
+     1,
+     "",
      "Harnwick.exe: the window needs a desktop session (a display), and there is none (DISPLAY and "
      "WAYLAND_DISPLAY are not set); --list prints the rows without one\n"},
-    {{"harnwick_wrong_option"}, "Harnwick.exe", {"--bogus"}, 2, "",
+    {{"harnwick_wrong_option"},
+     "Harnwick.exe",
+     {"--bogus"},
+     2,
+     "",
      "Harnwick.exe: Unknown option 'bogus'.\nTry 'Harnwick.exe --help'.\n"},
     // The argument after --check-password is its ID whatever it looks like:
     // "--list" there is no listing but a wrong Id.
-    {{"harnwick_option_name_as_the_id"}, "Harnwick.exe", {"--check-password", "--list"}, 2, "",
+    {{"harnwick_option_name_as_the_id"},
+     "Harnwick.exe",
+     {"--check-password", "--list"},
+     2,
+     "",
      "Harnwick.exe: --check-password takes a row's Id, not '--list'\nTry 'Harnwick.exe --help'.\n"},
-    {{"window_start_on_a_display_that_does_not_answer"}, "quorlan-settings", {}, 1, "",
+    {{"window_start_on_a_display_that_does_not_answer"},
+     "quorlan-settings",
+     {},
+     1,
+     "",
      "quorlan-settings: the window needs a desktop session (a display), and the display {display} (DISPLAY) does not "
      "answer; quorlan-settings-db lists and changes the settings file without one\n",
      true},
-    {{"harnwick_window_start_on_a_display_that_does_not_answer"}, "Harnwick.exe", {}, 1, "",
+    {{"harnwick_window_start_on_a_display_that_does_not_answer"},
+     "Harnwick.exe",
+     {},
+     1,
+     "",
      "Harnwick.exe: the window needs a desktop session (a display), and the display {display} (DISPLAY) does not "
      "answer; --list prints the rows without one\n",
      true},

@@ -25,7 +25,10 @@ const DerivationCase kRfc6070[] = {
     {{"one_round"}, "password", "salt", 1, "0c60c80f961f0e71f3a9b524af6012062fe037a6"},
     {{"two_rounds"}, "password", "salt", 2, "ea6c014dc72d6f8ccd1ed92ace1d41f0d8de8957"},
     {{"4096_rounds"}, "password", "salt", 4096, "4b007901b765489abead49d926f721d065a429c1"},
-    {{"two_blocks"}, "passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096,
+    {{"two_blocks"},
+     "passwordPASSWORDpassword",
+     "saltSALTsaltSALTsaltSALTsaltSALTsalt",
+     4096,
      "3d2eec4fe41c849b80c8d83662c0e44a8b291a964cf2f07038"},
     {{"nul_bytes"}, QByteArray("pass\0word", 9), QByteArray("sa\0lt", 5), 4096, "56fa6aa75548099dcc37d7f03425e0c3"},
 };
@@ -72,8 +75,7 @@ TEST_P(Pbkdf2AgainstCryptoLibrary, GivesTheLibrarysKey)
     EXPECT_EQ(Pbkdf2HmacSha1(c.password, salt, 1000, c.length).toHex(), expected.toHex());
 }
 
-INSTANTIATE_TEST_SUITE_P(StorePageKey, Pbkdf2AgainstCryptoLibrary, testing::ValuesIn(kAgainstLibrary),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(StorePageKey, Pbkdf2AgainstCryptoLibrary, testing::ValuesIn(kAgainstLibrary), CaseName());
 
 // SQLCipher's raw key for a settings file: SQLCipher's own derivation
 // from the password and the salt in the file's first 16 bytes.
@@ -158,7 +160,8 @@ TEST(StorePageKey, AFileTheDerivedKeyDoesNotOpenIsOpenedByTheEngineItself)
         ASSERT_FALSE(key.isEmpty());
         ASSERT_EQ(sqlite3_key(db.get(), key.constData(), static_cast<int>(key.size())), SQLITE_OK);
         Forget(key);
-        ASSERT_EQ(sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr), SQLITE_NOTADB)
+        ASSERT_EQ(sqlite3_exec(db.get(), "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+                  SQLITE_NOTADB)
             << "the derived key should not open a file of other rounds";
     }
     Connection connection;

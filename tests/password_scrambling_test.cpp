@@ -29,7 +29,7 @@ constexpr quint8 kKeys[] = {0x00, 0x01, 0x20, 0x7F, 0x80, 0xA7, 0xFF};
 struct Case : NamedCase {
     QString password;
     bool storable;
-    QString readBack;   // what decoding the stored form gives
+    QString readBack; // what decoding the stored form gives
 };
 
 QString Repeat(QChar ch, int n)
@@ -41,11 +41,18 @@ const Case kCases[] = {
     {{"empty"}, QString(), true, QString()},
     {{"ascii"}, QStringLiteral("Passw0rd!"), true, QStringLiteral("Passw0rd!")},
     {{"spaces_at_both_ends"}, QStringLiteral("  pw  "), true, QStringLiteral("  pw  ")},
-    {{"arabic_letters"}, QStringLiteral("\u0627\u0628\u064A\u06A9\u0644"), true,
+    {{"arabic_letters"},
+     QStringLiteral("\u0627\u0628\u064A\u06A9\u0644"),
+     true,
      QStringLiteral("\u0627\u0628\u064A\u06A9\u0644")},
-    {{"arabic_with_spaces"}, QStringLiteral(" \u0633\u0644\u0627\u0645 "), true,
+    {{"arabic_with_spaces"},
+     QStringLiteral(" \u0633\u0644\u0627\u0645 "),
+     true,
      QStringLiteral(" \u0633\u0644\u0627\u0645 ")},
-    {{"nul_and_controls"}, QStringLiteral("a\x01\x1F") + QChar(u'\0'), true, QStringLiteral("a\x01\x1F") + QChar(u'\0')},
+    {{"nul_and_controls"},
+     QStringLiteral("a\x01\x1F") + QChar(u'\0'),
+     true,
+     QStringLiteral("a\x01\x1F") + QChar(u'\0')},
     {{"persian_yeh"}, QStringLiteral("\u0639\u0644\u06CC"), false, QStringLiteral("\u0639\u0644?")},
     {{"persian_digit"}, QStringLiteral("pw\u06F1"), false, QStringLiteral("pw?")},
     {{"cjk"}, QStringLiteral("\u4E2D\u6587"), false, QStringLiteral("??")},
@@ -87,7 +94,7 @@ TEST(PasswordScrambling, EveryCharacterRoundTripsOrBecomesAQuestionMark)
     }
 }
 
-#ifndef _WIN32   // Windows-1256 is the code page only where Windows has none to give
+#ifndef _WIN32 // Windows-1256 is the code page only where Windows has none to give
 
 struct StoredFormCase : NamedCase {
     QString password;
@@ -97,13 +104,13 @@ struct StoredFormCase : NamedCase {
 
 const StoredFormCase kStoredForms[] = {
     {{"key_0_keeps_the_text"}, QStringLiteral("\u0627a"), 0x00, QStringLiteral("\u0627a")},
-    {{"ascii_into_the_high_half"}, QStringLiteral("a"), 0xA7, QStringLiteral("\u0626")},   // 0x61 ^ 0xA7 = 0xC6
-    {{"alef_into_ascii"}, QStringLiteral("\u0627"), 0xA7, QStringLiteral("`")},           // 0xC7 ^ 0xA7 = 0x60
-    {{"keheh"}, QStringLiteral("\u06A9"), 0x01, QStringLiteral("\u2122")},               // 0x98 ^ 0x01 = 0x99
+    {{"ascii_into_the_high_half"}, QStringLiteral("a"), 0xA7, QStringLiteral("\u0626")}, // 0x61 ^ 0xA7 = 0xC6
+    {{"alef_into_ascii"}, QStringLiteral("\u0627"), 0xA7, QStringLiteral("`")}, // 0xC7 ^ 0xA7 = 0x60
+    {{"keheh"}, QStringLiteral("\u06A9"), 0x01, QStringLiteral("\u2122")}, // 0x98 ^ 0x01 = 0x99
     {{"the_keys_own_character"}, QStringLiteral("\u00A7"), 0xA7, QString(QChar(u'\0'))},
     {{"the_keys_own_ascii_character"}, QStringLiteral("A"), 0x41, QString(QChar(u'\0'))},
     {{"nul_becomes_the_keys_character"}, QString(QChar(u'\0')), 0xA7, QStringLiteral("\u00A7")},
-    {{"unmappable_as_question_mark"}, QStringLiteral("\u06CC"), 0xA7, QStringLiteral("\u06A9")},   // 0x3F ^ 0xA7 = 0x98
+    {{"unmappable_as_question_mark"}, QStringLiteral("\u06CC"), 0xA7, QStringLiteral("\u06A9")}, // 0x3F ^ 0xA7 = 0x98
 };
 
 class StoredFormsUnderWindows1256 : public testing::TestWithParam<StoredFormCase> {};
@@ -117,8 +124,7 @@ TEST_P(StoredFormsUnderWindows1256, AreTheScrambledCodes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PasswordScrambling, StoredFormsUnderWindows1256, testing::ValuesIn(kStoredForms),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(PasswordScrambling, StoredFormsUnderWindows1256, testing::ValuesIn(kStoredForms), CaseName());
 
 #endif
 

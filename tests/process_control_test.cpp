@@ -59,8 +59,8 @@ enum class Where { AsWritten, MissingFile, Folder, PlainFile };
 
 struct RefusalCase : NamedCase {
     Where where;
-    const char* written;   // for Where::AsWritten
-    const char* reason;    // the description, before the path
+    const char* written; // for Where::AsWritten
+    const char* reason; // the description, before the path
 };
 
 const RefusalCase kRefusals[] = {
@@ -95,8 +95,7 @@ TEST_F(PosixProcessControl, StartsTheProgramInItsOwnFolder)
     ASSERT_TRUE(QDir().mkpath(programFolder));
     const QString output = folder_.filePath(QStringLiteral("ran.txt"));
     const QString script = WriteFile(QStringLiteral("program folder/tool"),
-                                     "#!/bin/sh\npwd > \"$0.tmp\" && mv \"$0.tmp\" '" + output.toUtf8() + "'\n",
-                                     true);
+                                     "#!/bin/sh\npwd > \"$0.tmp\" && mv \"$0.tmp\" '" + output.toUtf8() + "'\n", true);
 
     const auto failure = MakeSystemProcessControl()->StartDetached(script);
     ASSERT_EQ(failure, std::nullopt);

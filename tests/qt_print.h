@@ -4,4 +4,7 @@
 #include <ostream>
 
 // Lets GoogleTest print Qt strings readably, Persian included.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

@@ -32,7 +32,7 @@ struct Entries {
     QString server = QStringLiteral("  sql02.example.local ");
     QString database = QStringLiteral("Ledger");
     QString user = QStringLiteral("clerk");
-    std::optional<QString> password = std::nullopt;   // the box is not touched
+    std::optional<QString> password = std::nullopt; // the box is not touched
     bool ticked = true;
 };
 
@@ -64,10 +64,7 @@ protected:
     }
 
     // Another program working on the same file.
-    void RunOutside(const char* sql)
-    {
-        OtherProgram(databasePath, settings.DatabasePassword).Run(sql);
-    }
+    void RunOutside(const char* sql) { OtherProgram(databasePath, settings.DatabasePassword).Run(sql); }
 
     // The password field as it lies in the file.
     QString RawPassword(qint64 id)
@@ -117,7 +114,7 @@ protected:
 
 struct HugeIdCase : NamedCase {
     const char* insert;
-    std::optional<QString> idAfterNew;   // nothing: the Overflow error
+    std::optional<QString> idAfterNew; // nothing: the Overflow error
 };
 
 const HugeIdCase kHugeIdCases[] = {
@@ -149,13 +146,13 @@ INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsHugeId, testing::ValuesIn(kHugeId
 
 struct NewSaveCase : NamedCase {
     bool emptyTable;
-    const char* beforeNew;    // another program, before New
-    const char* beforeSave;   // another program, between New and Save
+    const char* beforeNew; // another program, before New
+    const char* beforeSave; // another program, between New and Save
     std::optional<QString> password;
     QString idAfterNew;
     qint64 newId;
     size_t rowsAfter;
-    qint64 below;   // the row Previous shows next; 0: none
+    qint64 below; // the row Previous shows next; 0: none
 };
 
 const NewSaveCase kNewSaveCases[] = {
@@ -163,10 +160,24 @@ const NewSaveCase kNewSaveCases[] = {
     {{"password_not_typed"}, false, nullptr, nullptr, std::nullopt, "13", 13, 4, 12},
     {{"password_typed"}, false, nullptr, nullptr, QStringLiteral("n3w-Pass"), "13", 13, 4, 12},
     // SQLCipher never reuses an Id: the row gets 13 although New showed 8.
-    {{"highest_row_removed_before_new"}, false, "DELETE FROM Config WHERE Id = 12", nullptr,
-     QStringLiteral("n3w-Pass"), "8", 13, 3, 7},
-    {{"another_program_appended_meanwhile"}, false, nullptr,
-     "INSERT INTO Config (Id, Company_name, DefaultDb) VALUES (13, 'other', 1)", std::nullopt, "13", 14, 5, 13},
+    {{"highest_row_removed_before_new"},
+     false,
+     "DELETE FROM Config WHERE Id = 12",
+     nullptr,
+     QStringLiteral("n3w-Pass"),
+     "8",
+     13,
+     3,
+     7},
+    {{"another_program_appended_meanwhile"},
+     false,
+     nullptr,
+     "INSERT INTO Config (Id, Company_name, DefaultDb) VALUES (13, 'other', 1)",
+     std::nullopt,
+     "13",
+     14,
+     5,
+     13},
 };
 
 class RecordCommandsNewSave : public RecordCommands, public testing::WithParamInterface<NewSaveCase> {};
@@ -275,12 +286,12 @@ INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsSaveTwice, testing::ValuesIn(kSav
 
 // Ids 3, 7, 12, 20, 25: set, Null, another non-zero value, -1, clear.
 const std::vector<ConfigRow> kFlagRows = {
-    {.id = 3, .defaultDb = 1},  {.id = 7, .defaultDb = std::nullopt}, {.id = 12, .defaultDb = 5},
+    {.id = 3, .defaultDb = 1},   {.id = 7, .defaultDb = std::nullopt}, {.id = 12, .defaultDb = 5},
     {.id = 20, .defaultDb = -1}, {.id = 25, .defaultDb = 0},
 };
 
 struct TickedDefaultCase : NamedCase {
-    qint32 shownId;   // 0: a new row after New
+    qint32 shownId; // 0: a new row after New
     bool ticked;
     Flags after;
 };
@@ -288,17 +299,13 @@ struct TickedDefaultCase : NamedCase {
 constexpr auto null = std::nullopt;
 
 const TickedDefaultCase kTickedDefaultCases[] = {
-    {{"row_with_null_ticked"}, 7, true, {0, 1, 0, 0, 0}},
-    {{"row_already_set_ticked"}, 12, true, {0, 0, 1, 0, 0}},
-    {{"newest_row_ticked"}, 25, true, {0, 0, 0, 0, 1}},
-    {{"set_row_unticked"}, 3, false, {0, null, 5, -1, 0}},
-    {{"row_with_null_unticked"}, 7, false, {1, 0, 5, -1, 0}},
-    {{"new_row_ticked"}, 0, true, {0, 0, 0, 0, 0, 1}},
+    {{"row_with_null_ticked"}, 7, true, {0, 1, 0, 0, 0}},     {{"row_already_set_ticked"}, 12, true, {0, 0, 1, 0, 0}},
+    {{"newest_row_ticked"}, 25, true, {0, 0, 0, 0, 1}},       {{"set_row_unticked"}, 3, false, {0, null, 5, -1, 0}},
+    {{"row_with_null_unticked"}, 7, false, {1, 0, 5, -1, 0}}, {{"new_row_ticked"}, 0, true, {0, 0, 0, 0, 0, 1}},
     {{"new_row_unticked"}, 0, false, {1, null, 5, -1, 0, 0}},
 };
 
-class RecordCommandsTickedDefault : public RecordCommands,
-                                    public testing::WithParamInterface<TickedDefaultCase> {};
+class RecordCommandsTickedDefault : public RecordCommands, public testing::WithParamInterface<TickedDefaultCase> {};
 
 TEST_P(RecordCommandsTickedDefault, TickedDefaultIsLeftOnTheSavedRowAlone)
 {
@@ -359,7 +366,8 @@ TEST_F(RecordCommands, RefusedSaveWritesNothingAndLeavesTheAddress)
     FrmApplication& w = Start();
     const std::vector<ConfigRow> before = ReadRows();
     const QString address = w.txtIPAddress->Text();
-    Type(w, Entries{.company = QStringLiteral("   "), .server = QStringLiteral("localhost"),
+    Type(w, Entries{.company = QStringLiteral("   "),
+                    .server = QStringLiteral("localhost"),
                     .password = QStringLiteral("never-stored")});
     Click(w, kSaveButton);
     ExpectOneBox(texts::kEnterCompany, MsgIcon::Information);
@@ -372,30 +380,42 @@ TEST_F(RecordCommands, RefusedSaveWritesNothingAndLeavesTheAddress)
 
 struct FailedWriteCase : NamedCase {
     bool newRow;
-    const char* outside;   // run by another program just before Save
+    const char* outside; // run by another program just before Save
     std::optional<QString> password;
     int failingStep;
-    const char* cure;      // lets the next Save through; nullptr: row 12 put back as shown
+    const char* cure; // lets the next Save through; nullptr: row 12 put back as shown
 };
 
 const FailedWriteCase kFailedWriteCases[] = {
     // Put back as it was, so the next Save meets no change made elsewhere.
     {{"row_removed_behind_the_windows_back"}, false, "DELETE FROM Config WHERE Id = 12", std::nullopt, 130, nullptr},
-    {{"update_rejected"}, false,
+    {{"update_rejected"},
+     false,
      "CREATE TRIGGER reject BEFORE UPDATE ON Config WHEN NEW.Company_name = 'edited' "
      "BEGIN SELECT RAISE(ABORT, 'rejected'); END",
-     QStringLiteral("typed-pw"), 215, "DROP TRIGGER reject"},
+     QStringLiteral("typed-pw"),
+     215,
+     "DROP TRIGGER reject"},
     // SQLCipher reports success but no row took the change.
-    {{"update_that_reaches_no_row"}, false,
+    {{"update_that_reaches_no_row"},
+     false,
      "CREATE TRIGGER reject BEFORE UPDATE ON Config WHEN NEW.Company_name = 'edited' "
      "BEGIN SELECT RAISE(IGNORE); END",
-     std::nullopt, 215, "DROP TRIGGER reject"},
-    {{"append_rejected"}, true,
-     "CREATE TRIGGER reject BEFORE INSERT ON Config BEGIN SELECT RAISE(ABORT, 'rejected'); END", std::nullopt, 215,
+     std::nullopt,
+     215,
      "DROP TRIGGER reject"},
-    {{"append_rejected_password_typed"}, true,
+    {{"append_rejected"},
+     true,
      "CREATE TRIGGER reject BEFORE INSERT ON Config BEGIN SELECT RAISE(ABORT, 'rejected'); END",
-     QStringLiteral("typed-pw"), 215, "DROP TRIGGER reject"},
+     std::nullopt,
+     215,
+     "DROP TRIGGER reject"},
+    {{"append_rejected_password_typed"},
+     true,
+     "CREATE TRIGGER reject BEFORE INSERT ON Config BEGIN SELECT RAISE(ABORT, 'rejected'); END",
+     QStringLiteral("typed-pw"),
+     215,
+     "DROP TRIGGER reject"},
 };
 
 class RecordCommandsFailedWrite : public RecordCommands, public testing::WithParamInterface<FailedWriteCase> {};
@@ -467,7 +487,7 @@ INSTANTIATE_TEST_SUITE_P(Window, RecordCommandsFailedWrite, testing::ValuesIn(kF
 
 struct DeleteCase : NamedCase {
     qint32 deleted;
-    const char* outside;   // another program, before Delete
+    const char* outside; // another program, before Delete
     qint32 shown;
     QString company;
     QString password;
@@ -519,8 +539,7 @@ const RefusedDeleteCase kRefusedDeleteCases[] = {
     {{"ok"}, MsgAnswer::Ok},
 };
 
-class RecordCommandsRefusedDelete : public RecordCommands,
-                                    public testing::WithParamInterface<RefusedDeleteCase> {};
+class RecordCommandsRefusedDelete : public RecordCommands, public testing::WithParamInterface<RefusedDeleteCase> {};
 
 TEST_P(RecordCommandsRefusedDelete, DeleteAsksAfterPuttingTheStoredRowBack)
 {
@@ -535,9 +554,10 @@ TEST_P(RecordCommandsRefusedDelete, DeleteAsksAfterPuttingTheStoredRowBack)
         qint16 changed = VbTrue;
     } atQuestion;
     boxes.onShow = [&](const ShownMessageBox&) {
-        atQuestion = {w.txtCompany_name->text(), w.txtServer_Name->text(), w.txtUser_Name->text(),
-                      w.txtUser_Password->text(), w.chkDefaultDb->isChecked(),
-                      w.StoredPassword == QStringLiteral("pw-seven"), w.PasswordChanged};
+        atQuestion = {
+            w.txtCompany_name->text(),  w.txtServer_Name->text(),    w.txtUser_Name->text(),
+            w.txtUser_Password->text(), w.chkDefaultDb->isChecked(), w.StoredPassword == QStringLiteral("pw-seven"),
+            w.PasswordChanged};
     };
     boxes.answers = {GetParam().answer};
     Click(w, kDeleteButton);
@@ -547,7 +567,7 @@ TEST_P(RecordCommandsRefusedDelete, DeleteAsksAfterPuttingTheStoredRowBack)
     EXPECT_EQ(atQuestion.server, ConfigRow{}.server);
     EXPECT_EQ(atQuestion.user, QStringLiteral("sa"));
     EXPECT_TRUE(atQuestion.passwordBox == settings.PasswordPlaceholder);
-    EXPECT_FALSE(atQuestion.ticked);   // Null reads as clear
+    EXPECT_FALSE(atQuestion.ticked); // Null reads as clear
     EXPECT_TRUE(atQuestion.storedIsRow);
     EXPECT_EQ(atQuestion.changed, VbFalse);
 
@@ -616,8 +636,8 @@ TEST_F(RecordCommands, DeleteLeavingNoRowEmptiesEveryBox)
     EXPECT_EQ(boxes.shown[2].icon, MsgIcon::Critical);
     EXPECT_EQ(boxes.shown[2].buttons, MsgButtons::Ok);
     EXPECT_EQ(state.CurrentId, 0);
-    for (const QLineEdit* box : {w.txtId, w.txtDataBase_Type, w.txtCompany_name, w.txtServer_Name,
-                                 w.txtDataBase_Name, w.txtUser_Name, w.txtUser_Password}) {
+    for (const QLineEdit* box : {w.txtId, w.txtDataBase_Type, w.txtCompany_name, w.txtServer_Name, w.txtDataBase_Name,
+                                 w.txtUser_Name, w.txtUser_Password}) {
         SCOPED_TRACE(box->objectName().toStdString());
         EXPECT_TRUE(box->text().isEmpty());
     }

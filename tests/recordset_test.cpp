@@ -204,7 +204,7 @@ TEST_F(StoreRecordset, AFailingRowUndoesTheWholeBatch)
     rs->Fields(u"Company_name").SetValue(Variant(QStringLiteral("good row")));
     rs->Update();
     rs->AddNew();
-    rs->Fields(u"Id").SetValue(Variant(7));   // taken: the insert fails
+    rs->Fields(u"Id").SetValue(Variant(7)); // taken: the insert fails
     rs->Update();
 
     EXPECT_TRUE(CatchAppError([&] { rs->UpdateBatch(); }).has_value());

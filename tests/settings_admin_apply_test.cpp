@@ -61,7 +61,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(MakeProgramFolder(kDatabasePassword));
         CreateSettingsDatabase(path, kDatabasePassword);
         // Harnwick reads the settings file beside itself.
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLAN_BIN_DIR "/Harnwick.exe"), folder.filePath(QStringLiteral("Harnwick.exe"))));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLAN_BIN_DIR "/Harnwick.exe"),
+                                folder.filePath(QStringLiteral("Harnwick.exe"))));
         environment.insert(QStringLiteral("QUORLAN_PASSWORD_KEY"), QString::number(kKey));
         environment.remove(QStringLiteral("QUORLAN_BUSY_TIMEOUT_MS"));
         rowsPath = folder.filePath(QStringLiteral("rows.json"));
@@ -86,9 +87,10 @@ protected:
             int defaultDb;
         } rows[] = {
             {1, kCompany1, QStringLiteral("sql01"), QStringLiteral("Ledger"), QStringLiteral("sa"), kPassword1, 1},
-            {2, QStringLiteral("Pars Trading"), QStringLiteral("10.0.0.5"), QStringLiteral("Sales"), QStringLiteral("sales"),
-             kPassword2, 0},
-            {4, QStringLiteral("Kaveh"), QStringLiteral("db-tabriz"), QStringLiteral("Mis"), QStringLiteral("acc"), kPassword4, 0},
+            {2, QStringLiteral("Pars Trading"), QStringLiteral("10.0.0.5"), QStringLiteral("Sales"),
+             QStringLiteral("sales"), kPassword2, 0},
+            {4, QStringLiteral("Kaveh"), QStringLiteral("db-tabriz"), QStringLiteral("Mis"), QStringLiteral("acc"),
+             kPassword4, 0},
         };
         const auto bind = [&](int index, const QString& text) {
             sqlite3_bind_text16(insert.get(), index, text.utf16(), static_cast<int>(text.size() * 2), SQLITE_TRANSIENT);
@@ -140,12 +142,14 @@ protected:
     {
 #ifdef _WIN32
         QFile::remove(name);
-        const wchar_t* list = mode == 0600 ? L"D:P(A;;FA;;;OW)(A;;FA;;;SY)" : L"D:P(A;;FA;;;OW)(A;;FA;;;SY)(A;;FR;;;WD)";
+        const wchar_t* list =
+            mode == 0600 ? L"D:P(A;;FA;;;OW)(A;;FA;;;SY)" : L"D:P(A;;FA;;;OW)(A;;FA;;;SY)(A;;FR;;;WD)";
         PSECURITY_DESCRIPTOR descriptor = nullptr;
         ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(list, SDDL_REVISION_1, &descriptor, nullptr));
         SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor, FALSE};
         const HANDLE file = CreateFileW(QDir::toNativeSeparators(name).toStdWString().c_str(), GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &attributes, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &attributes,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         LocalFree(descriptor);
         ASSERT_NE(file, INVALID_HANDLE_VALUE);
         DWORD written = 0;
@@ -180,8 +184,9 @@ protected:
     // takes this password for row id.
     bool MainProgramAccepts(qint64 id, const QString& password)
     {
-        return RunChild(folder.filePath(QStringLiteral("Harnwick.exe")), {QStringLiteral("--check-password"), QString::number(id)},
-                        environment, password.toUtf8() + '\n')
+        return RunChild(folder.filePath(QStringLiteral("Harnwick.exe")),
+                        {QStringLiteral("--check-password"), QString::number(id)}, environment,
+                        password.toUtf8() + '\n')
                    .exitCode
                == 0;
     }
@@ -213,8 +218,9 @@ TEST_F(SettingsAdminApply, ItsOwnExportChangesNothingNotEvenTheFilesBytes)
     InsertRows();
     // Sound, if odd: what another program may store and the check calls ok.
     OtherProgram(path, kDatabasePassword)
-        .Run("INSERT INTO Config (Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name, User_Password,"
-             " DefaultDb) VALUES (7, '  padded  ', NULL, 5, 'Windows', 'x', NULL, NULL)");
+        .Run(
+            "INSERT INTO Config (Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name, User_Password,"
+            " DefaultDb) VALUES (7, '  padded  ', NULL, 5, 'Windows', 'x', NULL, NULL)");
     const Outcome check = Admin({QStringLiteral("check"), path});
     ASSERT_EQ(check.out, QStringLiteral("ok\n")) << check.err.toStdString();
     QJsonArray rows;
@@ -262,11 +268,13 @@ TEST_F(SettingsAdminApply, AnEditedServerAndAnAddedRowWithItsPasswordTheOtherPas
     EXPECT_FALSE(HoldsAPassword(applied));
 
     // Trimmed as the window trims its boxes.
-    EXPECT_EQ(Listed(), (QStringList{QStringLiteral("1\t") + kCompany1 + QStringLiteral("\tsql01\tLedger\tsa\tSQL Server Authentication\t1"),
-                                     QStringLiteral("2\tPars Trading\tsql02.corp\tSales\tsales\tSQL Server Authentication\t0"),
-                                     QStringLiteral("4\tKaveh\tdb-tabriz\tMis\tacc\tSQL Server Authentication\t0"),
-                                     QStringLiteral("10\tNew Co\tsql02.corp\tSales\tsales\tSQL Server Authentication\t0"),
-                                     QStringLiteral("11\tNew Co\tsql02.corp\tSales\tsales\tSQL Server Authentication\t0")}));
+    EXPECT_EQ(Listed(),
+              (QStringList{QStringLiteral("1\t") + kCompany1
+                               + QStringLiteral("\tsql01\tLedger\tsa\tSQL Server Authentication\t1"),
+                           QStringLiteral("2\tPars Trading\tsql02.corp\tSales\tsales\tSQL Server Authentication\t0"),
+                           QStringLiteral("4\tKaveh\tdb-tabriz\tMis\tacc\tSQL Server Authentication\t0"),
+                           QStringLiteral("10\tNew Co\tsql02.corp\tSales\tsales\tSQL Server Authentication\t0"),
+                           QStringLiteral("11\tNew Co\tsql02.corp\tSales\tsales\tSQL Server Authentication\t0")}));
     EXPECT_TRUE(MainProgramAccepts(10, kNewPassword));
     EXPECT_FALSE(MainProgramAccepts(10, kPassword2));
     EXPECT_TRUE(MainProgramAccepts(11, kChangedPassword));
@@ -388,9 +396,9 @@ TEST_F(SettingsAdminApply, MarkingADefaultClearsEveryOtherRowsFlag)
 // ---- Refusals: each changes nothing and says which row and which field.
 
 struct RefusalCase : NamedCase {
-    void (*edit)(QJsonArray& rows);   // applied to the export of the three rows
-    const char* rowsText;             // instead of the export, when set
-    const char* passwords;            // the passwords file, when set
+    void (*edit)(QJsonArray& rows); // applied to the export of the three rows
+    const char* rowsText; // instead of the export, when set
+    const char* passwords; // the passwords file, when set
     int passwordsMode;
     bool prune;
     // The start of a line of standard error after the program's name;
@@ -413,80 +421,209 @@ void AddRow10(QJsonArray& rows)
 }
 
 const RefusalCase kRefusals[] = {
-    {{"two_defaults"}, [](QJsonArray& rows) { SetField(rows, 1, "DefaultDb", 1); }, nullptr, nullptr, 0, false,
+    {{"two_defaults"},
+     [](QJsonArray& rows) { SetField(rows, 1, "DefaultDb", 1); },
+     nullptr,
+     nullptr,
+     0,
+     false,
      "Id 1, Id 2: DefaultDb is set on each; at most one row may be the default"},
-    {{"password_in_the_rows"}, [](QJsonArray& rows) { SetField(rows, 0, "User_Password", QStringLiteral("pw")); }, nullptr,
-     nullptr, 0, false, "Id 1: User_Password does not belong in {rows}: passwords come from --passwords"},
-    {{"id_as_a_text"}, [](QJsonArray& rows) { SetField(rows, 1, "Id", QStringLiteral("2")); }, nullptr, nullptr, 0, false,
+    {{"password_in_the_rows"},
+     [](QJsonArray& rows) { SetField(rows, 0, "User_Password", QStringLiteral("pw")); },
+     nullptr,
+     nullptr,
+     0,
+     false,
+     "Id 1: User_Password does not belong in {rows}: passwords come from --passwords"},
+    {{"id_as_a_text"},
+     [](QJsonArray& rows) { SetField(rows, 1, "Id", QStringLiteral("2")); },
+     nullptr,
+     nullptr,
+     0,
+     false,
      "row 2 of {rows}: Id is not a whole number"},
-    {{"id_with_a_fraction"}, [](QJsonArray& rows) { SetField(rows, 1, "Id", 2.5); }, nullptr, nullptr, 0, false,
+    {{"id_with_a_fraction"},
+     [](QJsonArray& rows) { SetField(rows, 1, "Id", 2.5); },
+     nullptr,
+     nullptr,
+     0,
+     false,
      "row 2 of {rows}: Id is not a whole number"},
-    {{"duplicate_id"}, [](QJsonArray& rows) { SetField(rows, 2, "Id", 1); }, nullptr, nullptr, 0, false,
+    {{"duplicate_id"},
+     [](QJsonArray& rows) { SetField(rows, 2, "Id", 1); },
+     nullptr,
+     nullptr,
+     0,
+     false,
      "Id 1: listed twice, in rows 1 and 3 of {rows}"},
     {{"id_zero"},
      [](QJsonArray& rows) {
          AddRow10(rows);
          SetField(rows, 3, "Id", 0);
      },
-     nullptr, R"({"0": "pw-0"})", 0600, false, "Id 0: Id must be from 1 to 2147483646"},
+     nullptr,
+     R"({"0": "pw-0"})",
+     0600,
+     false,
+     "Id 0: Id must be from 1 to 2147483646"},
     {{"id_past_the_windows_new"},
      [](QJsonArray& rows) {
          AddRow10(rows);
          SetField(rows, 3, "Id", 2147483647);
      },
-     nullptr, R"({"2147483647": "pw-max"})", 0600, false, "Id 2147483647: Id must be from 1 to 2147483646"},
-    {{"new_row_without_a_password"}, AddRow10, nullptr, R"({"4": "pw-4"})", 0600, false,
+     nullptr,
+     R"({"2147483647": "pw-max"})",
+     0600,
+     false,
+     "Id 2147483647: Id must be from 1 to 2147483646"},
+    {{"new_row_without_a_password"},
+     AddRow10,
+     nullptr,
+     R"({"4": "pw-4"})",
+     0600,
+     false,
      "Id 10: User_Password is not given: a new row needs its password (--passwords)"},
-    {{"passwords_others_can_read"}, AddRow10, nullptr, R"({"10": "pw-10"})", 0644, false,
+    {{"passwords_others_can_read"},
+     AddRow10,
+     nullptr,
+     R"({"10": "pw-10"})",
+     0644,
+     false,
      "{passwords} can be read by its group or others; make it its owner's alone (chmod 600 {passwords})"},
-    {{"passwords_its_group_can_read"}, AddRow10, nullptr, R"({"10": "pw-10"})", 0640, false,
+    {{"passwords_its_group_can_read"},
+     AddRow10,
+     nullptr,
+     R"({"10": "pw-10"})",
+     0640,
+     false,
      "{passwords} can be read by its group or others"},
-    {{"passwords_for_a_row_not_listed"}, nullptr, nullptr, R"({"9": "pw-9"})", 0600, false,
+    {{"passwords_for_a_row_not_listed"},
+     nullptr,
+     nullptr,
+     R"({"9": "pw-9"})",
+     0600,
+     false,
      "Id 9: the passwords name a row that {rows} does not list"},
     // The Persian yeh U+06CC has no code in the code page.
-    {{"password_outside_the_code_page"}, nullptr, nullptr, "{\"4\": \"pw-\u06CC\"}", 0600, false,
+    {{"password_outside_the_code_page"},
+     nullptr,
+     nullptr,
+     "{\"4\": \"pw-\u06CC\"}",
+     0600,
+     false,
      "Id 4: User_Password (from {passwords}) holds a character outside the code page"},
-    {{"password_with_a_blank_at_its_end"}, nullptr, nullptr, R"({"4": "pw-4 "})", 0600, false,
+    {{"password_with_a_blank_at_its_end"},
+     nullptr,
+     nullptr,
+     R"({"4": "pw-4 "})",
+     0600,
+     false,
      "Id 4: User_Password (from {passwords}) begins or ends with a blank, which a save in the window would remove"},
-    {{"password_key_not_an_id"}, nullptr, nullptr, R"({"four": "pw-4"})", 0600, false,
+    {{"password_key_not_an_id"},
+     nullptr,
+     nullptr,
+     R"({"four": "pw-4"})",
+     0600,
+     false,
      "{passwords}: a key is not a row's Id"},
     // As the window's check before a save asks for one.
-    {{"empty_password_for_a_changed_row"}, nullptr, nullptr, R"({"2": ""})", 0600, false,
+    {{"empty_password_for_a_changed_row"},
+     nullptr,
+     nullptr,
+     R"({"2": ""})",
+     0600,
+     false,
      "Id 2: User_Password is empty: a save in the window asks for a password"},
-    {{"empty_password_for_a_new_row"}, AddRow10, nullptr, R"({"10": ""})", 0600, false,
+    {{"empty_password_for_a_new_row"},
+     AddRow10,
+     nullptr,
+     R"({"10": ""})",
+     0600,
+     false,
      "Id 10: User_Password is empty: a save in the window asks for a password"},
     // QJsonDocument would keep one of the values given for a key.
-    {{"password_given_twice"}, nullptr, nullptr, R"({"4": "pw-a", "4": "pw-b"})", 0600, false,
+    {{"password_given_twice"},
+     nullptr,
+     nullptr,
+     R"({"4": "pw-a", "4": "pw-b"})",
+     0600,
+     false,
      "Id 4: User_Password (from {passwords}) is given more than once; which one counts is not guessed"},
-    {{"password_given_twice_once_escaped"}, nullptr, nullptr, R"({"4": "pw-a", "\u0034": "pw-b"})", 0600, false,
+    {{"password_given_twice_once_escaped"},
+     nullptr,
+     nullptr,
+     R"({"4": "pw-a", "\u0034": "pw-b"})",
+     0600,
+     false,
      "Id 4: User_Password (from {passwords}) is given more than once"},
-    {{"company_name_given_twice"}, nullptr,
+    {{"company_name_given_twice"},
+     nullptr,
      R"([{"Id": 1, "Company_name": "a", "Company_name": "b", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
-     nullptr, 0, false, "Id 1: the key \"Company_name\" is given more than once; which one counts is not guessed"},
-    {{"key_given_twice_in_the_second_row"}, nullptr,
+     nullptr,
+     0,
+     false,
+     "Id 1: the key \"Company_name\" is given more than once; which one counts is not guessed"},
+    {{"key_given_twice_in_the_second_row"},
+     nullptr,
      R"([{"Id": 1, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0},)"
      R"( {"Id": 2, "Company_name": "a", "Server_Name": {"x": 1, "x": 2}, "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0, "DefaultDb": 1}])",
-     nullptr, 0, false, "Id 2: the key \"DefaultDb\" is given more than once"},
-    {{"id_given_twice"}, nullptr,
+     nullptr,
+     0,
+     false,
+     "Id 2: the key \"DefaultDb\" is given more than once"},
+    {{"id_given_twice"},
+     nullptr,
      R"([{"Id": 3, "Id": 33, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
-     nullptr, 0, true, "row 1 of {rows}: the key \"Id\" is given more than once"},
-    {{"id_given_twice_once_escaped"}, nullptr,
+     nullptr,
+     0,
+     true,
+     "row 1 of {rows}: the key \"Id\" is given more than once"},
+    {{"id_given_twice_once_escaped"},
+     nullptr,
      R"([{"Id": 4, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0, "I\u0064": 44}])",
-     nullptr, 0, false, "row 1 of {rows}: the key \"Id\" is given more than once"},
-    {{"blank_company_name"}, [](QJsonArray& rows) { SetField(rows, 1, "Company_name", QStringLiteral("   ")); }, nullptr,
-     nullptr, 0, false, "Id 2: Company_name is empty once blanks are trimmed"},
-    {{"empty_database_name"}, [](QJsonArray& rows) { SetField(rows, 1, "DataBase_Name", QString()); }, nullptr, nullptr, 0,
-     false, "Id 2: DataBase_Name is empty"},
-    {{"server_name_too_long"}, [](QJsonArray& rows) { SetField(rows, 1, "Server_Name", QString(101, u's')); }, nullptr,
-     nullptr, 0, false, "Id 2: Server_Name is longer than the window's box takes (101 characters, at most 100)"},
-    {{"user_name_a_number"}, [](QJsonArray& rows) { SetField(rows, 1, "User_Name", 5); }, nullptr, nullptr, 0, false,
+     nullptr,
+     0,
+     false,
+     "row 1 of {rows}: the key \"Id\" is given more than once"},
+    {{"blank_company_name"},
+     [](QJsonArray& rows) { SetField(rows, 1, "Company_name", QStringLiteral("   ")); },
+     nullptr,
+     nullptr,
+     0,
+     false,
+     "Id 2: Company_name is empty once blanks are trimmed"},
+    {{"empty_database_name"},
+     [](QJsonArray& rows) { SetField(rows, 1, "DataBase_Name", QString()); },
+     nullptr,
+     nullptr,
+     0,
+     false,
+     "Id 2: DataBase_Name is empty"},
+    {{"server_name_too_long"},
+     [](QJsonArray& rows) { SetField(rows, 1, "Server_Name", QString(101, u's')); },
+     nullptr,
+     nullptr,
+     0,
+     false,
+     "Id 2: Server_Name is longer than the window's box takes (101 characters, at most 100)"},
+    {{"user_name_a_number"},
+     [](QJsonArray& rows) { SetField(rows, 1, "User_Name", 5); },
+     nullptr,
+     nullptr,
+     0,
+     false,
      "Id 2: User_Name must be a text"},
-    {{"unknown_key"}, [](QJsonArray& rows) { SetField(rows, 0, "Server", QStringLiteral("x")); }, nullptr, nullptr, 0, false,
+    {{"unknown_key"},
+     [](QJsonArray& rows) { SetField(rows, 0, "Server", QStringLiteral("x")); },
+     nullptr,
+     nullptr,
+     0,
+     false,
      "Id 1: unknown key \"Server\""},
     {{"missing_key"},
      [](QJsonArray& rows) {
@@ -494,60 +631,128 @@ const RefusalCase kRefusals[] = {
          first.remove(QStringLiteral("DataBase_Type"));
          rows[0] = first;
      },
-     nullptr, nullptr, 0, false, "Id 1: the key DataBase_Type is missing (export writes every key)"},
-    {{"prune_to_no_rows"}, nullptr, "[]\n", nullptr, 0, true,
+     nullptr,
+     nullptr,
+     0,
+     false,
+     "Id 1: the key DataBase_Type is missing (export writes every key)"},
+    {{"prune_to_no_rows"},
+     nullptr,
+     "[]\n",
+     nullptr,
+     0,
+     true,
      "{rows} lists no row: --prune would remove every row, and the file must keep at least one"},
     {{"malformed_json"}, nullptr, "[\n{\"Id\": 1,\n", nullptr, 0, false, "{rows} is not valid JSON ("},
     {{"not_an_array"}, nullptr, "{\"Id\": 1}\n", nullptr, 0, false, "{rows} holds no array of rows, as export writes"},
     // What export never writes, which no text box could hold, is no JSON.
-    {{"raw_tab_in_a_text"}, nullptr,
+    {{"raw_tab_in_a_text"},
+     nullptr,
      "[{\"Id\": 1, \"Company_name\": \"a\tb\", \"Server_Name\": \"s\", \"DataBase_Name\": \"d\","
      " \"DataBase_Type\": \"SQL Server Authentication\", \"User_Name\": \"u\", \"DefaultDb\": 0}]",
-     nullptr, 0, false, "{rows} is not valid JSON (invalid escape character in string at byte 29), in row 1 at the key \"Company_name\""},
-    {{"unknown_escape"}, nullptr,
+     nullptr,
+     0,
+     false,
+     "{rows} is not valid JSON (invalid escape character in string at byte 29), in row 1 at the key \"Company_name\""},
+    {{"unknown_escape"},
+     nullptr,
      R"([{"Id": 1, "Company_name": "a\qb", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
-     nullptr, 0, false, "{rows} is not valid JSON (invalid escape character in string at byte 29)"},
-    {{"lone_high_surrogate"}, nullptr,
+     nullptr,
+     0,
+     false,
+     "{rows} is not valid JSON (invalid escape character in string at byte 29)"},
+    {{"lone_high_surrogate"},
+     nullptr,
      R"([{"Id": 1, "Company_name": "a\ud800b", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
-     nullptr, 0, false, "{rows} is not valid JSON (the surrogate pair in string is invalid at byte"},
-    {{"lone_low_surrogate"}, nullptr,
+     nullptr,
+     0,
+     false,
+     "{rows} is not valid JSON (the surrogate pair in string is invalid at byte"},
+    {{"lone_low_surrogate"},
+     nullptr,
      R"([{"Id": 1, "Company_name": "a\udc00b", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
-     nullptr, 0, false,
+     nullptr,
+     0,
+     false,
      "{rows} is not valid JSON (a \\u escape of half a UTF-16 surrogate pair at byte 37), in row 1 at the key \"Company_name\""},
-    {{"bad_utf8"}, nullptr,
+    {{"bad_utf8"},
+     nullptr,
      "[{\"Id\": 1, \"Company_name\": \"a\xC0\xAF\", \"Server_Name\": \"s\", \"DataBase_Name\": \"d\","
      " \"DataBase_Type\": \"SQL Server Authentication\", \"User_Name\": \"u\", \"DefaultDb\": 0}]",
-     nullptr, 0, false, "{rows} is not valid JSON (invalid encoding in string at byte"},
-    {{"id_below_64_bits"}, nullptr,
+     nullptr,
+     0,
+     false,
+     "{rows} is not valid JSON (invalid encoding in string at byte"},
+    {{"id_below_64_bits"},
+     nullptr,
      R"([{"Id": -9223372036854775809, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
-     nullptr, 0, false, "row 1 of {rows}: Id is not a whole number"},
-    {{"id_above_64_bits"}, nullptr,
+     nullptr,
+     0,
+     false,
+     "row 1 of {rows}: Id is not a whole number"},
+    {{"id_above_64_bits"},
+     nullptr,
      R"([{"Id": 9223372036854775808, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0}])",
-     nullptr, 0, false, "row 1 of {rows}: Id is not a whole number"},
-    {{"long_unknown_key_by_its_first_characters"}, nullptr,
+     nullptr,
+     0,
+     false,
+     "row 1 of {rows}: Id is not a whole number"},
+    {{"long_unknown_key_by_its_first_characters"},
+     nullptr,
      R"([{"Id": 1, "Company_name": "a", "Server_Name": "s", "DataBase_Name": "d",)"
      R"( "DataBase_Type": "SQL Server Authentication", "User_Name": "u", "DefaultDb": 0,)"
      R"( "0123456789012345678901234567890123456789012345678901234567890123456789": 1}])",
-     nullptr, 0, false,
+     nullptr,
+     0,
+     false,
      "Id 1: unknown key \"0123456789012345678901234567890123456789012345678901234567890123\" (its first 64 of 70 "
      "characters)"},
-    {{"nested_too_deep"}, nullptr,
+    {{"nested_too_deep"},
+     nullptr,
      "[{\"Id\": 1, \"Company_name\": [[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[",
-     nullptr, 0, false, "{rows}, in row 1 at the key \"Company_name\": values nested deeper than 64 levels"},
-    {{"text_after_the_rows"}, nullptr, "[]\n[]\n", nullptr, 0, false,
+     nullptr,
+     0,
+     false,
+     "{rows}, in row 1 at the key \"Company_name\": values nested deeper than 64 levels"},
+    {{"text_after_the_rows"},
+     nullptr,
+     "[]\n[]\n",
+     nullptr,
+     0,
+     false,
      "{rows} is not valid JSON (the document root must not be followed by other values at byte 3)"},
-    {{"password_with_an_unknown_escape"}, nullptr, nullptr, R"({"4": "pw-\q"})", 0600, false,
+    {{"password_with_an_unknown_escape"},
+     nullptr,
+     nullptr,
+     R"({"4": "pw-\q"})",
+     0600,
+     false,
      "{passwords} is not valid JSON (invalid escape character in string at byte"},
-    {{"password_of_a_lone_surrogate"}, nullptr, nullptr, R"({"4": "pw-\udc00"})", 0600, false,
+    {{"password_of_a_lone_surrogate"},
+     nullptr,
+     nullptr,
+     R"({"4": "pw-\udc00"})",
+     0600,
+     false,
      "{passwords} is not valid JSON (a \\u escape of half a UTF-16 surrogate pair"},
-    {{"password_not_a_text"}, nullptr, nullptr, R"({"4": ["pw-4"]})", 0600, false,
+    {{"password_not_a_text"},
+     nullptr,
+     nullptr,
+     R"({"4": ["pw-4"]})",
+     0600,
+     false,
      "Id 4: User_Password (from {passwords}) is not a text"},
-    {{"passwords_not_an_object"}, nullptr, nullptr, R"(["pw-4"])", 0600, false,
+    {{"passwords_not_an_object"},
+     nullptr,
+     nullptr,
+     R"(["pw-4"])",
+     0600,
+     false,
      "{passwords} holds no object from Id to password"},
 };
 
@@ -704,9 +909,13 @@ TEST_F(SettingsAdminApply, InputThatIsNoJsonIsRefusedAtItsFirstByte)
         QByteArray input;
         QString said;
     } const inputs[] = {
-        {"rows from a device", {QStringLiteral("apply"), path, endless}, {},
+        {"rows from a device",
+         {QStringLiteral("apply"), path, endless},
+         {},
          QStringLiteral("%1 is not valid JSON (a NUL byte at byte 0)").arg(QDir::toNativeSeparators(endless))},
-        {"rows of random bytes", {QStringLiteral("apply"), path, random}, {},
+        {"rows of random bytes",
+         {QStringLiteral("apply"), path, random},
+         {},
          QStringLiteral("%1 is not valid JSON (invalid value at byte 0)").arg(QDir::toNativeSeparators(random))},
         {"passwords from a pipe of NUL bytes",
          {QStringLiteral("apply"), path, rowsPath, QStringLiteral("--passwords"), QStringLiteral("-")},
@@ -722,14 +931,15 @@ TEST_F(SettingsAdminApply, InputThatIsNoJsonIsRefusedAtItsFirstByte)
         const Outcome refused = Admin(input.arguments, input.input);
         EXPECT_EQ(refused.exitCode, 1);
         EXPECT_EQ(refused.out, QString());
-        EXPECT_EQ(refused.err, QStringLiteral("quorlan-settings-db: %1\nquorlan-settings-db: nothing was changed\n")
-                                   .arg(input.said));
+        EXPECT_EQ(
+            refused.err,
+            QStringLiteral("quorlan-settings-db: %1\nquorlan-settings-db: nothing was changed\n").arg(input.said));
         EXPECT_TRUE(FileBytes() == before);
     }
 }
 
 struct CommandLineCase : NamedCase {
-    std::initializer_list<const char*> arguments;   // after the program's name; PATH is the settings file
+    std::initializer_list<const char*> arguments; // after the program's name; PATH is the settings file
     const char* said;
 };
 
@@ -740,8 +950,7 @@ const CommandLineCase kCommandLines[] = {
     {{"passwords_without_a_file"}, {"apply", "PATH", "rows.json", "--passwords"}, "Missing value after '--passwords'."},
 };
 
-class SettingsAdminApplyCommandLine : public SettingsAdminApply,
-                                      public testing::WithParamInterface<CommandLineCase> {};
+class SettingsAdminApplyCommandLine : public SettingsAdminApply, public testing::WithParamInterface<CommandLineCase> {};
 
 TEST_P(SettingsAdminApplyCommandLine, IsNamedWithStatusTwo)
 {
@@ -777,7 +986,8 @@ TEST_F(SettingsAdminApply, ABusyFileIsNamedAfterTheWaitAndNothingChanges)
     const Outcome busy = Apply();
     EXPECT_EQ(busy.exitCode, 1);
     EXPECT_EQ(busy.out, QString());
-    EXPECT_TRUE(busy.err.startsWith(QStringLiteral("quorlan-settings-db: The settings file is in use by another program")))
+    EXPECT_TRUE(
+        busy.err.startsWith(QStringLiteral("quorlan-settings-db: The settings file is in use by another program")))
         << busy.err.toStdString();
     ASSERT_TRUE(holder.Run("ROLLBACK"));
     EXPECT_TRUE(FileBytes() == before);
@@ -818,9 +1028,8 @@ bool WaitForTheWrite(Connection& probe, QProcess& child)
         if (child.state() == QProcess::NotRunning || child.waitForFinished(0) || waited.elapsed() > kChildTimeoutMs)
             return false;
         try {
-            Transaction taken(probe);   // rolled back at once when it was free
-        } catch (const AppError&) {
-        }
+            Transaction taken(probe); // rolled back at once when it was free
+        } catch (const AppError&) {}
         // The child needs the processor more than this loop does.
         std::this_thread::yield();
     }

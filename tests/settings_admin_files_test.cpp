@@ -144,10 +144,10 @@ protected:
 // --- export never writes over the settings file or its journal ---
 
 struct SameFileCase : NamedCase {
-    const char* settings;   // the PATH given, from the test's folder
-    const char* out;        // the OUT given
-    const char* linkTo;     // when set, OUT is made a symbolic link to this
-    bool hardLink;          // OUT is made a second name of the settings file
+    const char* settings; // the PATH given, from the test's folder
+    const char* out; // the OUT given
+    const char* linkTo; // when set, OUT is made a symbolic link to this
+    bool hardLink; // OUT is made a second name of the settings file
 };
 
 const SameFileCase kSameFiles[] = {
@@ -172,16 +172,21 @@ TEST_P(SettingsAdminExportOverItself, IsRefusedAndChangesNoByte)
 {
     const SameFileCase& c = GetParam();
     InsertRows();
-    ASSERT_EQ(::symlink(QFile::encodeName(path).constData(), QFile::encodeName(At(QStringLiteral("alias.DLL"))).constData()), 0);
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(path).constData(), QFile::encodeName(At(QStringLiteral("alias.DLL"))).constData()),
+        0);
     const QString out = At(QLatin1String(c.out));
     if (c.linkTo) {
-        ASSERT_EQ(::symlink(QFile::encodeName(At(QLatin1String(c.linkTo))).constData(), QFile::encodeName(out).constData()), 0);
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(At(QLatin1String(c.linkTo))).constData(), QFile::encodeName(out).constData()),
+            0);
     }
     if (c.hardLink) {
         ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(out).constData()), 0);
     }
     const QStringList before = QDir(folder.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
-    const QStringList beforeData = QDir(At(QStringLiteral("Data"))).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
+    const QStringList beforeData =
+        QDir(At(QStringLiteral("Data"))).entryList(QDir::AllEntries | QDir::System | QDir::Hidden);
     const QByteArray bytes = Bytes(path);
 
     const Outcome refused = Admin({QStringLiteral("export"), At(QLatin1String(c.settings)), out});
@@ -214,7 +219,8 @@ TEST_F(SettingsAdminFiles, ExportRefusesTheJournalOfAChangeUnderWay)
         SCOPED_TRACE(QFileInfo(out).fileName().toStdString());
         const Outcome refused = Admin({QStringLiteral("export"), path, out});
         EXPECT_EQ(refused.exitCode, 1);
-        EXPECT_TRUE(refused.err.contains(QStringLiteral("it is the settings file's journal"))) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("it is the settings file's journal")))
+            << refused.err.toStdString();
         EXPECT_TRUE(Bytes(journal) == bytes);
     }
     ASSERT_TRUE(writer.Run("ROLLBACK"));
@@ -228,8 +234,8 @@ enum class Made { Fifo, CharacterDevice, StandardOutput, Folder, Socket, BlockDe
 struct SpecialCase : NamedCase {
     Made made;
     int status;
-    const char* message;   // on standard error; empty for none
-    bool rowsArrive;       // the reader of the stream gets the rows
+    const char* message; // on standard error; empty for none
+    bool rowsArrive; // the reader of the stream gets the rows
 };
 
 const SpecialCase kSpecials[] = {
@@ -239,7 +245,11 @@ const SpecialCase kSpecials[] = {
     {{"full_device_is_a_write_error"}, Made::CharacterDevice, 1, "cannot write", false},
     {{"folder_is_refused"}, Made::Folder, 1, "it is a folder; nothing was written", false},
     {{"socket_is_refused"}, Made::Socket, 1, "neither a regular file nor a pipe or a character device", false},
-    {{"block_device_is_refused"}, Made::BlockDevice, 1, "neither a regular file nor a pipe or a character device", false},
+    {{"block_device_is_refused"},
+     Made::BlockDevice,
+     1,
+     "neither a regular file nor a pipe or a character device",
+     false},
 };
 
 class SettingsAdminExportSpecial : public SettingsAdminFiles, public testing::WithParamInterface<SpecialCase> {
@@ -280,9 +290,7 @@ TEST_P(SettingsAdminExportSpecial, WritesIntoAStreamAndNeverReplacesIt)
             out = QStringLiteral("/dev/full");
         type = S_IFCHR;
         break;
-    case Made::StandardOutput:
-        out = QStringLiteral("-");
-        break;
+    case Made::StandardOutput: out = QStringLiteral("-"); break;
     case Made::Folder:
         ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
         type = S_IFDIR;
@@ -306,7 +314,8 @@ TEST_P(SettingsAdminExportSpecial, WritesIntoAStreamAndNeverReplacesIt)
         reader.start(QStringLiteral("cat"), {out});
         ASSERT_TRUE(reader.waitForStarted(kChildTimeoutMs));
     }
-    const Outcome outcome = AdminInto({QStringLiteral("export"), path, out}, c.made == Made::StandardOutput ? arrived : QString());
+    const Outcome outcome =
+        AdminInto({QStringLiteral("export"), path, out}, c.made == Made::StandardOutput ? arrived : QString());
     if (c.made == Made::Fifo) {
         ASSERT_TRUE(reader.waitForFinished(kChildTimeoutMs)) << "the pipe's reader never saw the end of the rows";
     }
@@ -333,13 +342,14 @@ INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminExportSpecial, testing::ValuesIn(kS
 // --- output that cannot be written is an error, never silence ---
 
 struct FullOutputCase : NamedCase {
-    QStringList arguments;   // PATH stands for the settings file
-    bool mainProgram = false;   // Harnwick.exe, beside the file, instead of the tool
+    QStringList arguments; // PATH stands for the settings file
+    bool mainProgram = false; // Harnwick.exe, beside the file, instead of the tool
 };
 
 const FullOutputCase kFullOutputs[] = {
     {{"list_tsv"}, {QStringLiteral("list"), QStringLiteral("PATH")}},
-    {{"list_json"}, {QStringLiteral("list"), QStringLiteral("PATH"), QStringLiteral("--format"), QStringLiteral("json")}},
+    {{"list_json"},
+     {QStringLiteral("list"), QStringLiteral("PATH"), QStringLiteral("--format"), QStringLiteral("json")}},
     {{"export_to_standard_output"}, {QStringLiteral("export"), QStringLiteral("PATH"), QStringLiteral("-")}},
     {{"check"}, {QStringLiteral("check"), QStringLiteral("PATH")}},
     {{"harnwick_list"}, {QStringLiteral("--list")}, true},
@@ -515,8 +525,8 @@ TEST_F(SettingsAdminFiles, CreateNeverMovesOverAFileThatAppearedMeanwhile)
         child.setProcessEnvironment(environment);
         child.start(Tool(), {QStringLiteral("create"), target, QStringLiteral("--sample"), QStringLiteral("200000")});
         ASSERT_TRUE(child.waitForStarted(kChildTimeoutMs));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Temporaries(target).isEmpty() || QFile::exists(target); },
-                                    kChildTimeoutMs))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !Temporaries(target).isEmpty() || QFile::exists(target); }, kChildTimeoutMs))
             << "create never made its temporary file";
         // Held still while the other program makes its file.
         ::kill(static_cast<pid_t>(child.processId()), SIGSTOP);
@@ -532,7 +542,8 @@ TEST_F(SettingsAdminFiles, CreateNeverMovesOverAFileThatAppearedMeanwhile)
             continue;
         }
         EXPECT_EQ(child.exitCode(), 1);
-        EXPECT_TRUE(QString::fromUtf8(child.readAllStandardError()).contains(QStringLiteral("The file exists already")));
+        EXPECT_TRUE(
+            QString::fromUtf8(child.readAllStandardError()).contains(QStringLiteral("The file exists already")));
         EXPECT_TRUE(Bytes(target) == QByteArray("another program's file"));
         EXPECT_EQ(Temporaries(target), QStringList());
         return;
@@ -543,19 +554,22 @@ TEST_F(SettingsAdminFiles, CreateNeverMovesOverAFileThatAppearedMeanwhile)
 // --- check names what the window or the main program would trip over ---
 
 struct FaultCase : NamedCase {
-    const char* sql;       // run by another program on a file with two good rows
-    const char* finding;   // a line of the check's output
+    const char* sql; // run by another program on a file with two good rows
+    const char* finding; // a line of the check's output
 };
 
 const FaultCase kFaults[] = {
     {{"config_is_a_view"},
      "ALTER TABLE Config RENAME TO ConfigRows; CREATE VIEW Config AS SELECT * FROM ConfigRows",
      "Config is a view, not a table: no row can be saved to it"},
-    {{"id_past_31_bits"}, "UPDATE Config SET Id = 2147483648 WHERE Id = 5",
+    {{"id_past_31_bits"},
+     "UPDATE Config SET Id = 2147483648 WHERE Id = 5",
      "The Id 2147483648 is outside -2147483648 to 2147483647, the Ids the window reads"},
-    {{"id_below_the_32_bit_range"}, "UPDATE Config SET Id = -2147483649 WHERE Id = 5",
+    {{"id_below_the_32_bit_range"},
+     "UPDATE Config SET Id = -2147483649 WHERE Id = 5",
      "The Id -2147483649 is outside -2147483648 to 2147483647, the Ids the window reads"},
-    {{"blob_password"}, "UPDATE Config SET User_Password = x'00ff10' WHERE Id = 1",
+    {{"blob_password"},
+     "UPDATE Config SET User_Password = x'00ff10' WHERE Id = 1",
      "The User_Password in the row with Id 1 is a blob, not text"},
     // Config again with a column declared without a type, which keeps a
     // number as a number.
@@ -565,7 +579,8 @@ const FaultCase kFaults[] = {
      " INSERT INTO Copy SELECT * FROM Config; DROP TABLE Config; ALTER TABLE Copy RENAME TO Config;"
      " UPDATE Config SET User_Password = 1234 WHERE Id = 5",
      "The User_Password in the row with Id 5 is a number, not text"},
-    {{"blob_server"}, "UPDATE Config SET Server_Name = zeroblob(4) WHERE Id = 5",
+    {{"blob_server"},
+     "UPDATE Config SET Server_Name = zeroblob(4) WHERE Id = 5",
      "The Server_Name in the row with Id 5 is a blob, not text"},
     {{"number_company"},
      "CREATE TABLE Copy (Id INTEGER PRIMARY KEY AUTOINCREMENT, Company_name, Server_Name TEXT, DataBase_Name TEXT,"
@@ -638,7 +653,8 @@ TEST_F(SettingsAdminFiles, ApplyOutOfMemoryIsOneLineWithStatusOneAndChangesNothi
     });
     EXPECT_EQ(outcome.exitCode, 1);
     EXPECT_EQ(outcome.out, QString());
-    EXPECT_EQ(outcome.err, QStringLiteral("quorlan-settings-db: ran out of memory during apply; nothing was changed\n"));
+    EXPECT_EQ(outcome.err,
+              QStringLiteral("quorlan-settings-db: ran out of memory during apply; nothing was changed\n"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll() == before);
@@ -654,22 +670,23 @@ TEST_F(SettingsAdminFiles, CheckTellsEveryFindingOnceInOrder)
     const Outcome found = Admin({QStringLiteral("check"), path});
     EXPECT_EQ(found.exitCode, 1);
     EXPECT_EQ(found.out.split(u'\n', Qt::SkipEmptyParts),
-              QStringList({QStringLiteral("The Id -2147483649 is outside -2147483648 to 2147483647, the Ids the window reads"),
-                           QStringLiteral("The Id 2147483648 is outside -2147483648 to 2147483647, the Ids the window reads"),
-                           QStringLiteral("The Server_Name in the row with Id 5 is a blob, not text"),
-                           QStringLiteral("The Company_name in the row with Id 2147483648 is a blob, not text"),
-                           QStringLiteral("More than one row is the default: Id 1, 2147483648"),
-                           QStringLiteral("The stored password of Id 5 does not decode to characters of the code page"),
-                           QStringLiteral("The stored password of Id 2147483648 does not decode to characters of the code "
-                                          "page")}));
+              QStringList(
+                  {QStringLiteral("The Id -2147483649 is outside -2147483648 to 2147483647, the Ids the window reads"),
+                   QStringLiteral("The Id 2147483648 is outside -2147483648 to 2147483647, the Ids the window reads"),
+                   QStringLiteral("The Server_Name in the row with Id 5 is a blob, not text"),
+                   QStringLiteral("The Company_name in the row with Id 2147483648 is a blob, not text"),
+                   QStringLiteral("More than one row is the default: Id 1, 2147483648"),
+                   QStringLiteral("The stored password of Id 5 does not decode to characters of the code page"),
+                   QStringLiteral("The stored password of Id 2147483648 does not decode to characters of the code "
+                                  "page")}));
     EXPECT_FALSE((found.out + found.err).contains(kSecret));
 }
 
 // --- set-default takes every Id a row can have ---
 
 struct IdCase : NamedCase {
-    qint64 id;                // a row's Id, next to the row with Id 1
-    QStringList arguments;    // after set-default PATH
+    qint64 id; // a row's Id, next to the row with Id 1
+    QStringList arguments; // after set-default PATH
 };
 
 const IdCase kIds[] = {
@@ -702,28 +719,40 @@ INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminSetDefaultId, testing::ValuesIn(kId
 
 // A negative Id as an operand leaves the rest of the command line as it was.
 struct CommandLineCase : NamedCase {
-    QStringList arguments;   // PATH stands for the settings file
+    QStringList arguments; // PATH stands for the settings file
     int status;
-    const char* said;        // on standard output or standard error
+    const char* said; // on standard output or standard error
 };
 
 const CommandLineCase kCommandLines[] = {
     {{"help"}, {QStringLiteral("--help")}, 0, "set-default PATH ID"},
-    {{"help_after_the_operands"}, {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("--help")}, 0,
+    {{"help_after_the_operands"},
+     {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("--help")},
+     0,
      "set-default PATH ID"},
     {{"unknown_option_after_a_negative_id"},
-     {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("-1"), QStringLiteral("--bogus")}, 2,
+     {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("-1"), QStringLiteral("--bogus")},
+     2,
      "Unknown option"},
-    {{"unknown_row"}, {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("-7")}, 1,
+    {{"unknown_row"},
+     {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("-7")},
+     1,
      "there is no row with Id -7; nothing was changed"},
-    {{"negative_id_is_no_path"}, {QStringLiteral("set-default"), QStringLiteral("-1"), QStringLiteral("PATH")}, 2,
+    {{"negative_id_is_no_path"},
+     {QStringLiteral("set-default"), QStringLiteral("-1"), QStringLiteral("PATH")},
+     2,
      "set-default takes a row's Id"},
-    {{"negative_sample_count"}, {QStringLiteral("create"), QStringLiteral("PATH"), QStringLiteral("--sample"), QStringLiteral("-5")},
-     2, "--sample takes a whole number from 0 to 1000000, not '-5'"},
+    {{"negative_sample_count"},
+     {QStringLiteral("create"), QStringLiteral("PATH"), QStringLiteral("--sample"), QStringLiteral("-5")},
+     2,
+     "--sample takes a whole number from 0 to 1000000, not '-5'"},
     {{"too_large_for_any_id"},
-     {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("9223372036854775808")}, 2,
+     {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("9223372036854775808")},
+     2,
      "set-default takes a row's Id, not '9223372036854775808'"},
-    {{"negative_number_where_list_takes_none"}, {QStringLiteral("list"), QStringLiteral("PATH"), QStringLiteral("-1")}, 2,
+    {{"negative_number_where_list_takes_none"},
+     {QStringLiteral("list"), QStringLiteral("PATH"), QStringLiteral("-1")},
+     2,
      "unexpected argument '-1'"},
 };
 
@@ -738,7 +767,8 @@ TEST_P(SettingsAdminCommandLine, KeepsItsMeaning)
     const QByteArray before = Bytes(path);
     const Outcome outcome = Admin(arguments);
     EXPECT_EQ(outcome.exitCode, c.status) << outcome.err.toStdString();
-    EXPECT_TRUE((outcome.out + outcome.err).contains(QLatin1String(c.said))) << (outcome.out + outcome.err).toStdString();
+    EXPECT_TRUE((outcome.out + outcome.err).contains(QLatin1String(c.said)))
+        << (outcome.out + outcome.err).toStdString();
     EXPECT_TRUE(Bytes(path) == before);
 }
 
@@ -747,23 +777,31 @@ INSTANTIATE_TEST_SUITE_P(Tools, SettingsAdminCommandLine, testing::ValuesIn(kCom
 // --- a file in use by another program ---
 
 struct InUseCase : NamedCase {
-    QStringList arguments;   // PATH stands for the settings file, OUT for a new file beside it
-    const char* said;        // on standard error while the file is held
-    int statusWhenFree;      // the same command once the other program is done
+    QStringList arguments; // PATH stands for the settings file, OUT for a new file beside it
+    const char* said; // on standard error while the file is held
+    int statusWhenFree; // the same command once the other program is done
 };
 
 const InUseCase kInUse[] = {
     {{"list"}, {QStringLiteral("list"), QStringLiteral("PATH")}, "in use by another program", 0},
-    {{"list_json"}, {QStringLiteral("list"), QStringLiteral("PATH"), QStringLiteral("--format"), QStringLiteral("json")},
-     "in use by another program", 0},
-    {{"export"}, {QStringLiteral("export"), QStringLiteral("PATH"), QStringLiteral("OUT")}, "in use by another program", 0},
+    {{"list_json"},
+     {QStringLiteral("list"), QStringLiteral("PATH"), QStringLiteral("--format"), QStringLiteral("json")},
+     "in use by another program",
+     0},
+    {{"export"},
+     {QStringLiteral("export"), QStringLiteral("PATH"), QStringLiteral("OUT")},
+     "in use by another program",
+     0},
     {{"check"}, {QStringLiteral("check"), QStringLiteral("PATH")}, "in use by another program", 0},
-    {{"set_default"}, {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("5")},
-     "in use by another program", 0},
+    {{"set_default"},
+     {QStringLiteral("set-default"), QStringLiteral("PATH"), QStringLiteral("5")},
+     "in use by another program",
+     0},
     // A file in use is a file that exists: create leaves it alone.
     {{"create_sample_into_it"},
      {QStringLiteral("create"), QStringLiteral("PATH"), QStringLiteral("--sample"), QStringLiteral("10")},
-     "The file exists already", 1},
+     "The file exists already",
+     1},
 };
 
 class SettingsAdminInUse : public SettingsAdminFiles, public testing::WithParamInterface<InUseCase> {};

@@ -40,7 +40,7 @@ namespace {
 const QString kOldPassword = QStringLiteral("rekey-test-Old-7Vq");
 const QString kNewPassword = QStringLiteral("rekey-test-New-\u0631\u0645\u0632-4Ld");
 constexpr int kShortBusyTimeoutMs = 200;
-constexpr int kRows = 3000;   // a file of several hundred pages
+constexpr int kRows = 3000; // a file of several hundred pages
 
 // quorlan-settings-db rekey on a real file with sample rows, as an
 // administrator's script runs it; the parts a case may change are public.
@@ -103,7 +103,8 @@ public:
         const QByteArray key = password.toUtf8();
         if (rc == SQLITE_OK)
             rc = sqlite3_key(raw, key.constData(), static_cast<int>(key.size()));
-        return rc == SQLITE_OK ? sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) : rc;
+        return rc == SQLITE_OK ? sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
+                               : rc;
     }
 
     // Whether the file opens with this password, is whole and holds every row.
@@ -124,10 +125,10 @@ public:
     using AdminToolTest::folder;
     using AdminToolTest::path;
     QString program = Tool();
-    std::optional<OrdinaryUser> user;   // the rekey runs as this user when set
+    std::optional<OrdinaryUser> user; // the rekey runs as this user when set
     std::optional<qint64> fileSizeLimit;
     std::optional<OtherProgram> other;
-    bool damaged = false;   // then the file is not whole before the rekey either
+    bool damaged = false; // then the file is not whole before the rekey either
 };
 
 TEST_F(SettingsAdminRekey, SucceedsOnlyOnceTheNewPasswordOpensTheFile)
@@ -153,10 +154,12 @@ struct RefusalCase : NamedCase {
 };
 
 const RefusalCase kRefusals[] = {
-    {{"read_transaction_held_elsewhere"}, [](SettingsAdminRekey&) {},
+    {{"read_transaction_held_elsewhere"},
+     [](SettingsAdminRekey&) {},
      "The settings file is in use by another program; try again once it has finished [database is locked]",
      "BEGIN; SELECT count(*) FROM Config"},
-    {{"write_transaction_held_elsewhere"}, [](SettingsAdminRekey&) {},
+    {{"write_transaction_held_elsewhere"},
+     [](SettingsAdminRekey&) {},
      "The settings file is in use by another program; try again once it has finished [database is locked]",
      "BEGIN IMMEDIATE"},
     // The file may be written, its folder may not: there is no place for
@@ -177,7 +180,8 @@ const RefusalCase kRefusals[] = {
      "The settings file or its folder cannot be written; ask for write access to both [Permission denied]"},
     // No file may grow past the settings file's own size: the journal, which
     // holds every page and a header, cannot be written whole.
-    {{"disk_full"}, [](SettingsAdminRekey& t) { t.fileSizeLimit = QFileInfo(t.path).size(); },
+    {{"disk_full"},
+     [](SettingsAdminRekey& t) { t.fileSizeLimit = QFileInfo(t.path).size(); },
      "The disk is full; free some space on it and try again [File too large]"},
     {{"damaged_page"},
      [](SettingsAdminRekey& t) {
@@ -273,16 +277,23 @@ QByteArray Repeated(const QString& text, int times)
 }
 
 const PasswordCase kUnusablePasswords[] = {
-    {{"nul_byte"}, QByteArray("before\0after\n", 13),
+    {{"nul_byte"},
+     QByteArray("before\0after\n", 13),
      "the new password holds a NUL byte, which no deployment setting can carry; nothing was changed"},
-    {{"one_byte_too_long"}, QByteArray(1025, 'x') + '\n', "the new password is longer than 1024 bytes; nothing was changed"},
+    {{"one_byte_too_long"},
+     QByteArray(1025, 'x') + '\n',
+     "the new password is longer than 1024 bytes; nothing was changed"},
     // Two bytes a letter: 513 of them are 1026 bytes.
-    {{"persian_past_the_bound"}, Repeated(QStringLiteral("\u0633"), 513) + '\n',
+    {{"persian_past_the_bound"},
+     Repeated(QStringLiteral("\u0633"), 513) + '\n',
      "the new password is longer than 1024 bytes; nothing was changed"},
     // Linux refuses an environment string over 128 KiB outright.
-    {{"a_megabyte_line"}, QByteArray(1024 * 1024, 'm') + '\n',
+    {{"a_megabyte_line"},
+     QByteArray(1024 * 1024, 'm') + '\n',
      "the new password is longer than 1024 bytes; nothing was changed"},
-    {{"the_current_password"}, kOldPassword.toUtf8() + '\n', "the new password is the current one; nothing was changed"},
+    {{"the_current_password"},
+     kOldPassword.toUtf8() + '\n',
+     "the new password is the current one; nothing was changed"},
 };
 
 class SettingsAdminRekeyPassword : public SettingsAdminRekey, public testing::WithParamInterface<PasswordCase> {};
@@ -429,7 +440,8 @@ private:
         ::ioctl(slave_, TIOCSCTTY, 0);
         // Nothing of this process's handlers (Qt's for its children among
         // them) may interrupt the stand-in's wait or reach the tool.
-        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGTTOU, SIGTTIN, SIGCHLD, SIGPIPE})
+        for (const int signal :
+             {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGTTOU, SIGTTIN, SIGCHLD, SIGPIPE})
             std::signal(signal, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);
@@ -510,12 +522,12 @@ constexpr char kSecondPrompt[] = "The same password again: ";
 // How the prompt is left: a key of the terminal, or a signal from elsewhere.
 struct SignalCase : NamedCase {
     int signal;
-    char key;   // 0: sent with kill
+    char key; // 0: sent with kill
 };
 
 const SignalCase kSignals[] = {
-    {{"interrupt_key"}, SIGINT, '\x03'},   // ^C
-    {{"quit_key"}, SIGQUIT, '\x1c'},       // ^backslash
+    {{"interrupt_key"}, SIGINT, '\x03'}, // ^C
+    {{"quit_key"}, SIGQUIT, '\x1c'}, // ^backslash
     {{"terminated"}, SIGTERM, 0},
     {{"hung_up"}, SIGHUP, 0},
 };
@@ -558,7 +570,7 @@ TEST_F(SettingsAdminRekey, AStopAtTheHiddenPromptShowsTheTypingOnlyWhileStopped)
     const tcflag_t shown = terminal.ModesBeforeTheTool();
     ASSERT_TRUE(shown & ECHO);
     ASSERT_TRUE(terminal.WaitFor(kFirstPrompt)) << "the prompt never came: " << terminal.Output().toStdString();
-    terminal.Type("\x1a");   // ^Z
+    terminal.Type("\x1a"); // ^Z
     auto state = terminal.NextState();
     ASSERT_TRUE(state.has_value()) << "the tool never stopped";
     ASSERT_TRUE(WIFSTOPPED(*state)) << "status " << *state;
@@ -576,7 +588,7 @@ TEST_F(SettingsAdminRekey, AStopAtTheHiddenPromptShowsTheTypingOnlyWhileStopped)
     state = terminal.NextState();
     ASSERT_TRUE(state.has_value()) << "the tool never ended";
     ASSERT_TRUE(WIFEXITED(*state)) << "status " << *state;
-    EXPECT_EQ(WEXITSTATUS(*state), 0);   // the output is not printed: it might show the password
+    EXPECT_EQ(WEXITSTATUS(*state), 0); // the output is not printed: it might show the password
     EXPECT_EQ(terminal.LocalModes(), shown);
     EXPECT_FALSE(terminal.Output().contains(kNewPassword.toUtf8())) << "the password was shown";
     EXPECT_TRUE(WholeWith(kNewPassword));

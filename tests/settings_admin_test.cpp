@@ -87,7 +87,8 @@ protected:
                 return QByteArray();
             return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
         };
-        return first("PRAGMA integrity_check") == "ok" && first("SELECT count(*) FROM Config") == QByteArray::number(rows);
+        return first("PRAGMA integrity_check") == "ok"
+               && first("SELECT count(*) FROM Config") == QByteArray::number(rows);
     }
 };
 
@@ -140,7 +141,7 @@ TEST_F(SettingsAdmin, ExportsOneRowALineInAStableOrder)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray first = file.readAll();
     const QList<QByteArray> lines = first.split('\n');
-    ASSERT_EQ(lines.size(), 5);   // [, two rows, ], and the end of the last line
+    ASSERT_EQ(lines.size(), 5); // [, two rows, ], and the end of the last line
     EXPECT_EQ(lines[0], "[");
     EXPECT_TRUE(lines[1].startsWith("{\"Company_name\":")) << lines[1].toStdString();
     EXPECT_EQ(lines[3], "]");
@@ -154,16 +155,18 @@ TEST_F(SettingsAdmin, ExportsOneRowALineInAStableOrder)
 }
 
 struct FaultCase : NamedCase {
-    const char* sql;        // run by another program on a file with two good rows
-    const char* finding;    // a line of the check's output
+    const char* sql; // run by another program on a file with two good rows
+    const char* finding; // a line of the check's output
 };
 
 const FaultCase kFaults[] = {
     {{"two_defaults"}, "UPDATE Config SET DefaultDb = 1", "More than one row is the default: Id 1, 5"},
-    {{"text_default"}, "UPDATE Config SET DefaultDb = 'yes' WHERE Id = 5",
+    {{"text_default"},
+     "UPDATE Config SET DefaultDb = 'yes' WHERE Id = 5",
      "The DefaultDb in the row with Id 5 is neither true nor false: yes"},
     // The Persian yeh U+06CC is no character of the code page.
-    {{"undecodable_password"}, "UPDATE Config SET User_Password = char(1740) WHERE Id = 5",
+    {{"undecodable_password"},
+     "UPDATE Config SET User_Password = char(1740) WHERE Id = 5",
      "The stored password of Id 5 does not decode to characters of the code page"},
     {{"missing_column"},
      "CREATE TABLE Copy AS SELECT Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Password,"
@@ -202,8 +205,11 @@ TEST_F(SettingsAdmin, EveryCommandRefusesAMissingFileAWrongPasswordOrAForeignFil
     CreateSettingsDatabase(foreign, kOldPassword);
     OtherProgram(foreign, kOldPassword).Run("DROP TABLE Config");
     const QList<QStringList> commands = {
-        {QStringLiteral("list")}, {QStringLiteral("check")}, {QStringLiteral("set-default"), QString(), QStringLiteral("1")},
-        {QStringLiteral("rekey")}, {QStringLiteral("export"), QString(), folder.filePath(QStringLiteral("out.json"))}};
+        {QStringLiteral("list")},
+        {QStringLiteral("check")},
+        {QStringLiteral("set-default"), QString(), QStringLiteral("1")},
+        {QStringLiteral("rekey")},
+        {QStringLiteral("export"), QString(), folder.filePath(QStringLiteral("out.json"))}};
     for (const QStringList& command : commands) {
         for (const QString& file : {missing, foreign, path}) {
             SCOPED_TRACE((command[0] + u' ' + QFileInfo(file).fileName()).toStdString());
@@ -254,10 +260,12 @@ TEST_F(SettingsAdmin, RekeyMovesTheFileToTheNewPasswordForEveryReader)
     QTemporaryDir program;
     ASSERT_TRUE(QDir(program.path()).mkdir(QStringLiteral("Data")));
     ASSERT_TRUE(QFile::copy(path, SettingsFilePath(program.path())));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QUORLAN_BIN_DIR "/Harnwick.exe"), program.filePath(QStringLiteral("Harnwick.exe"))));
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(QUORLAN_BIN_DIR "/Harnwick.exe"), program.filePath(QStringLiteral("Harnwick.exe"))));
     QProcessEnvironment moved = environment;
     moved.insert(QStringLiteral("QUORLAN_DB_PASSWORD"), kNewPassword);
-    const Outcome listed = RunChild(program.filePath(QStringLiteral("Harnwick.exe")), {QStringLiteral("--list")}, moved);
+    const Outcome listed =
+        RunChild(program.filePath(QStringLiteral("Harnwick.exe")), {QStringLiteral("--list")}, moved);
     EXPECT_EQ(listed.exitCode, 0) << listed.err.toStdString();
     EXPECT_EQ(listed.out.count(u'\n'), 2);
     EXPECT_EQ(RunChild(Tool(), {QStringLiteral("check"), path}, moved).out, QStringLiteral("ok\n"));
@@ -294,9 +302,10 @@ TEST_F(SettingsAdmin, RekeyKilledAtRandomMomentsLeavesOneWorkingPassword)
     constexpr int kRows = 1500;
     QFile::remove(path);
     QProcessEnvironment create = environment;
-    ASSERT_EQ(RunChild(Tool(), {QStringLiteral("create"), path, QStringLiteral("--sample"), QString::number(kRows)}, create)
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        RunChild(Tool(), {QStringLiteral("create"), path, QStringLiteral("--sample"), QString::number(kRows)}, create)
+            .exitCode,
+        0);
     // How long a whole rekey of this file takes here (a sanitized build is
     // many times slower), so that the kills fall before, during and after it.
     const QString copy = path + QStringLiteral(".copy");
@@ -340,8 +349,9 @@ TEST_F(SettingsAdmin, RekeyKilledAtRandomMomentsLeavesOneWorkingPassword)
         QProcessEnvironment withNext = environment;
         withNext.insert(QStringLiteral("QUORLAN_DB_PASSWORD"), next);
         const Outcome listedWithCurrent = RunChild(Tool(), {QStringLiteral("list"), path}, withCurrent);
-        const Outcome listed =
-            listedWithCurrent.exitCode == 0 ? listedWithCurrent : RunChild(Tool(), {QStringLiteral("list"), path}, withNext);
+        const Outcome listed = listedWithCurrent.exitCode == 0
+                                   ? listedWithCurrent
+                                   : RunChild(Tool(), {QStringLiteral("list"), path}, withNext);
         EXPECT_EQ(listed.exitCode, 0) << listedWithCurrent.err.toStdString() << listed.err.toStdString();
 
         const bool old = OpensWithAllRows(current, kRows);

@@ -57,9 +57,11 @@ TEST_F(Statements, TextDefaultsAreSearchedPastNullsAndNumbers)
     QStringList steps;
     while (sqlite3_step(explain.get()) == SQLITE_ROW)
         steps << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(explain.get(), 3)));
-    EXPECT_EQ(steps, QStringList{QStringLiteral("SEARCH TABLE Config USING COVERING INDEX Config_DefaultRows (DefaultDb>?)")});
+    EXPECT_EQ(steps,
+              QStringList{QStringLiteral("SEARCH TABLE Config USING COVERING INDEX Config_DefaultRows (DefaultDb>?)")});
 
-    raw.Run("INSERT INTO Config (Id, DefaultDb) VALUES (1, NULL), (2, 0), (3, 1), (4, -1), (5, 'True'), (6, ''), (7, x'01')");
+    raw.Run(
+        "INSERT INTO Config (Id, DefaultDb) VALUES (1, NULL), (2, 0), (3, 1), (4, -1), (5, 'True'), (6, ''), (7, x'01')");
     QStringList found;
     for (auto rows = connection_.Execute(TextDefaultsQuery()); !rows->Eof(); rows->MoveNext())
         found << rows->Fields(u"DefaultDb").Value().text();
@@ -74,7 +76,7 @@ TEST_F(StatementsOnGappedIds, MaxIdAndRowCount)
 
 struct NavigationCase : NamedCase {
     SqlStatement statement;
-    std::optional<qint64> expectedId;   // nothing: no row
+    std::optional<qint64> expectedId; // nothing: no row
 };
 
 const NavigationCase kQueries[] = {
@@ -274,12 +276,8 @@ void PrintTo(const MissingFieldCase& c, std::ostream* out)
 }
 
 const MissingFieldCase kMissingFields[] = {
-    {{"no_such_column"}, u"Nope"},
-    {{"empty"}, u""},
-    {{"blank_after"}, u"Id "},
-    {{"blank_before"}, u" Id"},
-    {{"blank_inside"}, u"I d"},
-    {{"table_named_too"}, u"Config.Id"},
+    {{"no_such_column"}, u"Nope"},       {{"empty"}, u""},           {{"blank_after"}, u"Id "},
+    {{"blank_before"}, u" Id"},          {{"blank_inside"}, u"I d"}, {{"table_named_too"}, u"Config.Id"},
     {{"column_of_another_query"}, u"T"},
 };
 

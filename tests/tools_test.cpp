@@ -24,10 +24,10 @@
 namespace quorlan {
 namespace {
 
+using test_support::BuiltProgram;
 using test_support::CaseName;
 using test_support::NamedCase;
 using test_support::Outcome;
-using test_support::BuiltProgram;
 using test_support::RunChild;
 
 // Test values only; assertions compare them as booleans so that a failure
@@ -63,8 +63,8 @@ protected:
 
     Outcome Create(int sampleRows)
     {
-        return Run(SettingsTool(), {QStringLiteral("create"), SettingsFile(), QStringLiteral("--sample"),
-                                    QString::number(sampleRows)});
+        return Run(SettingsTool(),
+                   {QStringLiteral("create"), SettingsFile(), QStringLiteral("--sample"), QString::number(sampleRows)});
     }
 
     QByteArray FileBytes() const
@@ -238,7 +238,7 @@ constexpr const char* kTheSettingsFile = "<settings file>";
 
 struct UsageCase : NamedCase {
     std::vector<const char*> arguments;
-    const char* says;   // names what is wrong
+    const char* says; // names what is wrong
 };
 
 const UsageCase kBadArguments[] = {
@@ -249,9 +249,11 @@ const UsageCase kBadArguments[] = {
     {{"set_default_of_a_word"}, {"set-default", kTheSettingsFile, "two"}, "set-default takes a row's Id, not 'two'"},
     {{"create_without_a_file"}, {"create"}, "create needs PATH"},
     {{"unknown_command"}, {"make", kTheSettingsFile}, "unknown command 'make'"},
-    {{"negative_sample_count"}, {"create", kTheSettingsFile, "--sample", "-1"},
+    {{"negative_sample_count"},
+     {"create", kTheSettingsFile, "--sample", "-1"},
      "--sample takes a whole number from 0 to 1000000, not '-1'"},
-    {{"too_many_sample_rows"}, {"create", kTheSettingsFile, "--sample", "99999999999"},
+    {{"too_many_sample_rows"},
+     {"create", kTheSettingsFile, "--sample", "99999999999"},
      "--sample takes a whole number from 0 to 1000000, not '99999999999'"},
     {{"sample_without_a_count"}, {"create", kTheSettingsFile, "--sample"}, "Missing value after '--sample'"},
     {{"unknown_option"}, {"create", kTheSettingsFile, "--samples", "3"}, "Unknown option 'samples'"},
@@ -292,7 +294,8 @@ TEST_F(ToolsTest, EveryProgramAnswersHelpAndVersion)
     const struct {
         QString program;
         const char* name;
-    } programs[] = {{SettingsTool(), "quorlan-settings-db"}, {Harnwick(), "Harnwick.exe"}, {window, "quorlan-settings"}};
+    } programs[] = {
+        {SettingsTool(), "quorlan-settings-db"}, {Harnwick(), "Harnwick.exe"}, {window, "quorlan-settings"}};
     for (const auto& p : programs) {
         SCOPED_TRACE(p.name);
         const Outcome version = Run(p.program, {QStringLiteral("--version")});
@@ -331,7 +334,7 @@ TEST_F(ToolsTest, HelpAndManualPageNameEverySettingRead)
 #endif
     const struct {
         QString program;
-        const char* manualPage;   // nullptr: the stand-in has none
+        const char* manualPage; // nullptr: the stand-in has none
     } programs[] = {{BinPath(QStringLiteral("quorlan-settings")), "quorlan-settings.1"},
                     {SettingsTool(), "quorlan-settings-db.1"},
                     {Harnwick(), nullptr}};

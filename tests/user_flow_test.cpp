@@ -52,8 +52,7 @@ protected:
 
     bool MainProgramAccepts(qint64 id, const QString& password)
     {
-        return Run(Harnwick(), {QStringLiteral("--check-password"), QString::number(id)},
-                   password.toUtf8() + '\n')
+        return Run(Harnwick(), {QStringLiteral("--check-password"), QString::number(id)}, password.toUtf8() + '\n')
                    .exitCode
                == 0;
     }

@@ -85,8 +85,8 @@ protected:
 
 struct CheckCase : NamedCase {
     Edit edit;
-    QString message;   // empty: every check passes
-    Box focus;         // nullptr: the focus stays where it was
+    QString message; // empty: every check passes
+    Box focus; // nullptr: the focus stays where it was
 };
 
 // Types the text key by key; QTest::keyClicks takes ASCII only.
@@ -112,43 +112,53 @@ Edit Both(Edit first, Edit second)
 const QString kSpaces = QStringLiteral("   ");
 
 const Edit kClearAll = [](FrmApplication& w) {
-    for (QLineEdit* box : {w.txtCompany_name, w.txtServer_Name, w.txtDataBase_Name, w.txtDataBase_Type,
-                           w.txtUser_Name, w.txtUser_Password})
+    for (QLineEdit* box : {w.txtCompany_name, w.txtServer_Name, w.txtDataBase_Name, w.txtDataBase_Type, w.txtUser_Name,
+                           w.txtUser_Password})
         box->clear();
 };
 
 const CheckCase kCheckCases[] = {
     {{"row_as_loaded_empty_stored_password"}, [](FrmApplication&) {}, QString(), nullptr},
     {{"every_box_empty"}, kClearAll, texts::kEnterCompany, &FrmApplication::txtCompany_name},
-    {{"company_empty"}, SetText(&FrmApplication::txtCompany_name, QString()), texts::kEnterCompany,
+    {{"company_empty"},
+     SetText(&FrmApplication::txtCompany_name, QString()),
+     texts::kEnterCompany,
      &FrmApplication::txtCompany_name},
-    {{"company_spaces"}, SetText(&FrmApplication::txtCompany_name, kSpaces), texts::kEnterCompany,
+    {{"company_spaces"},
+     SetText(&FrmApplication::txtCompany_name, kSpaces),
+     texts::kEnterCompany,
      &FrmApplication::txtCompany_name},
     {{"company_tab_is_content"}, SetText(&FrmApplication::txtCompany_name, QStringLiteral("\t")), QString(), nullptr},
     {{"company_empty_and_disabled_focus_stays"},
      Both(SetText(&FrmApplication::txtCompany_name, kSpaces),
           [](FrmApplication& w) { w.txtCompany_name->setEnabled(false); }),
-     texts::kEnterCompany, nullptr},
+     texts::kEnterCompany,
+     nullptr},
     {{"server_spaces_database_empty"},
      Both(SetText(&FrmApplication::txtServer_Name, kSpaces), SetText(&FrmApplication::txtDataBase_Name, QString())),
-     texts::kEnterServer, &FrmApplication::txtServer_Name},
+     texts::kEnterServer,
+     &FrmApplication::txtServer_Name},
     {{"database_empty_type_empty"},
      Both(SetText(&FrmApplication::txtDataBase_Name, QString()), SetText(&FrmApplication::txtDataBase_Type, QString())),
-     texts::kEnterDatabase, &FrmApplication::txtDataBase_Name},
+     texts::kEnterDatabase,
+     &FrmApplication::txtDataBase_Name},
     {{"database_spaces_pass"}, SetText(&FrmApplication::txtDataBase_Name, kSpaces), QString(), nullptr},
     {{"type_empty_user_empty"},
      Both(SetText(&FrmApplication::txtDataBase_Type, QString()), SetText(&FrmApplication::txtUser_Name, QString())),
-     texts::kEnterConnectionType, nullptr},
+     texts::kEnterConnectionType,
+     nullptr},
     {{"type_spaces_pass"}, SetText(&FrmApplication::txtDataBase_Type, kSpaces), QString(), nullptr},
     {{"user_spaces_password_empty"},
      Both(SetText(&FrmApplication::txtUser_Name, kSpaces), SetText(&FrmApplication::txtUser_Password, QString())),
-     texts::kEnterUserName, nullptr},
+     texts::kEnterUserName,
+     nullptr},
     {{"password_empty"}, SetText(&FrmApplication::txtUser_Password, QString()), texts::kEnterPassword, nullptr},
     {{"password_spaces"}, SetText(&FrmApplication::txtUser_Password, kSpaces), texts::kEnterPassword, nullptr},
     {{"company_empty_before_a_password_outside_the_code_page"},
      Both(SetText(&FrmApplication::txtUser_Password, QStringLiteral(u"\u06CC")),
           SetText(&FrmApplication::txtCompany_name, QString())),
-     texts::kEnterCompany, &FrmApplication::txtCompany_name},
+     texts::kEnterCompany,
+     &FrmApplication::txtCompany_name},
 };
 
 class WindowValidationCheck : public WindowValidation, public testing::WithParamInterface<CheckCase> {};
@@ -177,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Window, WindowValidationCheck, testing::ValuesIn(kCheck
 
 struct CodePageCase : NamedCase {
     QString password;
-    bool typed;   // keys typed into the box, else written by the program
+    bool typed; // keys typed into the box, else written by the program
     bool storable;
 };
 
@@ -249,17 +259,25 @@ struct RefusedSaveCase : NamedCase {
 };
 
 const RefusedSaveCase kRefusedSaveCases[] = {
-    {{"new_row_company_left_empty"}, [](FrmApplication& w) { w.Toolbar1_ButtonClick(&w.Buttons(kNewButton)); },
-     texts::kEnterCompany, &FrmApplication::txtCompany_name, 0},
-    {{"server_of_spaces"}, SetText(&FrmApplication::txtServer_Name, QStringLiteral("  ")), texts::kEnterServer,
-     &FrmApplication::txtServer_Name, 7},
+    {{"new_row_company_left_empty"},
+     [](FrmApplication& w) { w.Toolbar1_ButtonClick(&w.Buttons(kNewButton)); },
+     texts::kEnterCompany,
+     &FrmApplication::txtCompany_name,
+     0},
+    {{"server_of_spaces"},
+     SetText(&FrmApplication::txtServer_Name, QStringLiteral("  ")),
+     texts::kEnterServer,
+     &FrmApplication::txtServer_Name,
+     7},
     {{"password_cleared"}, SetText(&FrmApplication::txtUser_Password, QString()), texts::kEnterPassword, nullptr, 7},
-    {{"password_with_persian_yeh"}, SetText(&FrmApplication::txtUser_Password, QStringLiteral(u"ab\u06CC")),
-     texts::kPasswordNotStorable, &FrmApplication::txtUser_Password, 7},
+    {{"password_with_persian_yeh"},
+     SetText(&FrmApplication::txtUser_Password, QStringLiteral(u"ab\u06CC")),
+     texts::kPasswordNotStorable,
+     &FrmApplication::txtUser_Password,
+     7},
 };
 
-class WindowValidationRefusedSave : public WindowValidation,
-                                    public testing::WithParamInterface<RefusedSaveCase> {};
+class WindowValidationRefusedSave : public WindowValidation, public testing::WithParamInterface<RefusedSaveCase> {};
 
 // Through the Save button: a refusal writes nothing and leaves the boxes as
 // the user left them, the placeholder included.

@@ -76,7 +76,7 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 struct RoundCase : NamedCase {
     double value;
-    std::optional<qint32> expected;   // nothing: overflow
+    std::optional<qint32> expected; // nothing: overflow
 };
 
 void PrintTo(const RoundCase& c, std::ostream* out)
@@ -93,8 +93,8 @@ const RoundCase kRoundings[] = {
     {{"just_below_two_and_a_half"}, 2.4999, 2},
     {{"int32_max"}, 2147483647.0, 2147483647},
     {{"int32_min"}, -2147483648.0, std::numeric_limits<qint32>::min()},
-    {{"int32_min_less_a_half"}, -2147483648.5, std::numeric_limits<qint32>::min()},   // the even neighbour fits
-    {{"int32_max_and_a_half"}, 2147483647.5, std::nullopt},                           // rounds up to 2^31
+    {{"int32_min_less_a_half"}, -2147483648.5, std::numeric_limits<qint32>::min()}, // the even neighbour fits
+    {{"int32_max_and_a_half"}, 2147483647.5, std::nullopt}, // rounds up to 2^31
     {{"two_to_the_31"}, 2147483648.0, std::nullopt},
     {{"below_int32_min"}, -2147483649.0, std::nullopt},
     {{"nan"}, kNaN, std::nullopt},
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Variant, VariantRoundToInt32, testing::ValuesIn(kRoundi
 
 struct BooleanCase : NamedCase {
     Variant value;
-    std::optional<bool> expected;   // nothing: an error
+    std::optional<bool> expected; // nothing: an error
     long error = 0;
 };
 

@@ -54,8 +54,9 @@ TEST_F(WindowAccessibility, TheToolbarsTwoStopsAreNamedAndTellTheKeys)
 
 TEST_F(WindowAccessibility, EachButtonGivesItsCaptionAndItsKey)
 {
-    const std::pair<int, const char*> keys[] = {{kExitButton, "Esc"},     {kNewButton, "F2"},  {kSaveButton, "F3"},
-                                                {kPreviousButton, "F4"}, {kNextButton, "F5"}, {kDeleteButton, "Ctrl+D"}};
+    const std::pair<int, const char*> keys[] = {{kExitButton, "Esc"}, {kNewButton, "F2"},
+                                                {kSaveButton, "F3"},  {kPreviousButton, "F4"},
+                                                {kNextButton, "F5"},  {kDeleteButton, "Ctrl+D"}};
     for (const auto& [index, key] : keys) {
         ToolbarButton& button = window->Buttons(index);
         SCOPED_TRACE(button.Key().toStdString());

@@ -100,7 +100,8 @@ const CommandCase kCommands[] = {
          t.Click(w, kSaveButton);
      },
      {texts::kChangedElsewhere}},
-    {{"save_written"}, [](BoxesWithoutLocks& t, FrmApplication& w) { t.Click(w, kSaveButton); },
+    {{"save_written"},
+     [](BoxesWithoutLocks& t, FrmApplication& w) { t.Click(w, kSaveButton); },
      {texts::kSavedExisting}},
     {{"save_of_a_new_row_written"},
      [](BoxesWithoutLocks& t, FrmApplication& w) {

@@ -77,13 +77,31 @@ const Theme kThemes[] = {
     // Fusion's own light palette.
     {{"light"}, {239, 239, 239}, {0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {239, 239, 239}, {0, 0, 0}, {190, 190, 190}},
     // Adwaita-Dark, as qt6ct and GTK's Adwaita:dark give it.
-    {{"adwaita_dark"}, {53, 53, 53}, {238, 238, 236}, {45, 45, 45}, {238, 238, 236}, {53, 53, 53},
-     {238, 238, 236}, {145, 145, 144}},
+    {{"adwaita_dark"},
+     {53, 53, 53},
+     {238, 238, 236},
+     {45, 45, 45},
+     {238, 238, 236},
+     {53, 53, 53},
+     {238, 238, 236},
+     {145, 145, 144}},
     // qt6ct's "darker".
-    {{"qt6ct_darker"}, {66, 66, 66}, {255, 255, 255}, {48, 48, 48}, {255, 255, 255}, {66, 66, 66},
-     {255, 255, 255}, {128, 128, 128}},
+    {{"qt6ct_darker"},
+     {66, 66, 66},
+     {255, 255, 255},
+     {48, 48, 48},
+     {255, 255, 255},
+     {66, 66, 66},
+     {255, 255, 255},
+     {128, 128, 128}},
     // A high-contrast scheme: white on black.
-    {{"white_on_black"}, {0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {255, 255, 255}, {0, 0, 0}, {255, 255, 255},
+    {{"white_on_black"},
+     {0, 0, 0},
+     {255, 255, 255},
+     {0, 0, 0},
+     {255, 255, 255},
+     {0, 0, 0},
+     {255, 255, 255},
      {0, 255, 0}},
 };
 
@@ -138,9 +156,9 @@ protected:
         QStyleOptionButton option;
         option.initFrom(w.chkDefaultDb);
         option.text = w.chkDefaultDb->text();
-        texts.emplace_back(QStringLiteral("chkDefaultDb"),
-                           at(w.chkDefaultDb, w.style()->subElementRect(QStyle::SE_CheckBoxContents, &option,
-                                                                       w.chkDefaultDb)));
+        texts.emplace_back(
+            QStringLiteral("chkDefaultDb"),
+            at(w.chkDefaultDb, w.style()->subElementRect(QStyle::SE_CheckBoxContents, &option, w.chkDefaultDb)));
         for (int index = 1; index <= w.Toolbar1->Count(); ++index) {
             const ToolbarButton& button = w.Buttons(index);
             if (!button.isVisible())
@@ -177,8 +195,8 @@ TEST_P(WindowColoursUnderATheme, BoxesKeepTheThemesColours)
     const QPalette theme = PaletteOf(GetParam());
     QApplication::setPalette(theme);
     FrmApplication& w = StartShown();
-    for (const QLineEdit* box : {w.txtCompany_name, w.txtServer_Name, w.txtDataBase_Name, w.txtUser_Name,
-                                 w.txtUser_Password}) {
+    for (const QLineEdit* box :
+         {w.txtCompany_name, w.txtServer_Name, w.txtDataBase_Name, w.txtUser_Name, w.txtUser_Password}) {
         SCOPED_TRACE(box->objectName().toStdString());
         EXPECT_EQ(box->palette().color(QPalette::Base), theme.color(QPalette::Base));
         EXPECT_EQ(box->palette().color(QPalette::Text), theme.color(QPalette::Text));
@@ -210,8 +228,9 @@ TEST_F(WindowColours, UnderTheLightPaletteTheTextsKeepTheThemesColour)
         << "the tests' platform gives no light palette";
     FrmApplication& w = StartShown();
     const std::pair<QWidget*, QPalette::ColorRole> texts[] = {
-        {w.Label7, QPalette::WindowText}, {w.Label6, QPalette::WindowText},       {w.Label2, QPalette::WindowText},
-        {w.Label5, QPalette::WindowText}, {w.Label3, QPalette::WindowText},       {w.Label4, QPalette::WindowText},
+        {w.Label7, QPalette::WindowText},       {w.Label6, QPalette::WindowText},
+        {w.Label2, QPalette::WindowText},       {w.Label5, QPalette::WindowText},
+        {w.Label3, QPalette::WindowText},       {w.Label4, QPalette::WindowText},
         {w.chkDefaultDb, QPalette::WindowText}, {&w.Buttons(kExitButton), QPalette::ButtonText},
     };
     for (const auto& [widget, role] : texts) {

@@ -36,25 +36,39 @@ QProcessEnvironment WithoutDisplay()
 struct WindowArgumentsCase : NamedCase {
     std::vector<const char*> arguments;
     int status;
-    const char* says;   // all of standard error
+    const char* says; // all of standard error
 };
 
 const WindowArgumentsCase kWindowArguments[] = {
-    {{"display_named"}, {"-display", ":0"}, 2,
+    {{"display_named"},
+     {"-display", ":0"},
+     2,
      "quorlan-settings: Unknown option 'display'.\nTry 'quorlan-settings --help'.\n"},
-    {{"display_without_a_name"}, {"-display"}, 2,
+    {{"display_without_a_name"},
+     {"-display"},
+     2,
      "quorlan-settings: Unknown option 'display'.\nTry 'quorlan-settings --help'.\n"},
-    {{"platform_without_a_name"}, {"-platform"}, 2,
+    {{"platform_without_a_name"},
+     {"-platform"},
+     2,
      "quorlan-settings: Unknown option 'platform'.\nTry 'quorlan-settings --help'.\n"},
-    {{"platform_offscreen"}, {"-platform", "offscreen"}, 2,
+    {{"platform_offscreen"},
+     {"-platform", "offscreen"},
+     2,
      "quorlan-settings: Unknown option 'platform'.\nTry 'quorlan-settings --help'.\n"},
-    {{"platform_with_two_dashes"}, {"--platform", "offscreen"}, 2,
+    {{"platform_with_two_dashes"},
+     {"--platform", "offscreen"},
+     2,
      "quorlan-settings: Unknown option 'platform'.\nTry 'quorlan-settings --help'.\n"},
     {{"style"}, {"-style", "fusion"}, 2, "quorlan-settings: Unknown option 'style'.\nTry 'quorlan-settings --help'.\n"},
     {{"reverse"}, {"-reverse"}, 2, "quorlan-settings: Unknown option 'reverse'.\nTry 'quorlan-settings --help'.\n"},
-    {{"an_operand"}, {"Data/Vortaq.DLL"}, 2,
+    {{"an_operand"},
+     {"Data/Vortaq.DLL"},
+     2,
      "quorlan-settings: unexpected argument 'Data/Vortaq.DLL'\nTry 'quorlan-settings --help'.\n"},
-    {{"nothing_after_the_end_of_options"}, {"--"}, 1,
+    {{"nothing_after_the_end_of_options"},
+     {"--"},
+     1,
      "quorlan-settings: the window needs a desktop session (a display), and there is none (DISPLAY and "
      "WAYLAND_DISPLAY are not set); quorlan-settings-db lists and changes the settings file without one\n"},
 };

@@ -78,10 +78,10 @@ void RemoveFile(const QString& path, const QString&)
 struct FileChangeCase : NamedCase {
     FileChange change;
     int button;
-    const QString& said;       // what the message says happened
-    bool asksFirst;            // Delete's question comes before the file is written
-    const char* boxesShow;     // the company box afterwards
-    const char* engineSays = nullptr;   // SQLCipher's own words, where it has any
+    const QString& said; // what the message says happened
+    bool asksFirst; // Delete's question comes before the file is written
+    const char* boxesShow; // the company box afterwards
+    const char* engineSays = nullptr; // SQLCipher's own words, where it has any
 };
 
 const char kTyped[] = "typed company";

@@ -139,15 +139,25 @@ struct SelectCase : NamedCase {
 };
 
 const SelectCase kSelectCases[] = {
-    {{"txtCompany_name"}, &FrmApplication::txtCompany_name, Control<&FrmApplication::Toolbar1>,
+    {{"txtCompany_name"},
+     &FrmApplication::txtCompany_name,
+     Control<&FrmApplication::Toolbar1>,
      Control<&FrmApplication::txtServer_Name>},
-    {{"txtServer_Name"}, &FrmApplication::txtServer_Name, Control<&FrmApplication::txtCompany_name>,
+    {{"txtServer_Name"},
+     &FrmApplication::txtServer_Name,
+     Control<&FrmApplication::txtCompany_name>,
      Control<&FrmApplication::txtDataBase_Name>},
-    {{"txtDataBase_Name"}, &FrmApplication::txtDataBase_Name, Control<&FrmApplication::txtServer_Name>,
+    {{"txtDataBase_Name"},
+     &FrmApplication::txtDataBase_Name,
+     Control<&FrmApplication::txtServer_Name>,
      Control<&FrmApplication::chkDefaultDb>},
-    {{"txtUser_Name"}, &FrmApplication::txtUser_Name, Control<&FrmApplication::chkDefaultDb>,
+    {{"txtUser_Name"},
+     &FrmApplication::txtUser_Name,
+     Control<&FrmApplication::chkDefaultDb>,
      Control<&FrmApplication::txtUser_Password>},
-    {{"txtUser_Password"}, &FrmApplication::txtUser_Password, Control<&FrmApplication::txtUser_Name>,
+    {{"txtUser_Password"},
+     &FrmApplication::txtUser_Password,
+     Control<&FrmApplication::txtUser_Name>,
      Control<&FrmApplication::Picture3>},
 };
 
@@ -158,8 +168,7 @@ const WayIn kEveryWayIn[] = {
     {{"Shift_Tab"}, FocusBy::Backtab},
 };
 
-class WindowFocusSelect : public WindowFocus,
-                          public testing::WithParamInterface<std::tuple<WayIn, SelectCase>> {};
+class WindowFocusSelect : public WindowFocus, public testing::WithParamInterface<std::tuple<WayIn, SelectCase>> {};
 
 // A box whose text lies partly unselected after the focus came would have a
 // typed character inserted instead of replacing the old value.
@@ -186,11 +195,9 @@ TEST_P(WindowFocusSelect, EveryDataBoxSelectsItsWholeTextHoweverItGetsTheFocus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowFocusSelect,
-                         testing::Combine(testing::ValuesIn(kEveryWayIn), testing::ValuesIn(kSelectCases)),
-                         CaseName());
+                         testing::Combine(testing::ValuesIn(kEveryWayIn), testing::ValuesIn(kSelectCases)), CaseName());
 
-class WindowFocusCaret : public WindowFocus,
-                         public testing::WithParamInterface<std::tuple<WayIn, SelectCase>> {};
+class WindowFocusCaret : public WindowFocus, public testing::WithParamInterface<std::tuple<WayIn, SelectCase>> {};
 
 // The box itself is told that it has the focus: it shows its caret, so the
 // user sees where typing goes.
@@ -213,8 +220,7 @@ TEST_P(WindowFocusCaret, AnEmptyBoxShowsItsCaretHoweverItGetsTheFocus)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, WindowFocusCaret,
-                         testing::Combine(testing::ValuesIn(kEveryWayIn), testing::ValuesIn(kSelectCases)),
-                         CaseName());
+                         testing::Combine(testing::ValuesIn(kEveryWayIn), testing::ValuesIn(kSelectCases)), CaseName());
 
 // Typing into a box just focused by a click replaces its value, as after Tab.
 TEST_F(WindowFocus, TypingAfterAClickReplacesTheValue)
@@ -230,7 +236,7 @@ TEST_F(WindowFocus, TypingAfterAClickReplacesTheValue)
 // One step of a walk through the boxes: where the focus goes, and the layout
 // and number of switches after it.
 struct FocusStep {
-    QLineEdit* FrmApplication::*box;   // nullptr: the check box, which switches nothing
+    QLineEdit* FrmApplication::*box; // nullptr: the check box, which switches nothing
     std::uint32_t active;
     int switches;
 };
@@ -295,8 +301,7 @@ const LayoutCase kLayoutCases[] = {
 
 const WayIn kClickOrSetFocus[] = {{{"setFocus"}, FocusBy::SetFocus}, {{"mouse_click"}, FocusBy::MouseClick}};
 
-class WindowFocusLayout : public WindowFocus,
-                          public testing::WithParamInterface<std::tuple<WayIn, LayoutCase>> {};
+class WindowFocusLayout : public WindowFocus, public testing::WithParamInterface<std::tuple<WayIn, LayoutCase>> {};
 
 TEST_P(WindowFocusLayout, EachBoxStepsBackOnlyWhenTheLayoutIsWrongForIt)
 {
@@ -333,12 +338,12 @@ TEST_F(WindowFocus, TabbingAroundSwitchesOnlyOnTheBoxes)
         std::uint32_t active;
         int switches;
     } walk[] = {
-        {FocusBy::Tab, w.txtCompany_name, kPersian, 1},     {FocusBy::Tab, w.txtServer_Name, kUsEnglish, 2},
-        {FocusBy::Tab, w.txtDataBase_Name, kUsEnglish, 2},  {FocusBy::Tab, w.chkDefaultDb, kUsEnglish, 2},
-        {FocusBy::Tab, w.txtUser_Name, kUsEnglish, 2},      {FocusBy::Tab, w.txtUser_Password, kUsEnglish, 2},
-        {FocusBy::Tab, w.Picture3, kUsEnglish, 2},          {FocusBy::Tab, w.Toolbar1, kUsEnglish, 2},
-        {FocusBy::Tab, w.txtCompany_name, kPersian, 3},     {FocusBy::Backtab, w.Toolbar1, kPersian, 3},
-        {FocusBy::Backtab, w.Picture3, kPersian, 3},        {FocusBy::Backtab, w.txtUser_Password, kUsEnglish, 4},
+        {FocusBy::Tab, w.txtCompany_name, kPersian, 1},    {FocusBy::Tab, w.txtServer_Name, kUsEnglish, 2},
+        {FocusBy::Tab, w.txtDataBase_Name, kUsEnglish, 2}, {FocusBy::Tab, w.chkDefaultDb, kUsEnglish, 2},
+        {FocusBy::Tab, w.txtUser_Name, kUsEnglish, 2},     {FocusBy::Tab, w.txtUser_Password, kUsEnglish, 2},
+        {FocusBy::Tab, w.Picture3, kUsEnglish, 2},         {FocusBy::Tab, w.Toolbar1, kUsEnglish, 2},
+        {FocusBy::Tab, w.txtCompany_name, kPersian, 3},    {FocusBy::Backtab, w.Toolbar1, kPersian, 3},
+        {FocusBy::Backtab, w.Picture3, kPersian, 3},       {FocusBy::Backtab, w.txtUser_Password, kUsEnglish, 4},
         {FocusBy::Backtab, w.txtUser_Name, kUsEnglish, 4},
     };
     for (std::size_t i = 0; i < std::size(walk); ++i) {

@@ -39,8 +39,7 @@ Shaped Shape(const QString& text, const QFont& font)
     option.setTextDirection(Qt::RightToLeft);
     layout.setTextOption(option);
     layout.beginLayout();
-    while (layout.createLine().isValid()) {
-    }
+    while (layout.createLine().isValid()) {}
     layout.endLayout();
     Shaped shaped;
     for (const QGlyphRun& run : layout.glyphRuns()) {
@@ -87,7 +86,8 @@ TEST(ShippedFonts, AddTheFacesTheSystemLacks)
     const QStringList before = QFontDatabase::families();
     const QStringList added = AddShippedFonts(ShippedFontsFolder());
     const QStringList after = QFontDatabase::families();
-    for (const QString& family : {QStringLiteral("Titr"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")}) {
+    for (const QString& family :
+         {QStringLiteral("Titr"), QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic")}) {
         SCOPED_TRACE(family.toStdString());
         EXPECT_NE(before.contains(family), added.contains(family));
         EXPECT_TRUE(after.contains(family));
@@ -117,7 +117,8 @@ TEST_F(WindowFonts, EveryPersianTextIsDrawnWithRealGlyphsRightToLeft)
     // The check box and the toolbar's buttons.
     for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
         texts.push_back({button->objectName(), button->text(), button->font()});
-    texts.push_back({QStringLiteral("txtCompany_name"), window->txtCompany_name->text(), window->txtCompany_name->font()});
+    texts.push_back(
+        {QStringLiteral("txtCompany_name"), window->txtCompany_name->text(), window->txtCompany_name->font()});
     // Letters of the code page the company box may hold, yeh and keheh among them.
     texts.push_back({QStringLiteral("alphabet"), QStringLiteral("ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهيئءآأؤۀة"),
                      window->txtCompany_name->font()});
@@ -131,7 +132,8 @@ TEST_F(WindowFonts, EveryPersianTextIsDrawnWithRealGlyphsRightToLeft)
         const Shaped shaped = Shape(t.text, t.font);
         // Not fatal: the texts after this one are still checked.
         EXPECT_FALSE(shaped.glyphs.empty());
-        EXPECT_EQ(std::count(shaped.glyphs.begin(), shaped.glyphs.end(), 0u), 0) << shaped.families.join(u',').toStdString();
+        EXPECT_EQ(std::count(shaped.glyphs.begin(), shaped.glyphs.end(), 0u), 0)
+            << shaped.families.join(u',').toStdString();
         EXPECT_FALSE(shaped.anyLeftToRightArabic);
     }
     EXPECT_GE(persian, 10);
@@ -166,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(WindowFonts, LettersJoin, testing::ValuesIn(kFonts), Ca
 
 struct ResolvedCase : NamedCase {
     QFont (*font)();
-    bool tahoma;   // asks for Tahoma, which the system may have
+    bool tahoma; // asks for Tahoma, which the system may have
 };
 
 const ResolvedCase kResolved[] = {
@@ -184,7 +186,7 @@ class FontResolves : public WindowFonts, public testing::WithParamInterface<Reso
 TEST_P(FontResolves, ToTheShippedFaceOrTheSystemsTahoma)
 {
     const ResolvedCase& c = GetParam();
-    const QString expected = !c.tahoma ? QStringLiteral("Titr")
+    const QString expected = !c.tahoma         ? QStringLiteral("Titr")
                              : systemHasTahoma ? QStringLiteral("Tahoma")
                                                : QStringLiteral("Noto Sans");
     EXPECT_EQ(QFontInfo(c.font()).family(), expected);

@@ -121,8 +121,7 @@ struct BoxOpenCase : NamedCase {
 };
 
 const BoxOpenCase kBoxOpenCases[] = {
-    {{"key_released"},
-     [](FrmApplication&, QLineEdit&) { QTest::keyRelease(QApplication::focusWidget(), Qt::Key_F3); }},
+    {{"key_released"}, [](FrmApplication&, QLineEdit&) { QTest::keyRelease(QApplication::focusWidget(), Qt::Key_F3); }},
     {{"another_key_pressed_and_released"},
      [](FrmApplication&, QLineEdit&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift); }},
     {{"focus_moved"}, [](FrmApplication& w, QLineEdit&) { w.txtUser_Name->setFocus(Qt::OtherFocusReason); }},
@@ -189,9 +188,9 @@ struct KeyCase : NamedCase {
 };
 
 const KeyCase kOtherKeys[] = {
-    {{"F6"}, Qt::Key_F6, Qt::NoModifier},   {{"F1"}, Qt::Key_F1, Qt::NoModifier},
-    {{"F7"}, Qt::Key_F7, Qt::NoModifier},   {{"ctrl_F6"}, Qt::Key_F6, Qt::ControlModifier},
-    {{"Tab"}, Qt::Key_Tab, Qt::NoModifier}, {{"ctrl_E"}, Qt::Key_E, Qt::ControlModifier},
+    {{"F6"}, Qt::Key_F6, Qt::NoModifier},         {{"F1"}, Qt::Key_F1, Qt::NoModifier},
+    {{"F7"}, Qt::Key_F7, Qt::NoModifier},         {{"ctrl_F6"}, Qt::Key_F6, Qt::ControlModifier},
+    {{"Tab"}, Qt::Key_Tab, Qt::NoModifier},       {{"ctrl_E"}, Qt::Key_E, Qt::ControlModifier},
     {{"Delete"}, Qt::Key_Delete, Qt::NoModifier},
 };
 
@@ -244,9 +243,9 @@ TEST_F(WindowKeys, TheCommandRunsBeforeTheFocusedBoxSeesTheKey)
 TEST_F(WindowKeys, EnterMovesAlongTheTabOrderAndWraps)
 {
     FrmApplication& w = StartShown();
-    QWidget* const order[] = {w.txtCompany_name, w.txtServer_Name, w.txtDataBase_Name, w.chkDefaultDb,
-                              w.txtUser_Name,    w.txtUser_Password, w.Picture3,       w.Toolbar1,
-                              w.txtCompany_name};
+    QWidget* const order[] = {w.txtCompany_name, w.txtServer_Name, w.txtDataBase_Name,
+                              w.chkDefaultDb,    w.txtUser_Name,   w.txtUser_Password,
+                              w.Picture3,        w.Toolbar1,       w.txtCompany_name};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i) {
         SCOPED_TRACE(order[i]->objectName().toStdString());
         ASSERT_EQ(QApplication::focusWidget(), order[i]);
@@ -350,8 +349,7 @@ TEST_P(WindowKeysCtrlAlt, CtrlAltStartsTheMainProgramAndEndsAtOnce)
     if (c.ctrlFirst)
         Press(focus, Qt::Key_Control, Qt::NoModifier);
     Press(focus, Qt::Key_Alt, c.altModifiers);
-    EXPECT_EQ(process.startedPaths,
-              std::vector<QString>{QDir(programFolder).filePath(QStringLiteral("Harnwick.exe"))});
+    EXPECT_EQ(process.startedPaths, std::vector<QString>{QDir(programFolder).filePath(QStringLiteral("Harnwick.exe"))});
     EXPECT_EQ(process.exitCodes, std::vector<int>{0});
     // No shut-down: the connection stays open and nothing is copied.
     EXPECT_EQ(state.DbConnection.State(), 1);

@@ -41,10 +41,10 @@ TEST_F(WindowLayout, ControlCollectionOrder)
     for (const QObject* control : w().Controls())
         names << control->objectName();
     const QStringList expected = {
-        "txtDataBase_Type", "Frame2",  "chkDefaultDb", "txtDataBase_Name", "Frame3",     "txtUser_Password",
-        "txtUser_Name",     "Label4",  "Label3",       "txtServer_Name",   "txtCompany_name", "Label5",
-        "Label9",           "Label2",  "Label6",       "Frame1",           "Picture3",   "Toolbar1",
-        "Skinner1",         "txtId",   "ImageList1",   "txtIPAddress",     "Label7"};
+        "txtDataBase_Type", "Frame2", "chkDefaultDb", "txtDataBase_Name", "Frame3",          "txtUser_Password",
+        "txtUser_Name",     "Label4", "Label3",       "txtServer_Name",   "txtCompany_name", "Label5",
+        "Label9",           "Label2", "Label6",       "Frame1",           "Picture3",        "Toolbar1",
+        "Skinner1",         "txtId",  "ImageList1",   "txtIPAddress",     "Label7"};
     EXPECT_EQ(names, expected);
 }
 
@@ -110,10 +110,8 @@ TEST_F(WindowLayout, FixedSizeWithoutMinimiseOrMaximise)
 TEST_F(WindowLayout, BoxesAreNamedByTheirLabels)
 {
     const std::pair<QLineEdit*, QString> spoken[] = {
-        {w().txtCompany_name, QStringLiteral("نام شرکت/سازمان")},
-        {w().txtServer_Name, texts::kServerLabel.mid(1)},
-        {w().txtDataBase_Name, texts::kDatabaseLabel.mid(1)},
-        {w().txtUser_Name, texts::kUserNameLabel.mid(1)},
+        {w().txtCompany_name, QStringLiteral("نام شرکت/سازمان")}, {w().txtServer_Name, texts::kServerLabel.mid(1)},
+        {w().txtDataBase_Name, texts::kDatabaseLabel.mid(1)},     {w().txtUser_Name, texts::kUserNameLabel.mid(1)},
         {w().txtUser_Password, texts::kPasswordLabel.mid(1)},
     };
     for (const auto& [box, name] : spoken) {
@@ -123,8 +121,8 @@ TEST_F(WindowLayout, BoxesAreNamedByTheirLabels)
     }
 }
 
-const QStringList kTabOrder = {"txtCompany_name", "txtServer_Name", "txtDataBase_Name", "chkDefaultDb",
-                               "txtUser_Name",    "txtUser_Password", "Picture3",       "Toolbar1"};
+const QStringList kTabOrder = {"txtCompany_name", "txtServer_Name",   "txtDataBase_Name", "chkDefaultDb",
+                               "txtUser_Name",    "txtUser_Password", "Picture3",         "Toolbar1"};
 
 TEST_F(WindowLayout, FocusChainFollowsDesignAndWraps)
 {

@@ -11,7 +11,8 @@ class WindowSmoke : public WindowFixture {};
 
 TEST_F(WindowSmoke, ShowsNewestRowAndPagesBack)
 {
-    InsertRows({{.id = 3, .company = QStringLiteral("a")}, {.id = 7, .company = QStringLiteral("b")},
+    InsertRows({{.id = 3, .company = QStringLiteral("a")},
+                {.id = 7, .company = QStringLiteral("b")},
                 {.id = 12, .company = QStringLiteral("c")}});
     FrmApplication& w = Start();
     EXPECT_TRUE(process.exitCodes.empty());

@@ -31,9 +31,13 @@ class WindowStartup : public WindowFixture {};
 TEST_F(WindowStartup, ShowsHighestRow)
 {
     InsertRows({{.id = 3, .company = QStringLiteral("a"), .password = QStringLiteral("pw-three")},
-                {.id = 12, .company = QStringLiteral("c"), .server = QStringLiteral("db12"),
-                 .database = QStringLiteral("Sales"), .user = QStringLiteral("u12"),
-                 .password = QStringLiteral("pw-twelve"), .defaultDb = 1},
+                {.id = 12,
+                 .company = QStringLiteral("c"),
+                 .server = QStringLiteral("db12"),
+                 .database = QStringLiteral("Sales"),
+                 .user = QStringLiteral("u12"),
+                 .password = QStringLiteral("pw-twelve"),
+                 .defaultDb = 1},
                 {.id = 7, .company = QStringLiteral("b"), .password = QStringLiteral("pw-seven")}});
     state.MsgTitle = QStringLiteral("left over");
     FrmApplication& w = Start();

@@ -58,7 +58,8 @@ int RunProgram(int argc, char** argv)
         if (const auto status = AnswerCommandLine())
             return *status;
         if (!HasDesktopSession()) {
-            SayWindowNeedsDisplay(QStringLiteral("quorlan-settings-db lists and changes the settings file without one"));
+            SayWindowNeedsDisplay(
+                QStringLiteral("quorlan-settings-db lists and changes the settings file without one"));
             return 1;
         }
     }
@@ -74,7 +75,8 @@ int RunProgram(int argc, char** argv)
     }
     std::unique_ptr<OpenAhead> ahead;
     if (const QString folder = RunningProgramFolder(); !settingsError && !folder.isEmpty())
-        ahead = std::make_unique<OpenAhead>(SettingsFilePath(folder), settings.DatabasePassword, settings.BusyTimeoutMs);
+        ahead =
+            std::make_unique<OpenAhead>(SettingsFilePath(folder), settings.DatabasePassword, settings.BusyTimeoutMs);
 
     FontConfigurationAhead fontConfiguration;
 

@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     }
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         const QString folder = QStringLiteral("%1/hicolor/%2x%2/apps").arg(QString::fromLocal8Bit(argv[1])).arg(size);
-        if (!QDir().mkpath(folder) || !quorlan::DrawWindowIcon(size).save(folder + QStringLiteral("/com.quorlan.Settings.png")))
+        if (!QDir().mkpath(folder)
+            || !quorlan::DrawWindowIcon(size).save(folder + QStringLiteral("/com.quorlan.Settings.png")))
             return 1;
     }
     return 0;

@@ -78,8 +78,8 @@ int MaxLengthFor(const QLineEdit* box, const QString& text)
 
 bool ShowsUntouched(const QLineEdit* box, const QString& text)
 {
-    return box->text() == text && box->maxLength() == MaxLengthFor(box, text) && !box->hasFocus()
-           && !box->isModified() && !box->isUndoAvailable() && !box->isRedoAvailable() && !box->hasSelectedText()
+    return box->text() == text && box->maxLength() == MaxLengthFor(box, text) && !box->hasFocus() && !box->isModified()
+           && !box->isUndoAvailable() && !box->isRedoAvailable() && !box->hasSelectedText()
            && box->cursorPosition() == text.size();
 }
 

@@ -63,8 +63,8 @@ void ReportSaveError(const SaveErrorBox& report, const SaveFailure& failure)
     report.boxes.Show(report.parent, report.title, text, MsgIcon::Exclamation, MsgButtons::Ok);
 }
 
-std::optional<SaveFailure> SaveFormToRecordset(Recordset& recordset, const ControlCollection& controls,
-                                               qint32 saveMode, quint8 passwordKey)
+std::optional<SaveFailure> SaveFormToRecordset(Recordset& recordset, const ControlCollection& controls, qint32 saveMode,
+                                               quint8 passwordKey)
 {
     // The step a failure happened at is part of the save-error report, in
     // the numbering the suite's support staff know from its other programs;

@@ -64,7 +64,7 @@ constexpr qint32 kSaveModeUpdate = 1;
 // once it has let go of the file, so that no box waits for the user while
 // the file is locked. A failure of the file itself (see FileFailure) is not
 // the save's and goes on to the caller as it came.
-std::optional<SaveFailure> SaveFormToRecordset(Recordset& recordset, const ControlCollection& controls,
-                                               qint32 saveMode, quint8 passwordKey);
+std::optional<SaveFailure> SaveFormToRecordset(Recordset& recordset, const ControlCollection& controls, qint32 saveMode,
+                                               quint8 passwordKey);
 
 } // namespace quorlan

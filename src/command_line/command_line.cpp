@@ -20,9 +20,9 @@ int RefuseInvocation(const QString& what)
 void SayWindowNeedsDisplay(const QString& instead)
 {
     const QString display = qEnvironmentVariable("DISPLAY");
-    const QString why = display.isEmpty()
-                            ? QStringLiteral("there is none (DISPLAY and WAYLAND_DISPLAY are not set)")
-                            : QStringLiteral("the display %1 (DISPLAY) does not answer").arg(EscapedForTerminal(display));
+    const QString why =
+        display.isEmpty() ? QStringLiteral("there is none (DISPLAY and WAYLAND_DISPLAY are not set)")
+                          : QStringLiteral("the display %1 (DISPLAY) does not answer").arg(EscapedForTerminal(display));
     std::fprintf(stderr, "%s: the window needs a desktop session (a display), and %s; %s\n",
                  QCoreApplication::applicationName().toUtf8().constData(), why.toUtf8().constData(),
                  instead.toUtf8().constData());

@@ -35,10 +35,9 @@ const std::array<JsonKey, kListedColumns.size()>& JsonKeys()
         std::array<JsonKey, kListedColumns.size()> sorted;
         for (size_t i = 0; i < kListedColumns.size(); ++i)
             sorted[i] = {i, std::string("\"") + kListedColumns[i] + "\":"};
-        std::sort(sorted.begin(), sorted.end(),
-                  [](const JsonKey& a, const JsonKey& b) {
-                      return std::string_view(kListedColumns[a.column]) < kListedColumns[b.column];
-                  });
+        std::sort(sorted.begin(), sorted.end(), [](const JsonKey& a, const JsonKey& b) {
+            return std::string_view(kListedColumns[a.column]) < kListedColumns[b.column];
+        });
         return sorted;
     }();
     return keys;

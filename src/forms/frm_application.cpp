@@ -54,13 +54,14 @@ QString UnreachedFile(const FileFailureParts& parts)
     const QString folder = LeftToRight(QDir::toNativeSeparators(denial.path));
     if (denial.group.isEmpty())
         return denial.isFolder ? texts::kFolderNotEntered.arg(folder) : texts::kFileNotReadable;
-    const QString who = denial.user.isEmpty() ? texts::kThisUser
-                                              : QStringLiteral("%1 (%2)").arg(texts::kThisUser, LeftToRight(denial.user));
+    const QString who = denial.user.isEmpty()
+                            ? texts::kThisUser
+                            : QStringLiteral("%1 (%2)").arg(texts::kThisUser, LeftToRight(denial.user));
     const QString user = denial.user.isEmpty() ? QStringLiteral("USER") : denial.user;
     return (denial.isFolder ? texts::kFolderOfAGroup.arg(folder, denial.group, who)
                             : texts::kFileOfAGroup.arg(denial.group, who))
-           + u'\n' + texts::kAddToTheGroup + QStringLiteral("\nadduser %1 %2\n").arg(user, denial.group) + texts::kOrWith
-           + QStringLiteral("\nusermod -aG %1 %2").arg(denial.group, user);
+           + u'\n' + texts::kAddToTheGroup + QStringLiteral("\nadduser %1 %2\n").arg(user, denial.group)
+           + texts::kOrWith + QStringLiteral("\nusermod -aG %1 %2").arg(denial.group, user);
 }
 } // namespace
 
@@ -106,7 +107,8 @@ void FrmApplication::Guarded(const std::function<void()>& body)
     } catch (const std::bad_alloc&) {
         ReportFatalError(services_.boxes, services_.process, this, kOutOfMemory, QStringLiteral("Out of memory"));
     } catch (const std::exception& error) {
-        ReportFatalError(services_.boxes, services_.process, this, kInternalError, QString::fromLocal8Bit(error.what()));
+        ReportFatalError(services_.boxes, services_.process, this, kInternalError,
+                         QString::fromLocal8Bit(error.what()));
     } catch (...) {
         ReportFatalError(services_.boxes, services_.process, this, kInternalError, QStringLiteral("Internal error"));
     }
@@ -123,9 +125,9 @@ void FrmApplication::TellFileFailure(const AppError& error, AfterTheFailure afte
         default: return texts::kFileRemoved;
         }
     }();
-    const QString told = what + QStringLiteral("\n\n")
-                         + (after == AfterTheFailure::WindowCloses ? texts::kFileFailureOnExit
-                                                                   : texts::kFileFailureAftermath);
+    const QString told =
+        what + QStringLiteral("\n\n")
+        + (after == AfterTheFailure::WindowCloses ? texts::kFileFailureOnExit : texts::kFileFailureAftermath);
     services_.boxes.Show(this, state_.MsgTitle,
                          error.parts() ? WithFileAndEngine(told, *error.parts())
                                        : told + QStringLiteral("\n\n") + error.description(),
@@ -136,18 +138,14 @@ bool FrmApplication::eventFilter(QObject* watched, QEvent* event)
 {
     // The window sees every key and every change of focus first.
     switch (event->type()) {
-    case QEvent::KeyPress:
-        return PreviewKeyPress(watched, static_cast<QKeyEvent*>(event));
-    case QEvent::FocusOut:
-        PreviewFocusOut(watched, static_cast<QFocusEvent*>(event));
-        return false;
+    case QEvent::KeyPress: return PreviewKeyPress(watched, static_cast<QKeyEvent*>(event));
+    case QEvent::FocusOut: PreviewFocusOut(watched, static_cast<QFocusEvent*>(event)); return false;
     case QEvent::FocusIn:
         // The box goes on to take the focus itself (its caret, its frame);
         // that keeps the selection made here.
         PreviewFocusIn(watched, static_cast<QFocusEvent*>(event));
         return false;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -36,7 +36,7 @@ void FrmApplication::PreviewFocusIn(QObject* watched, QFocusEvent* event)
         qint32 layoutTarget;
     };
     const FocusRule rules[] = {
-        {txtCompany_name, kAwayFromEnglish}, {txtServer_Name, kToEnglish}, {txtDataBase_Name, kToEnglish},
+        {txtCompany_name, kAwayFromEnglish}, {txtServer_Name, kToEnglish},   {txtDataBase_Name, kToEnglish},
         {txtUser_Name, kToEnglish},          {txtUser_Password, kToEnglish},
     };
     for (const FocusRule& rule : rules) {

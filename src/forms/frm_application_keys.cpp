@@ -36,10 +36,11 @@ bool FrmApplication::PreviewKeyPress(QObject* watched, QKeyEvent* key)
         }
     }();
     if (button != 0)
-        Toolbar1_ButtonClick(&Buttons(button));   // whether the button is enabled or not
+        Toolbar1_ButtonClick(&Buttons(button)); // whether the button is enabled or not
     else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
         // Moved once the key has reached the focused control.
-        QMetaObject::invokeMethod(this, [this] { focusNextChild(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { focusNextChild(); }, Qt::QueuedConnection);
 
     constexpr auto kModifiers = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     // On the Alt key's own event Qt flips the Alt bit, so whether it is set

@@ -58,8 +58,7 @@ void PaintWithWindowColour(QWidget* widget)
     widget->setAutoFillBackground(true);
 }
 
-QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& tag, int left, int top, int width,
-                       int height)
+QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& tag, int left, int top, int width, int height)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
@@ -87,8 +86,7 @@ QGroupBox* MakeFrame(QWidget* parent, const char* name, FrameOf holding, int lef
     return frame;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width,
-                  int height)
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top, int width, int height)
 {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QLatin1String(name));
@@ -239,9 +237,9 @@ void FrmApplication::BuildControls(std::vector<QIcon> toolbarPictures)
         bool shown;
     };
     const ButtonDesign buttons[] = {
-        {"Exit", texts::kExitCaption, "Esc", 1, true},         {"New", texts::kNewCaption, "F2", 2, true},
-        {"Save", texts::kSaveCaption, "F3", 3, true},          {"Previous", texts::kPreviousCaption, "F4", 6, true},
-        {"Next", texts::kNextCaption, "F5", 7, true},          {"Search", texts::kSearchCaption, "F6", 4, false},
+        {"Exit", texts::kExitCaption, "Esc", 1, true},        {"New", texts::kNewCaption, "F2", 2, true},
+        {"Save", texts::kSaveCaption, "F3", 3, true},         {"Previous", texts::kPreviousCaption, "F4", 6, true},
+        {"Next", texts::kNextCaption, "F5", 7, true},         {"Search", texts::kSearchCaption, "F6", 4, false},
         {"Delete", texts::kDeleteCaption, "Ctrl+D", 5, true},
     };
     for (const auto& design : buttons)
@@ -265,7 +263,7 @@ void FrmApplication::BuildControls(std::vector<QIcon> toolbarPictures)
 
     // A screen reader speaks each box by its label's caption.
     const std::pair<QLineEdit*, const QString*> spoken[] = {
-        {txtCompany_name, &texts::kCompanyLabel}, {txtServer_Name, &texts::kServerLabel},
+        {txtCompany_name, &texts::kCompanyLabel},   {txtServer_Name, &texts::kServerLabel},
         {txtDataBase_Name, &texts::kDatabaseLabel}, {txtUser_Name, &texts::kUserNameLabel},
         {txtUser_Password, &texts::kPasswordLabel},
     };
@@ -277,14 +275,13 @@ void FrmApplication::BuildControls(std::vector<QIcon> toolbarPictures)
     Label3->setBuddy(txtUser_Name);
     Label4->setBuddy(txtUser_Password);
 
-    controls_ = {txtDataBase_Type, Frame2,    chkDefaultDb, txtDataBase_Name, Frame3, txtUser_Password,
-                 txtUser_Name,     Label4,    Label3,       txtServer_Name,   txtCompany_name,  Label5,
-                 Label9,           Label2,    Label6,       Frame1,           Picture3,         Toolbar1,
-                 Skinner1,         txtId,     ImageList1,   txtIPAddress,     Label7};
+    controls_ = {txtDataBase_Type, Frame2, chkDefaultDb, txtDataBase_Name, Frame3,          txtUser_Password,
+                 txtUser_Name,     Label4, Label3,       txtServer_Name,   txtCompany_name, Label5,
+                 Label9,           Label2, Label6,       Frame1,           Picture3,        Toolbar1,
+                 Skinner1,         txtId,  ImageList1,   txtIPAddress,     Label7};
 
-    QWidget* tabOrder[] = {txtCompany_name, txtServer_Name,   txtDataBase_Name,
-                           chkDefaultDb,    txtUser_Name,     txtUser_Password,
-                           Picture3,        Toolbar1};
+    QWidget* tabOrder[] = {txtCompany_name, txtServer_Name,   txtDataBase_Name, chkDefaultDb,
+                           txtUser_Name,    txtUser_Password, Picture3,         Toolbar1};
     for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i], tabOrder[i + 1]);
 

@@ -95,8 +95,7 @@ FrmApplication::WriteOutcome FrmApplication::WriteRow(qint32 saveMode)
         if (failure)
             ReportSaveError(SaveErrors(), *failure);
         if (outcome == WriteOutcome::ChangedElsewhere)
-            services_.boxes.Show(this, state_.MsgTitle, texts::kChangedElsewhere, MsgIcon::Exclamation,
-                                 MsgButtons::Ok);
+            services_.boxes.Show(this, state_.MsgTitle, texts::kChangedElsewhere, MsgIcon::Exclamation, MsgButtons::Ok);
         return outcome;
     }
     StoredPassword = txtUser_Password->text();

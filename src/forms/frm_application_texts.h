@@ -51,8 +51,8 @@ inline const QString kSettingsFileIs = QStringLiteral(u"فايل تنظيمات:
 // change that. %1 is the folder's path; the group and the user's name are
 // written as the system has them, the administrator's commands follow on
 // lines of their own.
-inline const QString kFolderOfAGroup = QStringLiteral(
-    u"دسترسي مجاز نيست: پوشه فايل تنظيمات، %1، متعلق به گروه %2 است و %3 عضو آن گروه نيست.");
+inline const QString kFolderOfAGroup =
+    QStringLiteral(u"دسترسي مجاز نيست: پوشه فايل تنظيمات، %1، متعلق به گروه %2 است و %3 عضو آن گروه نيست.");
 inline const QString kFileOfAGroup =
     QStringLiteral(u"دسترسي مجاز نيست: فايل تنظيمات متعلق به گروه %1 است و %2 عضو آن گروه نيست.");
 inline const QString kThisUser = QStringLiteral(u"اين کاربر");
@@ -65,8 +65,8 @@ inline const QString kFolderNotEntered = QStringLiteral(
 inline const QString kFileNotReadable = QStringLiteral(
     u"دسترسي مجاز نيست: اين کاربر اجازه خواندن فايل تنظيمات را ندارد. از مدير سيستم اجازه خواندن آن را بخواهيد "
     u"(و براي تغيير آن، اجازه نوشتن را).");
-inline const QString kFileReadOnly = QStringLiteral(
-    u"فايل تنظيمات فقط خواندني است. براي تغيير آن، اجازه نوشتن در فايل و پوشه آن را بخواهيد.");
+inline const QString kFileReadOnly =
+    QStringLiteral(u"فايل تنظيمات فقط خواندني است. براي تغيير آن، اجازه نوشتن در فايل و پوشه آن را بخواهيد.");
 inline const QString kFileMissing = QStringLiteral(u"فايل تنظيمات پيدا نشد. آن را با اين فرمان بسازيد:");
 
 // Messages of the check before a save, in the order the boxes are tested.

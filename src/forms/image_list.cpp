@@ -4,14 +4,14 @@
 
 #include <QStyle>
 
-
 namespace quorlan {
 
 std::vector<QIcon> StandardToolbarPictures(const QStyle& style)
 {
     const QStyle::StandardPixmap pictures[] = {
-        QStyle::SP_DialogCloseButton, QStyle::SP_FileIcon,  QStyle::SP_DialogSaveButton, QStyle::SP_FileDialogContentsView,
-        QStyle::SP_TrashIcon,         QStyle::SP_ArrowBack, QStyle::SP_ArrowForward,
+        QStyle::SP_DialogCloseButton,      QStyle::SP_FileIcon,  QStyle::SP_DialogSaveButton,
+        QStyle::SP_FileDialogContentsView, QStyle::SP_TrashIcon, QStyle::SP_ArrowBack,
+        QStyle::SP_ArrowForward,
     };
     // Only the size the toolbar shows is kept: the style's icons also hold
     // 32 and 128 pixel images, a fifth of a megabyte that nothing draws.

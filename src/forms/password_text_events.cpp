@@ -62,9 +62,7 @@ void MaskPasswordText(QAccessibleEvent* event)
         HandOn(&masked);
         return;
     }
-    default:
-        HandOn(event);
-        return;
+    default: HandOn(event); return;
     }
 }
 

@@ -27,9 +27,8 @@ bool StillFrame::Same(const Look& a, const Look& b)
 {
     const QStyleOptionGroupBox& x = a.option;
     const QStyleOptionGroupBox& y = b.option;
-    return a.style == b.style && a.pixelRatio == b.pixelRatio && a.font == b.font
-           && a.ownBackground == b.ownBackground && x.rect == y.rect && x.state == y.state
-           && x.direction == y.direction && x.palette == y.palette
+    return a.style == b.style && a.pixelRatio == b.pixelRatio && a.font == b.font && a.ownBackground == b.ownBackground
+           && x.rect == y.rect && x.state == y.state && x.direction == y.direction && x.palette == y.palette
            && x.palette.currentColorGroup() == y.palette.currentColorGroup() && x.text == y.text
            && x.textAlignment == y.textAlignment && x.textColor == y.textColor && x.features == y.features
            && x.lineWidth == y.lineWidth && x.midLineWidth == y.midLineWidth && x.subControls == y.subControls
@@ -81,8 +80,7 @@ bool StillFrame::event(QEvent* event)
         if (isVisible())
             TakePicture();
         break;
-    default:
-        break;
+    default: break;
     }
     return handled;
 }

@@ -65,9 +65,9 @@ void StillPanelStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
         QProxyStyle::drawPrimitive(element, option, painter, widget);
         return;
     }
-    const Look look{option->rect.size(),    option->state,        option->direction,
-                    option->palette,        frame->lineWidth,     frame->midLineWidth,
-                    int(frame->features),   int(frame->frameShape), beneath->rgba()};
+    const Look look{option->rect.size(),  option->state,          option->direction,
+                    option->palette,      frame->lineWidth,       frame->midLineWidth,
+                    int(frame->features), int(frame->frameShape), beneath->rgba()};
     const PlainInsidePicture& panel = PanelFor(look, *option, widget);
     painter->save();
     painter->translate(option->rect.topLeft());

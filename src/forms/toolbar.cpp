@@ -10,7 +10,6 @@
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 
-
 namespace quorlan {
 
 namespace {

@@ -47,7 +47,8 @@ QStringList AddShippedFonts(const QString& folder)
     for (const QString& name : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
         const int id = QFontDatabase::addApplicationFont(dir.filePath(name));
         const QStringList added = QFontDatabase::applicationFontFamilies(id);
-        if (std::any_of(added.begin(), added.end(), [&](const QString& family) { return systemFamilies.contains(family); })) {
+        if (std::any_of(added.begin(), added.end(),
+                        [&](const QString& family) { return systemFamilies.contains(family); })) {
             QFontDatabase::removeApplicationFont(id);
             continue;
         }
@@ -62,9 +63,9 @@ QStringList AddShippedFonts(const QString& folder)
 void SubstituteMissingFaces()
 {
     if (!QFontDatabase::families().contains(QStringLiteral("Tahoma")))
-        QFont::insertSubstitutions(QStringLiteral("Tahoma"),
-                                   {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic"),
-                                    QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(
+            QStringLiteral("Tahoma"),
+            {QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic"), QStringLiteral("DejaVu Sans")});
     if (!QFontDatabase::families().contains(QStringLiteral("Titr")))
         QFont::insertSubstitutions(QStringLiteral("Titr"),
                                    {QStringLiteral("Noto Sans Arabic"), QStringLiteral("DejaVu Sans")});

@@ -8,9 +8,9 @@ class QString;
 
 namespace quorlan {
 
-QFont WindowFont();   // "Titr" 9.75 pt bold
-QFont BoxFont();      // "Tahoma" 9.75 pt
-QFont TitleFont();    // "Tahoma" 11.25 pt bold
+QFont WindowFont(); // "Titr" 9.75 pt bold
+QFont BoxFont(); // "Tahoma" 9.75 pt
+QFont TitleFont(); // "Tahoma" 11.25 pt bold
 
 // Adds each face file (*.ttf) in FOLDER whose family the system lacks to the
 // application's fonts and returns the families added. The Windows package

@@ -50,11 +50,8 @@ FileKind KindOfFile(const QString& path)
             kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::Folder : FileKind::RegularFile;
         break;
     case FILE_TYPE_CHAR:
-    case FILE_TYPE_PIPE:
-        kind = FileKind::Stream;
-        break;
-    default:
-        break;
+    case FILE_TYPE_PIPE: kind = FileKind::Stream; break;
+    default: break;
     }
     CloseHandle(file);
     return kind;

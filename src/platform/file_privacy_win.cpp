@@ -112,8 +112,8 @@ NewFileOutcome CreateOwnersFile(const QString& path, QString& error)
     }
     SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
     const std::wstring name = QDir::toNativeSeparators(path).toStdWString();
-    const HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+    const HANDLE file =
+        CreateFileW(name.c_str(), GENERIC_WRITE, 0, &attributes, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
         return NewFileOutcome::Made;

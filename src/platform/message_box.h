@@ -16,8 +16,8 @@ enum class MsgAnswer { Ok, Yes, No };
 class MessageBoxService {
 public:
     virtual ~MessageBoxService() = default;
-    virtual MsgAnswer Show(QWidget* parent, const QString& title, const QString& text,
-                           MsgIcon icon, MsgButtons buttons) = 0;
+    virtual MsgAnswer Show(QWidget* parent, const QString& title, const QString& text, MsgIcon icon,
+                           MsgButtons buttons) = 0;
     // Whether anybody can see a box and close it: not on a platform that
     // draws on no screen (Qt's offscreen and minimal), where one would wait
     // for ever.

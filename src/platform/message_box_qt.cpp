@@ -14,14 +14,10 @@ namespace {
 QMessageBox::Icon ToQt(MsgIcon icon)
 {
     switch (icon) {
-    case MsgIcon::None:
-        return QMessageBox::NoIcon;
-    case MsgIcon::Information:
-        return QMessageBox::Information;
-    case MsgIcon::Exclamation:
-        return QMessageBox::Warning;
-    case MsgIcon::Critical:
-        return QMessageBox::Critical;
+    case MsgIcon::None: return QMessageBox::NoIcon;
+    case MsgIcon::Information: return QMessageBox::Information;
+    case MsgIcon::Exclamation: return QMessageBox::Warning;
+    case MsgIcon::Critical: return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
 }
@@ -70,12 +66,9 @@ public:
             box.setDefaultButton(QMessageBox::Ok);
         }
         switch (box.exec()) {
-        case QMessageBox::Yes:
-            return MsgAnswer::Yes;
-        case QMessageBox::No:
-            return MsgAnswer::No;
-        default:
-            return MsgAnswer::Ok;
+        case QMessageBox::Yes: return MsgAnswer::Yes;
+        case QMessageBox::No: return MsgAnswer::No;
+        default: return MsgAnswer::Ok;
         }
     }
 

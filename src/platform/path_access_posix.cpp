@@ -47,7 +47,7 @@ QString GroupThatWouldGrant(const QString& path, mode_t groupBit)
         return {};
     // The reentrant forms: the start-up opens the file on a thread of its
     // own while Qt starts on the main one.
-    group entry {};
+    group entry{};
     group* named = nullptr;
     std::vector<char> buffer(16384);
     if (getgrgid_r(status.st_gid, &entry, buffer.data(), buffer.size(), &named) == 0 && named)
@@ -57,7 +57,7 @@ QString GroupThatWouldGrant(const QString& path, mode_t groupBit)
 
 QString AccountName()
 {
-    passwd entry {};
+    passwd entry{};
     passwd* account = nullptr;
     std::vector<char> buffer(16384);
     if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &account) != 0 || !account)

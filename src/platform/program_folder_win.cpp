@@ -13,7 +13,8 @@ QString RunningProgramFolder()
     const DWORD length = GetModuleFileNameW(nullptr, name, static_cast<DWORD>(std::size(name)));
     if (length == 0 || length >= std::size(name))
         return QString();
-    return QFileInfo(QDir::fromNativeSeparators(QString::fromWCharArray(name, static_cast<int>(length)))).absolutePath();
+    return QFileInfo(QDir::fromNativeSeparators(QString::fromWCharArray(name, static_cast<int>(length))))
+        .absolutePath();
 }
 
 } // namespace quorlan

@@ -46,7 +46,7 @@ void OnSignal(int signal)
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
-    raise(signal);   // pending: the signal is blocked in its own handler
+    raise(signal); // pending: the signal is blocked in its own handler
     sigprocmask(SIG_UNBLOCK, &only, nullptr);
     // Only a stop returns here, once the program goes on.
     Install(signal);
@@ -58,7 +58,7 @@ void OnSignal(int signal)
 
 bool IsTerminal(StandardStream stream)
 {
-    const int fd = stream == StandardStream::Input ? STDIN_FILENO
+    const int fd = stream == StandardStream::Input    ? STDIN_FILENO
                    : stream == StandardStream::Output ? STDOUT_FILENO
                                                       : STDERR_FILENO;
     return isatty(fd) != 0;

@@ -22,8 +22,8 @@ void ClearTitleBar(QWidget& window)
     // The names the window manager reads, both emptied.
     const auto id = static_cast<Window>(window.winId());
     const unsigned char nothing[1] = {0};
-    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_NAME", False), XInternAtom(display, "UTF8_STRING", False),
-                    8, PropModeReplace, nothing, 0);
+    XChangeProperty(display, id, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace, nothing, 0);
     XChangeProperty(display, id, XA_WM_NAME, XA_STRING, 8, PropModeReplace, nothing, 0);
     XFlush(display);
 }

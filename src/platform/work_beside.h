@@ -17,9 +17,9 @@ template <class Result>
 class WorkBeside {
 public:
     template <class Work>
-    explicit WorkBeside(Work work) : task_(std::move(work)), result_(task_.get_future()), thread_(StartBeside([this] { task_(); }))
-    {
-    }
+    explicit WorkBeside(Work work)
+        : task_(std::move(work)), result_(task_.get_future()), thread_(StartBeside([this] { task_(); }))
+    {}
     ~WorkBeside()
     {
         if (thread_.joinable())

@@ -7,7 +7,7 @@
 namespace quorlan {
 
 struct XkbGroupLayout {
-    QString layout;  // "us", "ir"; empty for a group the name does not cover
+    QString layout; // "us", "ir"; empty for a group the name does not cover
     QString variant; // "intl"; empty for the layout's default
 };
 

@@ -11,10 +11,9 @@ namespace {
 // Symbols files that add keys or options to a keymap rather than being a
 // layout of their own.
 constexpr QStringView kNotLayouts[] = {
-    u"pc",       u"inet",      u"group",    u"ctrl",      u"compose", u"level3",
-    u"level5",   u"capslock",  u"shift",    u"altwin",    u"keypad",  u"kpdl",
-    u"srvr_ctrl", u"terminate", u"eurosign", u"rupeesign", u"nbsp",    u"japan",
-    u"korean",   u"typo",      u"parens",   u"apple",     u"xfree86", u"empty",
+    u"pc",    u"inet",   u"group",  u"ctrl", u"compose",   u"level3",    u"level5",   u"capslock",
+    u"shift", u"altwin", u"keypad", u"kpdl", u"srvr_ctrl", u"terminate", u"eurosign", u"rupeesign",
+    u"nbsp",  u"japan",  u"korean", u"typo", u"parens",    u"apple",     u"xfree86",  u"empty",
 };
 
 struct KnownLayout {
@@ -24,11 +23,10 @@ struct KnownLayout {
 
 // Windows language of each common XKB layout's default variant.
 constexpr KnownLayout kLanguages[] = {
-    {u"us", 0x0409},    {u"ir", 0x0429}, {u"gb", 0x0809}, {u"de", 0x0407}, {u"ara", 0x0401},
-    {u"iq", 0x0801},    {u"fr", 0x040C}, {u"es", 0x040A}, {u"it", 0x0410}, {u"ru", 0x0419},
-    {u"tr", 0x041F},    {u"pk", 0x0420}, {u"il", 0x040D}, {u"gr", 0x0408}, {u"pt", 0x0816},
-    {u"br", 0x0416},    {u"nl", 0x0413}, {u"se", 0x041D}, {u"pl", 0x0415}, {u"ch", 0x0807},
-    {u"latam", 0x080A}, {u"az", 0x042C}, {u"tj", 0x0428}, {u"ua", 0x0422},
+    {u"us", 0x0409}, {u"ir", 0x0429}, {u"gb", 0x0809},    {u"de", 0x0407}, {u"ara", 0x0401}, {u"iq", 0x0801},
+    {u"fr", 0x040C}, {u"es", 0x040A}, {u"it", 0x0410},    {u"ru", 0x0419}, {u"tr", 0x041F},  {u"pk", 0x0420},
+    {u"il", 0x040D}, {u"gr", 0x0408}, {u"pt", 0x0816},    {u"br", 0x0416}, {u"nl", 0x0413},  {u"se", 0x041D},
+    {u"pl", 0x0415}, {u"ch", 0x0807}, {u"latam", 0x080A}, {u"az", 0x042C}, {u"tj", 0x0428},  {u"ua", 0x0422},
 };
 
 struct KnownVariant {

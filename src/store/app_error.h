@@ -16,15 +16,15 @@ constexpr long InvalidArgument = 5;
 constexpr long Overflow = 6;
 constexpr long TypeMismatch = 13;
 constexpr long FileNotFound = 53;
-constexpr long DeviceIoError = 57;   // an output that cannot be written
+constexpr long DeviceIoError = 57; // an output that cannot be written
 constexpr long InvalidUseOfNull = 94;
 constexpr long NoCurrentRecord = 3021;
 constexpr long ItemNotFound = 3265;
-constexpr long IndexOutOfBounds = 35600;   // a button or picture index past the collection
+constexpr long IndexOutOfBounds = 35600; // a button or picture index past the collection
 constexpr long ObjectClosed = 3704;
 constexpr long ObjectOpen = 3705;
-constexpr long DatabaseFailure = -2147467259;   // SQLCipher's own errors
-constexpr long RowNotLocated = -2147217864;     // an edited row that is gone
+constexpr long DatabaseFailure = -2147467259; // SQLCipher's own errors
+constexpr long RowNotLocated = -2147217864; // an edited row that is gone
 } // namespace ErrorNumber
 
 // What became of the open settings file when a failure is the file's own
@@ -42,7 +42,7 @@ struct FileFailureParts {
     QString path;
     QString engineWords;
     Access access = Access::Reached;
-    AccessDenial denial;   // who refuses, when Denied
+    AccessDenial denial; // who refuses, when Denied
 };
 
 // The one exception type for errors that the window's events do not trap;
@@ -54,7 +54,8 @@ public:
     AppError(long number, QString description, FileFailure fileFailure = FileFailure::None,
              std::optional<FileFailureParts> parts = std::nullopt)
         : number_(number), description_(std::move(description)), what_(description_.toStdString()),
-          fileFailure_(fileFailure), parts_(std::move(parts)) {}
+          fileFailure_(fileFailure), parts_(std::move(parts))
+    {}
 
     long number() const noexcept { return number_; }
     const QString& description() const noexcept { return description_; }

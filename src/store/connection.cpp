@@ -43,8 +43,7 @@ QString Cause(int resultCode)
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return QStringLiteral("The settings file is in use by another program; try again once it has finished");
-    case SQLITE_FULL:
-        return QStringLiteral("The disk is full; free some space on it and try again");
+    case SQLITE_FULL: return QStringLiteral("The disk is full; free some space on it and try again");
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
         return QStringLiteral("The settings file or its folder cannot be written; ask for write access to both");
@@ -52,8 +51,7 @@ QString Cause(int resultCode)
         return QStringLiteral("The settings file could not be read or written; check the disk and its folder");
     // Once the file has opened with its password, a page that does not
     // hold what it should is damage.
-    case SQLITE_CORRUPT:
-        return kDamaged;
+    case SQLITE_CORRUPT: return kDamaged;
     // The first page read again (as every transaction does) no longer
     // decrypts with the key that opened it: another program changed the
     // password meanwhile. The file is not the worse for that.
@@ -61,8 +59,7 @@ QString Cause(int resultCode)
         return QStringLiteral("The settings file's password was changed by another program after this one opened "
                               "it: run the command again with the new password (QUORLAN_DB_PASSWORD); if nobody "
                               "changed it, quorlan-settings-db check tells what became of the file");
-    default:
-        return QString();
+    default: return QString();
     }
 }
 
@@ -71,21 +68,25 @@ QString Cause(int resultCode)
 // may not be entered hides the file: it is not missing.
 QString PermissionDenied(const AccessDenial& denial)
 {
-    const QString where = denial.isFolder
-                              ? QStringLiteral("the settings file's folder %1").arg(QDir::toNativeSeparators(denial.path))
-                              : QStringLiteral("the settings file");
+    const QString where =
+        denial.isFolder ? QStringLiteral("the settings file's folder %1").arg(QDir::toNativeSeparators(denial.path))
+                        : QStringLiteral("the settings file");
     if (denial.group.isEmpty())
         return denial.isFolder
-                   ? QStringLiteral("Permission denied: this user may not enter %1; ask an administrator for access to it")
+                   ? QStringLiteral(
+                         "Permission denied: this user may not enter %1; ask an administrator for access to it")
                          .arg(where)
-                   : QStringLiteral("Permission denied: this user may not read %1; ask an administrator for read access "
-                                    "to it (and write access, to change it)")
+                   : QStringLiteral(
+                         "Permission denied: this user may not read %1; ask an administrator for read access "
+                         "to it (and write access, to change it)")
                          .arg(where);
     const QString user = denial.user.isEmpty() ? QStringLiteral("USER") : denial.user;
-    const QString who = denial.user.isEmpty() ? QStringLiteral("this user") : QStringLiteral("this user (%1)").arg(user);
-    return QStringLiteral("Permission denied: %1 belongs to the group %2, and %3 is not a member of it; an administrator "
-                          "adds a user to the group with: adduser %4 %2 (or: usermod -aG %2 %4), which takes effect at "
-                          "the user's next login")
+    const QString who =
+        denial.user.isEmpty() ? QStringLiteral("this user") : QStringLiteral("this user (%1)").arg(user);
+    return QStringLiteral(
+               "Permission denied: %1 belongs to the group %2, and %3 is not a member of it; an administrator "
+               "adds a user to the group with: adduser %4 %2 (or: usermod -aG %2 %4), which takes effect at "
+               "the user's next login")
         .arg(where, denial.group, who, user);
 }
 
@@ -123,8 +124,7 @@ QString FirstPageRefused(const QString& filePath, QByteArrayView rawKey)
     case PageTest::DoesNotDecrypt:
         return QStringLiteral("The settings file's password does not match (see QUORLAN_DB_PASSWORD), or the file "
                               "is not a settings file");
-    case PageTest::CannotTell:
-        break;
+    case PageTest::CannotTell: break;
     }
     return QStringLiteral("The settings file's password does not match (see QUORLAN_DB_PASSWORD), or its first page "
                           "is damaged, or the file is not a settings file");
@@ -178,14 +178,15 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
     if (const auto denial = ReadAccessDenial(filePath)) {
         FileFailureParts parts = PartsOf(filePath, FileFailureParts::Access::Denied);
         parts.denial = *denial;
-        throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(PermissionDenied(*denial), filePath), FileFailure::None,
-                       parts);
+        throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(PermissionDenied(*denial), filePath),
+                       FileFailure::None, parts);
     }
     if (!info.exists())
-        throw AppError(ErrorNumber::DatabaseFailure,
-                       QStringLiteral("Could not find the settings file %1; make one with: quorlan-settings-db create \"%1\"")
-                           .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
-                       FileFailure::None, PartsOf(info.absoluteFilePath(), FileFailureParts::Access::Missing));
+        throw AppError(
+            ErrorNumber::DatabaseFailure,
+            QStringLiteral("Could not find the settings file %1; make one with: quorlan-settings-db create \"%1\"")
+                .arg(QDir::toNativeSeparators(info.absoluteFilePath())),
+            FileFailure::None, PartsOf(info.absoluteFilePath(), FileFailureParts::Access::Missing));
     if (info.isDir())
         refuse("The settings file is a folder, not a file");
     if (!info.isFile())
@@ -203,7 +204,8 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
         const int rc = sqlite3_open_v2(encodedPath.constData(), &raw, openFlags, nullptr);
         SqliteDatabase db(raw);
         if (rc != SQLITE_OK) {
-            const QString message = raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
+            const QString message =
+                raw ? QString::fromUtf8(sqlite3_errmsg(raw)) : QString::fromUtf8(sqlite3_errstr(rc));
             throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(message, filePath));
         }
         if (access == Access::ReadWrite && sqlite3_db_readonly(db.get(), "main") == 1)
@@ -217,7 +219,8 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
     // Keys the handle; a wrong key shows only when the first page is read.
     const auto keyAndRead = [&](sqlite3* db, const QByteArray& key) {
         if (sqlite3_key(db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK)
-            throw AppError(ErrorNumber::DatabaseFailure, EngineFailure(QString::fromUtf8(sqlite3_errmsg(db)), filePath));
+            throw AppError(ErrorNumber::DatabaseFailure,
+                           EngineFailure(QString::fromUtf8(sqlite3_errmsg(db)), filePath));
         sqlite3_busy_handler(db, &Connection::OnBusy, this);
         return sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     };
@@ -273,8 +276,9 @@ void Connection::Open(const QString& filePath, const QString& databasePassword, 
                         ? QStringLiteral("The file is an SQLite database without the settings file's encryption: "
                                          "it is not a settings file")
                         : FirstPageRefused(filePath, rawKey);
-        throw AppError(ErrorNumber::DatabaseFailure,
-                       EngineFailure(cause.isEmpty() ? engine : QStringLiteral("%1 [%2]").arg(cause, engine), filePath));
+        throw AppError(
+            ErrorNumber::DatabaseFailure,
+            EngineFailure(cause.isEmpty() ? engine : QStringLiteral("%1 [%2]").arg(cause, engine), filePath));
     }
 
     db_ = std::move(db);
@@ -306,7 +310,7 @@ int Connection::OnBusy(void* self, int retries)
 
 void Connection::Close()
 {
-    prepared_.clear();   // statements first: the handle closes only when none is left
+    prepared_.clear(); // statements first: the handle closes only when none is left
     db_.reset();
     fileIdentity_.reset();
 }
@@ -325,24 +329,24 @@ FileFailure Connection::FileAtPath() const
 void Connection::RequireFileAtPath() const
 {
     switch (FileAtPath()) {
-    case FileFailure::None:
-        return;
+    case FileFailure::None: return;
     case FileFailure::Removed:
         throw AppError(ErrorNumber::DatabaseFailure,
                        EngineFailure(QStringLiteral("The settings file was removed after it was opened"), filePath_),
                        FileFailure::Removed, PartsOf(filePath_));
     default:
-        throw AppError(ErrorNumber::DatabaseFailure,
-                       EngineFailure(QStringLiteral("Another file took the settings file's place after it was opened"),
-                                     filePath_),
-                       FileFailure::Replaced, PartsOf(filePath_));
+        throw AppError(
+            ErrorNumber::DatabaseFailure,
+            EngineFailure(QStringLiteral("Another file took the settings file's place after it was opened"), filePath_),
+            FileFailure::Replaced, PartsOf(filePath_));
     }
 }
 
 sqlite3* Connection::Handle() const
 {
     if (!db_)
-        throw AppError(ErrorNumber::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw AppError(ErrorNumber::ObjectClosed,
+                       QStringLiteral("Operation is not allowed when the object is closed."));
     return db_.get();
 }
 
@@ -409,8 +413,7 @@ void Connection::RunWithValues(const char* sql, const std::vector<Variant>& valu
         Fail(rc);
 }
 
-void Connection::ForEachRow(const SqlStatement& statement,
-                            const std::function<void(const std::vector<Variant>&)>& row)
+void Connection::ForEachRow(const SqlStatement& statement, const std::function<void(const std::vector<Variant>&)>& row)
 {
     std::vector<Variant> values;
     ForEachRowView(statement, [&](const RowView& view) {

@@ -28,7 +28,8 @@ namespace {
 
 [[noreturn]] void Refuse(const QString& text, const QString& filePath)
 {
-    throw AppError(ErrorNumber::DatabaseFailure, QStringLiteral("%1 (%2)").arg(text, QDir::toNativeSeparators(filePath)));
+    throw AppError(ErrorNumber::DatabaseFailure,
+                   QStringLiteral("%1 (%2)").arg(text, QDir::toNativeSeparators(filePath)));
 }
 
 // SQLCipher's answer to reading the file's schema through a connection of
@@ -104,7 +105,7 @@ void Connection::Rekey(const QString& currentPassword, const QString& newPasswor
         rc = sqlite3_rekey(db_.get(), key.constData(), static_cast<int>(key.size()));
         Forget(key);
     } catch (const AppError&) {
-        Close();   // and with it whatever was begun
+        Close(); // and with it whatever was begun
         throw;
     }
     // The rekey commits its own work; a rekey stopped halfway is rolled back
@@ -118,7 +119,8 @@ void Connection::Rekey(const QString& currentPassword, const QString& newPasswor
     // key derivation, so the two run side by side.
     QByteArray fresh = newPassword.toUtf8();
     QByteArray current = currentPassword.toUtf8();
-    auto readWithCurrent = std::async(std::launch::async, SchemaReadWith, filePath_, std::cref(current), busyTimeoutMs_);
+    auto readWithCurrent =
+        std::async(std::launch::async, SchemaReadWith, filePath_, std::cref(current), busyTimeoutMs_);
     const int withNew = SchemaReadWith(filePath_, fresh, busyTimeoutMs_);
     const int withCurrent = readWithCurrent.get();
     Forget(fresh);

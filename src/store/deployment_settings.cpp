@@ -13,7 +13,8 @@ namespace {
 [[noreturn]] void ThrowMalformed(const char* variable, const QString& why)
 {
     // Names the setting and what is wrong with it; never echoes the value.
-    throw AppError(ErrorNumber::InvalidArgument, QStringLiteral("The setting %1 %2.").arg(QLatin1String(variable), why));
+    throw AppError(ErrorNumber::InvalidArgument,
+                   QStringLiteral("The setting %1 %2.").arg(QLatin1String(variable), why));
 }
 
 quint8 ParseKey(const QString& text)

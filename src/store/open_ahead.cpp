@@ -24,8 +24,7 @@ auto OpenOf(const QString& filePath, const QString& databasePassword, int busyTi
 
 OpenAhead::OpenAhead(const QString& filePath, const QString& databasePassword, int busyTimeoutMs)
     : filePath_(filePath), opened_(OpenOf(filePath, databasePassword, busyTimeoutMs))
-{
-}
+{}
 
 Connection OpenAhead::Take()
 {

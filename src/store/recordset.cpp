@@ -112,7 +112,8 @@ void Recordset::Close()
 void Recordset::RequireOpen() const
 {
     if (!open_)
-        throw AppError(ErrorNumber::ObjectClosed, QStringLiteral("Operation is not allowed when the object is closed."));
+        throw AppError(ErrorNumber::ObjectClosed,
+                       QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
 void Recordset::RequireWritable() const
@@ -151,8 +152,9 @@ Field Recordset::Fields(QStringView name)
         if (QStringView(columns_[i]).compare(name, Qt::CaseInsensitive) == 0)
             return Field(*this, i);
     }
-    throw AppError(ErrorNumber::ItemNotFound,
-                   QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
+    throw AppError(
+        ErrorNumber::ItemNotFound,
+        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or ordinal."));
 }
 
 const std::vector<Variant>& Recordset::CurrentValues()
@@ -222,8 +224,9 @@ void Recordset::WriteRow(Row& row)
             names << QuotedIdentifier(columns_[i]);
             markers << QStringLiteral("?%1").arg(markers.size() + 1);
         }
-        sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                              : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), markers.join(u','));
+        sql = names.isEmpty()
+                  ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(u','), markers.join(u','));
     } else {
         if (written.empty())
             return;

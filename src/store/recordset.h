@@ -69,7 +69,7 @@ private:
         std::vector<Variant> values;
         std::vector<bool> changed;
         RowStatus status = RowStatus::Unmodified;
-        Variant key;   // the key as read, for finding the row again
+        Variant key; // the key as read, for finding the row again
     };
 
     void RequireOpen() const;

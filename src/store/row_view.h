@@ -32,7 +32,7 @@ public:
 
 private:
     sqlite3_stmt* statement_;
-    bool utf16File_;   // the text's form in the file
+    bool utf16File_; // the text's form in the file
 };
 
 } // namespace quorlan

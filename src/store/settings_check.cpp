@@ -27,8 +27,8 @@ QString Row(const Variant& rowid, bool idIsRowKey)
                       : QStringLiteral("row %1 of the table Config").arg(rowid.integer());
 }
 
-constexpr const char* kColumns[] = {"Id",        "Company_name",  "Server_Name",   "DataBase_Name",
-                                    "DataBase_Type", "User_Name", "User_Password", "DefaultDb"};
+constexpr const char* kColumns[] = {"Id",        "Company_name",  "Server_Name", "DataBase_Name", "DataBase_Type",
+                                    "User_Name", "User_Password", "DefaultDb"};
 
 // Declared INTEGER PRIMARY KEY, the Id can hold nothing but whole numbers.
 bool IdIsRowKey(Connection& connection)
@@ -37,12 +37,13 @@ bool IdIsRowKey(Connection& connection)
     for (; !columns->Eof(); columns->MoveNext()) {
         if (columns->Fields(u"name").Value().text().compare(QLatin1String("Id"), Qt::CaseInsensitive) == 0)
             return columns->Fields(u"pk").Value() == Variant(1)
-                   && columns->Fields(u"type").Value().text().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+                   && columns->Fields(u"type").Value().text().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive)
+                          == 0;
     }
     return false;
 }
 
-constexpr const char* kTextColumns[] = {"Company_name", "Server_Name", "DataBase_Name",
+constexpr const char* kTextColumns[] = {"Company_name",  "Server_Name", "DataBase_Name",
                                         "DataBase_Type", "User_Name",   "User_Password"};
 
 } // namespace
@@ -85,8 +86,9 @@ std::vector<FileFault> FindTableFaults(Connection& connection)
     // R, DefaultDb
     connection.ForEachRow(TextDefaultsQuery(), [&faults, idIsRowKey](const std::vector<Variant>& flag) {
         if (!ReadDefaultFlag(flag[1]))
-            faults.push_back({ErrorNumber::TypeMismatch, QStringLiteral("The DefaultDb in %1 %2")
-                                                             .arg(Row(flag[0], idIsRowKey), NotAFlag(flag[1]))});
+            faults.push_back(
+                {ErrorNumber::TypeMismatch,
+                 QStringLiteral("The DefaultDb in %1 %2").arg(Row(flag[0], idIsRowKey), NotAFlag(flag[1]))});
     });
     return faults;
 }
@@ -157,15 +159,16 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
         if (type == u"trigger")
             faults.push_back({ErrorNumber::DatabaseFailure,
                               QStringLiteral("Config has a trigger that the settings programs did not make, which runs "
-                                             "at every change they make: %1").arg(name)});
+                                             "at every change they make: %1")
+                                  .arg(name)});
         else if (type == u"index" && object[2] != Variant(QString::fromLatin1(DefaultRowsIndexStatement())))
-            faults.push_back({ErrorNumber::DatabaseFailure,
-                              QStringLiteral("Config has an index that the settings programs did not make: %1")
-                                  .arg(name)});
+            faults.push_back(
+                {ErrorNumber::DatabaseFailure,
+                 QStringLiteral("Config has an index that the settings programs did not make: %1").arg(name)});
         else if (type == u"view" && object[1].text().compare(QLatin1String("Config"), Qt::CaseInsensitive) != 0)
-            faults.push_back({ErrorNumber::DatabaseFailure,
-                              QStringLiteral("The file has a view that the settings programs did not make: %1")
-                                  .arg(name)});
+            faults.push_back(
+                {ErrorNumber::DatabaseFailure,
+                 QStringLiteral("The file has a view that the settings programs did not make: %1").arg(name)});
     });
 
     // One read of the whole table for what every row is checked for, each
@@ -212,8 +215,9 @@ std::vector<FileFault> FindFileFaults(Connection& connection, quint8 passwordKey
     });
     faults.insert(faults.end(), kindFaults.begin(), kindFaults.end());
     if (marked.size() > 1)
-        faults.push_back({ErrorNumber::DatabaseFailure,
-                          QStringLiteral("More than one row is the default: Id %1").arg(marked.join(QStringLiteral(", ")))});
+        faults.push_back(
+            {ErrorNumber::DatabaseFailure,
+             QStringLiteral("More than one row is the default: Id %1").arg(marked.join(QStringLiteral(", ")))});
     faults.insert(faults.end(), passwordFaults.begin(), passwordFaults.end());
     return faults;
 }

@@ -19,17 +19,16 @@ namespace {
 // Id never reuses a number (AUTOINCREMENT); text is kept as UTF-16 so that
 // every code unit of a stored password reads back exactly. The partial index
 // lets clearing the other rows' default flag touch only the flagged rows.
-constexpr const char* kSchema =
-    "PRAGMA encoding = 'UTF-16le';"
-    "CREATE TABLE Config ("
-    " Id INTEGER PRIMARY KEY AUTOINCREMENT,"
-    " Company_name TEXT,"
-    " Server_Name TEXT,"
-    " DataBase_Name TEXT,"
-    " DataBase_Type TEXT,"
-    " User_Name TEXT,"
-    " User_Password TEXT,"
-    " DefaultDb INTEGER);";
+constexpr const char* kSchema = "PRAGMA encoding = 'UTF-16le';"
+                                "CREATE TABLE Config ("
+                                " Id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                                " Company_name TEXT,"
+                                " Server_Name TEXT,"
+                                " DataBase_Name TEXT,"
+                                " DataBase_Type TEXT,"
+                                " User_Name TEXT,"
+                                " User_Password TEXT,"
+                                " DefaultDb INTEGER);";
 constexpr const char* kDefaultRowsIndex =
     "CREATE INDEX Config_DefaultRows ON Config(DefaultDb) WHERE DefaultDb IS NOT 0";
 
@@ -113,15 +112,12 @@ void CreateSettingsDatabase(const QString& filePath, const QString& databasePass
     }
 
     switch (MoveFileNoReplace(temporary, filePath, failure)) {
-    case MoveOutcome::Moved:
-        return;
+    case MoveOutcome::Moved: return;
     case MoveOutcome::TargetExists:
         // Another program made the file meanwhile; it stays as it is.
         removeTemporary();
         ThrowCreateFailure(QStringLiteral("The file exists already"), filePath);
-    case MoveOutcome::Failed:
-        removeTemporary();
-        ThrowCreateFailure(failure, filePath);
+    case MoveOutcome::Failed: removeTemporary(); ThrowCreateFailure(failure, filePath);
     }
 }
 

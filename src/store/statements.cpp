@@ -93,7 +93,8 @@ SqlStatement StoredRowsQuery()
 SqlStatement ListedRowsQuery(ListedColumns columns)
 {
     if (columns == ListedColumns::WithoutDatabaseType)
-        return {"SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DefaultDb FROM Config ORDER BY Id", {}};
+        return {"SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DefaultDb FROM Config ORDER BY Id",
+                {}};
     return {"SELECT Id, Company_name, Server_Name, DataBase_Name, User_Name, DataBase_Type, DefaultDb FROM Config"
             " ORDER BY Id",
             {}};

@@ -9,9 +9,18 @@ namespace quorlan {
 
 namespace {
 
-[[noreturn]] void ThrowTypeMismatch() { throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch")); }
-[[noreturn]] void ThrowInvalidNull() { throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null")); }
-[[noreturn]] void ThrowOverflow() { throw AppError(ErrorNumber::Overflow, QStringLiteral("Overflow")); }
+[[noreturn]] void ThrowTypeMismatch()
+{
+    throw AppError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+}
+[[noreturn]] void ThrowInvalidNull()
+{
+    throw AppError(ErrorNumber::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+}
+[[noreturn]] void ThrowOverflow()
+{
+    throw AppError(ErrorNumber::Overflow, QStringLiteral("Overflow"));
+}
 
 // A text that is a number as a whole (blanks around it allowed).
 bool ParseWholeNumber(const QString& text, double* out)
@@ -67,7 +76,8 @@ qint32 ToInt32(const Variant& value)
     case Variant::Kind::Null: ThrowInvalidNull();
     case Variant::Kind::Boolean: return value.boolean() ? -1 : 0;
     case Variant::Kind::Integer:
-        if (value.integer() < std::numeric_limits<qint32>::min() || value.integer() > std::numeric_limits<qint32>::max())
+        if (value.integer() < std::numeric_limits<qint32>::min()
+            || value.integer() > std::numeric_limits<qint32>::max())
             ThrowOverflow();
         return static_cast<qint32>(value.integer());
     case Variant::Kind::Text: {
@@ -129,7 +139,7 @@ qint32 RoundToInt32(double value)
 {
     if (!std::isfinite(value))
         ThrowOverflow();
-    const double rounded = std::nearbyint(value);   // the default rounding mode: halves to even
+    const double rounded = std::nearbyint(value); // the default rounding mode: halves to even
     if (rounded < std::numeric_limits<qint32>::min() || rounded > std::numeric_limits<qint32>::max())
         ThrowOverflow();
     return static_cast<qint32>(rounded);

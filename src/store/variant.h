@@ -16,11 +16,22 @@ public:
     explicit Variant(qint64 value) : kind_(Kind::Integer), integer_(value) {}
     explicit Variant(int value) : kind_(Kind::Integer), integer_(value) {}
     explicit Variant(QString value) : kind_(Kind::Text), text_(std::move(value)) {}
-    Variant(const char*) = delete;   // say QStringLiteral, so the encoding is never guessed
-    Variant(bool) = delete;   // would be the Integer 1 or 0: say Boolean(), or an Integer on purpose
+    Variant(const char*) = delete; // say QStringLiteral, so the encoding is never guessed
+    Variant(bool) = delete; // would be the Integer 1 or 0: say Boolean(), or an Integer on purpose
 
-    static Variant Null() { Variant v; v.kind_ = Kind::Null; return v; }
-    static Variant Boolean(bool value) { Variant v; v.kind_ = Kind::Boolean; v.integer_ = value; return v; }
+    static Variant Null()
+    {
+        Variant v;
+        v.kind_ = Kind::Null;
+        return v;
+    }
+    static Variant Boolean(bool value)
+    {
+        Variant v;
+        v.kind_ = Kind::Boolean;
+        v.integer_ = value;
+        return v;
+    }
 
     Kind kind() const { return kind_; }
     bool isEmpty() const { return kind_ == Kind::Empty; }

@@ -71,9 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(arguments.size() == 1 || (arguments.size() == 2 && arguments[1] == u"--"));
         Check(choice.id == 0);
         break;
-    case HarnwickChoice::Run::List:
-        Check(given.list && !given.checkValue && choice.id == 0);
-        break;
+    case HarnwickChoice::Run::List: Check(given.list && !given.checkValue && choice.id == 0); break;
     case HarnwickChoice::Run::CheckPassword: {
         Check(!given.list && given.checkValue);
         bool ok = false;

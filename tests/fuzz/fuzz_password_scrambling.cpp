@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const quint8 key = data[0];
-    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(data + 1), static_cast<qsizetype>((size - 1) / 2));
+    const QString text =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(data + 1), static_cast<qsizetype>((size - 1) / 2));
     const AnsiCodePage& codePage = SystemAnsiCodePage();
     for (const QChar ch : text) {
         if (codePage.CanRepresent(ch.unicode()) && codePage.FromCode(codePage.ToCode(ch.unicode())) != QString(ch))

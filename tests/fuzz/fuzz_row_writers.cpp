@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string json;
     // What every reader of the store gets, from a query of its own: the
     // writers' reading of a text as UTF-8 is not disturbed.
-    std::array<std::optional<QString>, kColumns> texts;   // nothing for null and a whole number
+    std::array<std::optional<QString>, kColumns> texts; // nothing for null and a whole number
     std::array<int64_t, kColumns> wholes{};
     std::array<int, kColumns> kinds{};
     for (int pass = 0; pass < 2; ++pass) {

@@ -24,7 +24,7 @@ using fuzz::Check;
 struct Expected {
     const char* name;
     qsizetype operands;
-    QStringList options;   // the options it takes
+    QStringList options; // the options it takes
 };
 
 const Expected kExpected[] = {

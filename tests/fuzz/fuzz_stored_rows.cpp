@@ -27,7 +27,7 @@ namespace {
 
 using namespace quorlan;
 
-constexpr int kColumns = 8;   // Id, the texts, User_Password, DefaultDb
+constexpr int kColumns = 8; // Id, the texts, User_Password, DefaultDb
 
 // One file for the whole run: opening one derives its key, which takes long.
 Connection& Settings()
@@ -75,19 +75,38 @@ void AddValue(Input& input, int index, std::string& sql, std::vector<Variant>& v
 {
     const std::string parameter = "?" + std::to_string(index);
     switch (input.Byte() % 7) {
-    case 0: sql += parameter; values.push_back(Variant::Null()); break;
-    case 1: sql += parameter; values.push_back(Variant(input.Word() % 16)); break;
-    case 2: sql += parameter; values.push_back(Variant(input.Word())); break;
-    case 3: sql += "(" + parameter + " / 8.0)"; values.push_back(Variant(input.Word())); break;
+    case 0:
+        sql += parameter;
+        values.push_back(Variant::Null());
+        break;
+    case 1:
+        sql += parameter;
+        values.push_back(Variant(input.Word() % 16));
+        break;
+    case 2:
+        sql += parameter;
+        values.push_back(Variant(input.Word()));
+        break;
+    case 3:
+        sql += "(" + parameter + " / 8.0)";
+        values.push_back(Variant(input.Word()));
+        break;
     case 4: {
         // UTF-16 as a Windows program stores it, surrogates halved or not.
         const QByteArray bytes = input.Bytes();
         sql += parameter;
-        values.push_back(Variant(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)));
+        values.push_back(
+            Variant(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)));
         break;
     }
-    case 5: sql += "CAST(" + parameter + " AS BLOB)"; values.push_back(Variant(QString::fromLatin1(input.Bytes()))); break;
-    default: sql += parameter; values.push_back(Variant(QString::fromUtf8(input.Bytes()))); break;
+    case 5:
+        sql += "CAST(" + parameter + " AS BLOB)";
+        values.push_back(Variant(QString::fromLatin1(input.Bytes())));
+        break;
+    default:
+        sql += parameter;
+        values.push_back(Variant(QString::fromUtf8(input.Bytes())));
+        break;
     }
 }
 
@@ -100,8 +119,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         connection.RunWithValues("DELETE FROM Config", {});
         for (int row = 0; row < 3 && !input.AtEnd(); ++row) {
-            std::string sql = "INSERT INTO Config (Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name,"
-                              " User_Password, DefaultDb) VALUES (";
+            std::string sql =
+                "INSERT INTO Config (Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name,"
+                " User_Password, DefaultDb) VALUES (";
             std::vector<Variant> values;
             for (int column = 1; column <= kColumns; ++column) {
                 if (column > 1)
@@ -112,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             connection.RunWithValues(sql.c_str(), values);
         }
     } catch (const AppError&) {
-        return 0;   // a value the table does not take (an Id that is no number)
+        return 0; // a value the table does not take (an Id that is no number)
     }
     try {
         CheckSettingsTable(connection);

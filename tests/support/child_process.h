@@ -60,9 +60,8 @@ inline Outcome FinishChild(QProcess& child, const QString& program, const QByteA
 }
 
 // Runs a program to its end with the given environment and standard input.
-inline Outcome RunChild(const QString& program, const QStringList& arguments,
-                        const QProcessEnvironment& environment, const QByteArray& input = {},
-                        int timeoutMs = kChildTimeoutMs)
+inline Outcome RunChild(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment,
+                        const QByteArray& input = {}, int timeoutMs = kChildTimeoutMs)
 {
     QProcess child;
     child.setProcessEnvironment(environment);

@@ -34,10 +34,9 @@ uid_t UnusedIdForThisProcess()
     return kFirst + start;
 }
 
-constexpr QFileDevice::Permissions kEveryoneEnters = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                     | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                                     | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                                     | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions kEveryoneEnters =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+    | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
 
 // Whatever a test made unreachable, its owner (or root) may remove again.
 void OpenUpForRemoval(const QString& folder)
@@ -58,8 +57,7 @@ QString Setpriv()
 
 OrdinaryUser::OrdinaryUser()
     : uid_(TestsRunAsRoot() ? UnusedIdForThisProcess() : getuid()), gid_(TestsRunAsRoot() ? uid_ : getgid())
-{
-}
+{}
 
 OrdinaryUser::OrdinaryUser(const char* account) : OrdinaryUser()
 {
@@ -79,8 +77,8 @@ testing::AssertionResult OrdinaryUser::Own(const QString& path) const
     if (!TestsRunAsRoot())
         return testing::AssertionSuccess();
     if (lchown(QFile::encodeName(path).constData(), uid_, gid_) != 0)
-        return testing::AssertionFailure() << "cannot give " << path.toStdString() << " to user " << uid_ << ": "
-                                             << std::strerror(errno);
+        return testing::AssertionFailure()
+               << "cannot give " << path.toStdString() << " to user " << uid_ << ": " << std::strerror(errno);
     return testing::AssertionSuccess();
 }
 
@@ -152,7 +150,8 @@ void OrdinaryUser::Start(QProcess& child, const QString& program, const QStringL
 testing::AssertionResult OrdinaryUser::PassesCurrentTest(const QString& sceneFolder) const
 {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    const QString name = QStringLiteral("%1.%2").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()));
+    const QString name =
+        QStringLiteral("%1.%2").arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()));
     const QString self = SharedFolder::PlaceProgram(QCoreApplication::applicationFilePath(), reach_.path());
     if (self.isEmpty())
         return testing::AssertionFailure() << "cannot place the test program where user " << uid_ << " reaches it";
@@ -162,8 +161,8 @@ testing::AssertionResult OrdinaryUser::PassesCurrentTest(const QString& sceneFol
     if (child.exitCode == 0 && child.out.contains(QLatin1String("[  PASSED  ] 1 test.")))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << name.toStdString() << " as user " << uid_ << " ended with status "
-                                         << child.exitCode << ":\n"
-                                         << child.out.toStdString() << child.err.toStdString();
+                                       << child.exitCode << ":\n"
+                                       << child.out.toStdString() << child.err.toStdString();
 }
 
 std::optional<QString> SceneGivenByParent()

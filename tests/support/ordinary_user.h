@@ -84,7 +84,7 @@ private:
 
     uid_t uid_;
     gid_t gid_;
-    SharedFolder reach_;   // what the user's programs need from the build
+    SharedFolder reach_; // what the user's programs need from the build
 };
 
 // In the child that PassesCurrentTest started: the scene's folder, which

@@ -33,7 +33,10 @@ inline void PrintTo(const Variant& value, std::ostream* out)
     case Variant::Kind::Null: *out << "Null"; break;
     case Variant::Kind::Integer: *out << "Integer " << value.integer(); break;
     case Variant::Kind::Boolean: *out << "Boolean " << value.boolean(); break;
-    case Variant::Kind::Text: *out << "Text "; PrintTo(value.text(), out); break;
+    case Variant::Kind::Text:
+        *out << "Text ";
+        PrintTo(value.text(), out);
+        break;
     }
 }
 
@@ -74,9 +77,8 @@ public:
             names << QString::fromLatin1(cell.column);
             markers << QStringLiteral("?%1").arg(markers.size() + 1);
         }
-        const QByteArray sql = QStringLiteral("INSERT INTO Config (%1) VALUES (%2)")
-                                   .arg(names.join(u','), markers.join(u','))
-                                   .toUtf8();
+        const QByteArray sql =
+            QStringLiteral("INSERT INTO Config (%1) VALUES (%2)").arg(names.join(u','), markers.join(u',')).toUtf8();
         const SqliteStatement statement = Prepare(sql.constData());
         if (!statement)
             return;

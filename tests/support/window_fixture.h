@@ -25,7 +25,7 @@ struct ConfigRow {
     QString type = QStringLiteral("SQL Server Authentication");
     QString user = QStringLiteral("sa");
     QString password = QStringLiteral("secret");
-    std::optional<qint64> defaultDb = 0;   // nullopt: Null
+    std::optional<qint64> defaultDb = 0; // nullopt: Null
 };
 
 // A program folder with its settings database, a window on it, and fakes
@@ -41,9 +41,9 @@ protected:
     void InsertRows(const std::vector<ConfigRow>& rows)
     {
         OtherProgram other(databasePath, settings.DatabasePassword);
-        const SqliteStatement statement = other.Prepare(
-            "INSERT INTO Config (Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name, "
-            "User_Password, DefaultDb) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        const SqliteStatement statement =
+            other.Prepare("INSERT INTO Config (Id, Company_name, Server_Name, DataBase_Name, DataBase_Type, User_Name, "
+                          "User_Password, DefaultDb) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
         sqlite3_stmt* insert = statement.get();
         for (const ConfigRow& row : rows) {
             StatementUse use(insert);

@@ -30,7 +30,6 @@ protected:
         file = Write(QStringLiteral("Vortaq.DLL"), "the settings");
     }
 
-
     QString file;
 };
 
@@ -125,8 +124,8 @@ const KindCase kKinds[] = {
      [](const QString&, const QString&) {
          // Left open for the rest of the test program: a pipe without a server is missing.
          const QString name = QStringLiteral("\\\\.\\pipe\\quorlan-kind-%1").arg(GetCurrentProcessId());
-         CreateNamedPipeW(Native(name).c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 512,
-                          512, 0, nullptr);
+         CreateNamedPipeW(Native(name).c_str(), PIPE_ACCESS_INBOUND, PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 512, 512,
+                          0, nullptr);
          return name;
      },
      FileKind::Stream},
@@ -178,8 +177,7 @@ struct RekeyCase : NamedCase {
 };
 
 const RekeyCase kRekeys[] = {
-    {"save", kSaveButton}, {"new", kNewButton}, {"next", kNextButton}, {"delete", kDeleteButton},
-    {"exit", kExitButton},
+    {"save", kSaveButton}, {"new", kNewButton}, {"next", kNextButton}, {"delete", kDeleteButton}, {"exit", kExitButton},
 };
 
 class WindowFileRekeyed : public WindowFixture, public testing::WithParamInterface<RekeyCase> {};

@@ -33,8 +33,8 @@ struct LocalFreeDeleter {
 // Who the file's access list lets read it, as GetNamedSecurityInfoW gives it.
 struct Readers {
     bool listed = false;
-    bool owner = false;    // the file's owner has an entry that reads
-    QStringList others;    // entries that read, for anyone but the owner, the system and the administrators
+    bool owner = false; // the file's owner has an entry that reads
+    QStringList others; // entries that read, for anyone but the owner, the system and the administrators
 };
 
 Readers ReadersOf(const QString& path)
@@ -44,8 +44,8 @@ Readers ReadersOf(const QString& path)
     PSECURITY_DESCRIPTOR descriptor = nullptr;
     Readers readers;
     if (GetNamedSecurityInfoW(Native(path).c_str(), SE_FILE_OBJECT,
-                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr, &access,
-                              nullptr, &descriptor)
+                              OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr, &access, nullptr,
+                              &descriptor)
         != ERROR_SUCCESS)
         return readers;
     const std::unique_ptr<void, LocalFreeDeleter> held(descriptor);

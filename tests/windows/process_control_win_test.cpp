@@ -28,8 +28,8 @@ enum class Where { AsWritten, MissingFile, Folder, TextFile };
 
 struct RefusalCase : NamedCase {
     Where where;
-    const char* written;   // for Where::AsWritten
-    const char* reason;    // the description, before the path: the words Debian's programs use
+    const char* written; // for Where::AsWritten
+    const char* reason; // the description, before the path: the words Debian's programs use
 };
 
 const RefusalCase kRefusals[] = {
@@ -120,7 +120,8 @@ TEST_F(Win32ProcessControl, TheRunningProgramsFolderIsWhereItsFileIs)
     ASSERT_TRUE(QDir().mkpath(programFolder));
     const QString copy = programFolder + QStringLiteral("/quorlan_windows_seam_child.exe");
     ASSERT_TRUE(QFile::copy(SeamChild(), copy));
-    const Outcome outcome = RunChild(copy, {QStringLiteral("program-folder")}, QProcessEnvironment::systemEnvironment());
+    const Outcome outcome =
+        RunChild(copy, {QStringLiteral("program-folder")}, QProcessEnvironment::systemEnvironment());
     ASSERT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
     EXPECT_EQ(QFileInfo(outcome.out).canonicalFilePath(), QFileInfo(programFolder).canonicalFilePath());
 }

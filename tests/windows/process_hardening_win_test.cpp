@@ -37,15 +37,15 @@ TEST(Win32ProcessHardening, ALibraryInTheCurrentFolderIsNotLoadedByName)
     const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/quorlan_planted_library.dll");
     ASSERT_TRUE(QFile::copy(built, current.filePath(QStringLiteral("quorlan_planted.dll"))));
 
-    const Outcome plain = RunSeamChild({QStringLiteral("load-library"), QStringLiteral("quorlan_planted.dll"),
-                                        QStringLiteral("plain")},
-                                       current.path());
+    const Outcome plain =
+        RunSeamChild({QStringLiteral("load-library"), QStringLiteral("quorlan_planted.dll"), QStringLiteral("plain")},
+                     current.path());
     EXPECT_EQ(plain.exitCode, 0);
     EXPECT_EQ(plain.out, QStringLiteral("loaded"));
 
-    const Outcome protectedRun = RunSeamChild({QStringLiteral("load-library"), QStringLiteral("quorlan_planted.dll"),
-                                               QStringLiteral("protected")},
-                                              current.path());
+    const Outcome protectedRun = RunSeamChild(
+        {QStringLiteral("load-library"), QStringLiteral("quorlan_planted.dll"), QStringLiteral("protected")},
+        current.path());
     EXPECT_EQ(protectedRun.exitCode, 0);
     EXPECT_EQ(protectedRun.out, QStringLiteral("refused %1").arg(ERROR_MOD_NOT_FOUND));
 }
@@ -55,9 +55,8 @@ TEST(Win32ProcessHardening, TheSystemsLibrariesStillLoad)
 {
     QTemporaryDir current;
     ASSERT_TRUE(current.isValid());
-    const Outcome outcome = RunSeamChild({QStringLiteral("load-library"), QStringLiteral("version.dll"),
-                                          QStringLiteral("protected")},
-                                         current.path());
+    const Outcome outcome = RunSeamChild(
+        {QStringLiteral("load-library"), QStringLiteral("version.dll"), QStringLiteral("protected")}, current.path());
     EXPECT_EQ(outcome.out, QStringLiteral("loaded"));
 }
 

@@ -137,8 +137,7 @@ std::multimap<QString, ManifestElement> ReadManifest(const QByteArray& xml, QStr
             elements.insert(open.back());
             open.pop_back();
             break;
-        default:
-            break;
+        default: break;
         }
     }
     if (reader.hasError())

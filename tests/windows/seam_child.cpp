@@ -73,7 +73,8 @@ int main(int argc, char** argv)
     }
     if (mode == "error-mode") {
         quorlan::ProtectProcessSecrets();
-        Say(GetErrorMode() & SEM_NOGPFAULTERRORBOX ? QStringLiteral("no crash dialog") : QStringLiteral("crash dialog"));
+        Say(GetErrorMode() & SEM_NOGPFAULTERRORBOX ? QStringLiteral("no crash dialog")
+                                                   : QStringLiteral("crash dialog"));
         return 0;
     }
     if (mode == "program-folder") {
@@ -88,9 +89,9 @@ int main(int argc, char** argv)
     if (mode == "utf8-console" && argc == 3) {
         // utf8-console REPORT: the console's output code page before, while
         // the tools' writing lives and after, standard output being the console.
-        SetStdHandle(STD_OUTPUT_HANDLE, CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                                    nullptr));
+        SetStdHandle(STD_OUTPUT_HANDLE,
+                     CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr));
         const UINT before = GetConsoleOutputCP();
         UINT during = 0;
         {
@@ -125,8 +126,9 @@ int main(int argc, char** argv)
         seen += u' ' + EchoOf(input);
         return Report(argv[2], seen) ? 0 : 1;
     }
-    std::fputs("usage: quorlan_windows_seam_child load-library NAME protected|plain | error-mode | program-folder"
-               " | is-terminal | utf8-console REPORT | console-echo REPORT | hide-and-return REPORT | hide-and-ctrl-c REPORT\n",
-               stderr);
+    std::fputs(
+        "usage: quorlan_windows_seam_child load-library NAME protected|plain | error-mode | program-folder"
+        " | is-terminal | utf8-console REPORT | console-echo REPORT | hide-and-return REPORT | hide-and-ctrl-c REPORT\n",
+        stderr);
     return 2;
 }

@@ -59,8 +59,7 @@ public:
         reader_ = std::thread([this] {
             char buffer[4096];
             DWORD read = 0;
-            while (ReadFile(output_, buffer, sizeof buffer, &read, nullptr) && read > 0) {
-            }
+            while (ReadFile(output_, buffer, sizeof buffer, &read, nullptr) && read > 0) {}
         });
     }
 
@@ -93,9 +92,9 @@ public:
         const std::wstring application = QDir::toNativeSeparators(program).toStdWString();
         std::wstring commandLine = L"\"" + application + L"\" " + arguments.toStdWString();
         PROCESS_INFORMATION started{};
-        const BOOL created = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                                            EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
-                                            &started);
+        const BOOL created =
+            CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                           EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &started);
         DeleteProcThreadAttributeList(list);
         if (!created)
             return -1;

@@ -99,7 +99,8 @@ TEST_F(ExitCopies, EscAfterARekeyTellsOnceAndLeavesWithoutACopy)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000)) << "the window stayed";
 
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(boxes.shown.front().text.startsWith(texts::kFileKeyNoLongerOpens)) << boxes.shown.front().text.toStdString();
+    EXPECT_TRUE(boxes.shown.front().text.startsWith(texts::kFileKeyNoLongerOpens))
+        << boxes.shown.front().text.toStdString();
     EXPECT_TRUE(process.exitCodes.empty());
     EXPECT_TRUE(FilesUnder(copies.path()).isEmpty());
 }

@@ -17,9 +17,8 @@ constexpr std::uint32_t kGerman = 0x04070407;
 
 bool SetLayouts(const QString& layouts)
 {
-    return QProcess::execute(QStringLiteral("setxkbmap"),
-                             {QStringLiteral("-display"), qEnvironmentVariable("DISPLAY"),
-                              QStringLiteral("-layout"), layouts})
+    return QProcess::execute(QStringLiteral("setxkbmap"), {QStringLiteral("-display"), qEnvironmentVariable("DISPLAY"),
+                                                           QStringLiteral("-layout"), layouts})
            == 0;
 }
 

@@ -20,14 +20,14 @@ enum class Release { WhileBoxOpen, AfterBoxClosed };
 enum class Close { ByReturn, ByEscape, ByMouse };
 
 struct HeldKeyCase : NamedCase {
-    const char* key;          // held down while the command runs
-    int qtKey;                // the same key as the program sees it
-    bool withCtrl;            // Control_L held around the key
-    bool newRowFirst;         // F2 before, so the boxes are empty
+    const char* key; // held down while the command runs
+    int qtKey; // the same key as the program sees it
+    bool withCtrl; // Control_L held around the key
+    bool newRowFirst; // F2 before, so the boxes are empty
     Release release;
     Close close;
-    QStringList texts;        // every box, in order
-    QStringList writes;       // every row written or deleted, in order
+    QStringList texts; // every box, in order
+    QStringList writes; // every row written or deleted, in order
 };
 
 class OneKeyOneCommand : public WindowFixture, public testing::WithParamInterface<HeldKeyCase> {
@@ -42,12 +42,12 @@ protected:
         // Every write the window makes to the file, whichever statement makes it.
         OtherProgram(databasePath, settings.DatabasePassword)
             .Run("CREATE TABLE WriteLog (What TEXT);"
-                       "CREATE TRIGGER LogInsert AFTER INSERT ON Config BEGIN "
-                       "INSERT INTO WriteLog VALUES ('insert ' || NEW.Id); END;"
-                       "CREATE TRIGGER LogUpdate AFTER UPDATE ON Config BEGIN "
-                       "INSERT INTO WriteLog VALUES ('update ' || NEW.Id); END;"
-                       "CREATE TRIGGER LogDelete AFTER DELETE ON Config BEGIN "
-                       "INSERT INTO WriteLog VALUES ('delete ' || OLD.Id); END;");
+                 "CREATE TRIGGER LogInsert AFTER INSERT ON Config BEGIN "
+                 "INSERT INTO WriteLog VALUES ('insert ' || NEW.Id); END;"
+                 "CREATE TRIGGER LogUpdate AFTER UPDATE ON Config BEGIN "
+                 "INSERT INTO WriteLog VALUES ('update ' || NEW.Id); END;"
+                 "CREATE TRIGGER LogDelete AFTER DELETE ON Config BEGIN "
+                 "INSERT INTO WriteLog VALUES ('delete ' || OLD.Id); END;");
     }
 
     void TearDown() override
@@ -147,22 +147,78 @@ TEST_P(OneKeyOneCommand, RunsOnceHoweverLongTheKeyIsHeld)
 }
 
 const HeldKeyCase kHeldKeys[] = {
-    {{"F3_released_after_Return"}, "F3", Qt::Key_F3, false, false, Release::AfterBoxClosed, Close::ByReturn,
-     {texts::kSavedExisting}, {QStringLiteral("update 12")}},
-    {{"F3_released_before_Return"}, "F3", Qt::Key_F3, false, false, Release::WhileBoxOpen, Close::ByReturn,
-     {texts::kSavedExisting}, {QStringLiteral("update 12")}},
-    {{"F3_released_after_click"}, "F3", Qt::Key_F3, false, false, Release::AfterBoxClosed, Close::ByMouse,
-     {texts::kSavedExisting}, {QStringLiteral("update 12")}},
-    {{"F3_released_before_click"}, "F3", Qt::Key_F3, false, false, Release::WhileBoxOpen, Close::ByMouse,
-     {texts::kSavedExisting}, {QStringLiteral("update 12")}},
-    {{"F3_after_F2_validation_released_after_Escape"}, "F3", Qt::Key_F3, false, true, Release::AfterBoxClosed, Close::ByEscape,
-     {texts::kEnterCompany}, {}},
-    {{"F3_after_F2_validation_released_before_click"}, "F3", Qt::Key_F3, false, true, Release::WhileBoxOpen, Close::ByMouse,
-     {texts::kEnterCompany}, {}},
-    {{"ctrl_D_yes_by_Return_released_after"}, "d", Qt::Key_D, true, false, Release::AfterBoxClosed, Close::ByReturn,
-     {texts::kDeleteQuestion, texts::kDeleted}, {QStringLiteral("delete 12")}},
-    {{"ctrl_D_no_by_Escape_released_before"}, "d", Qt::Key_D, true, false, Release::WhileBoxOpen, Close::ByEscape,
-     {texts::kDeleteQuestion}, {}},
+    {{"F3_released_after_Return"},
+     "F3",
+     Qt::Key_F3,
+     false,
+     false,
+     Release::AfterBoxClosed,
+     Close::ByReturn,
+     {texts::kSavedExisting},
+     {QStringLiteral("update 12")}},
+    {{"F3_released_before_Return"},
+     "F3",
+     Qt::Key_F3,
+     false,
+     false,
+     Release::WhileBoxOpen,
+     Close::ByReturn,
+     {texts::kSavedExisting},
+     {QStringLiteral("update 12")}},
+    {{"F3_released_after_click"},
+     "F3",
+     Qt::Key_F3,
+     false,
+     false,
+     Release::AfterBoxClosed,
+     Close::ByMouse,
+     {texts::kSavedExisting},
+     {QStringLiteral("update 12")}},
+    {{"F3_released_before_click"},
+     "F3",
+     Qt::Key_F3,
+     false,
+     false,
+     Release::WhileBoxOpen,
+     Close::ByMouse,
+     {texts::kSavedExisting},
+     {QStringLiteral("update 12")}},
+    {{"F3_after_F2_validation_released_after_Escape"},
+     "F3",
+     Qt::Key_F3,
+     false,
+     true,
+     Release::AfterBoxClosed,
+     Close::ByEscape,
+     {texts::kEnterCompany},
+     {}},
+    {{"F3_after_F2_validation_released_before_click"},
+     "F3",
+     Qt::Key_F3,
+     false,
+     true,
+     Release::WhileBoxOpen,
+     Close::ByMouse,
+     {texts::kEnterCompany},
+     {}},
+    {{"ctrl_D_yes_by_Return_released_after"},
+     "d",
+     Qt::Key_D,
+     true,
+     false,
+     Release::AfterBoxClosed,
+     Close::ByReturn,
+     {texts::kDeleteQuestion, texts::kDeleted},
+     {QStringLiteral("delete 12")}},
+    {{"ctrl_D_no_by_Escape_released_before"},
+     "d",
+     Qt::Key_D,
+     true,
+     false,
+     Release::WhileBoxOpen,
+     Close::ByEscape,
+     {texts::kDeleteQuestion},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(X11, OneKeyOneCommand, testing::ValuesIn(kHeldKeys), CaseName());

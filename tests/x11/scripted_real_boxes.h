@@ -35,7 +35,8 @@ private:
     void ActOnOpenBox()
     {
         QMessageBox* box = nullptr;
-        if (!QTest::qWaitFor([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); }, 5000)) {
+        if (!QTest::qWaitFor([&] { return (box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())); },
+                             5000)) {
             ADD_FAILURE() << "no box on the screen";
             return;
         }

@@ -133,7 +133,8 @@ TEST_F(BesideOtherPrograms, WhileTheSaveErrorIsUpTheToolWritesTheFile)
 
     ASSERT_TRUE(PressAndWaitForBoxes("F3", 1)) << "no box came and went after F3";
     ASSERT_EQ(realBoxes.texts.size(), 1);
-    EXPECT_TRUE(realBoxes.texts[0].endsWith(QStringLiteral("\r\nAt line:130\r\n4"))) << realBoxes.texts[0].toStdString();
+    EXPECT_TRUE(realBoxes.texts[0].endsWith(QStringLiteral("\r\nAt line:130\r\n4")))
+        << realBoxes.texts[0].toStdString();
     EXPECT_EQ(whileUp.exitCode, 0) << whileUp.err.toStdString();
     const std::optional<ConfigRow> row = ReadRow(7);
     ASSERT_TRUE(row.has_value());

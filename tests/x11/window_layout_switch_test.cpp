@@ -53,10 +53,7 @@ protected:
         }
     }
 
-    FrmApplication& StartShown()
-    {
-        return StartActive(FrmServices{boxes, *systemLayouts_, process});
-    }
+    FrmApplication& StartShown() { return StartActive(FrmServices{boxes, *systemLayouts_, process}); }
 
     // As the user would with the desktop's own layout switch.
     void LockGroup(int group)
@@ -109,12 +106,8 @@ TEST_F(WindowLayoutSwitchX11, TheServersGroupFollowsTheFocusedBox)
         switch (step.how) {
         case FocusBy::SetFocus: step.box->setFocus(); break;
         case FocusBy::Tab: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); break;
-        case FocusBy::Backtab:
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-            break;
-        case FocusBy::MouseClick:
-            QTest::mouseClick(step.box, Qt::LeftButton, {}, step.box->rect().center());
-            break;
+        case FocusBy::Backtab: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier); break;
+        case FocusBy::MouseClick: QTest::mouseClick(step.box, Qt::LeftButton, {}, step.box->rect().center()); break;
         }
         ASSERT_EQ(QApplication::focusWidget(), step.box);
         EXPECT_EQ(ServerGroup(), step.group);

@@ -12,7 +12,7 @@ class Connection;
 
 // What the main program shows of one company's row: never the password.
 struct ListedRow {
-    QString Id;          // as stored: another program may have put text there
+    QString Id; // as stored: another program may have put text there
     QString CompanyName;
     QString ServerName;
     QString DatabaseName;

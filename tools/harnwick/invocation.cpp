@@ -15,7 +15,8 @@ std::variant<int, HarnwickChoice> ReadHarnwickCommandLine(const QStringList& arg
         "folder. Without options it shows the rows in a read-only window.\n"
         "Its deployment settings come from the environment, as the settings window's do: QUORLAN_DB_PASSWORD,\n"
         "QUORLAN_PASSWORD_KEY, QUORLAN_PASSWORD_PLACEHOLDER, QUORLAN_DEVELOPMENT_FOLDERS and QUORLAN_BUSY_TIMEOUT_MS."));
-    const QCommandLineOption list(QStringLiteral("list"), QStringLiteral("Prints one tab-separated line per row, never a password."));
+    const QCommandLineOption list(QStringLiteral("list"),
+                                  QStringLiteral("Prints one tab-separated line per row, never a password."));
     const QCommandLineOption check(QStringLiteral("check-password"),
                                    QStringLiteral("Reads a password on standard input; status 0 when it is row ID's."),
                                    QStringLiteral("ID"));
@@ -34,7 +35,8 @@ std::variant<int, HarnwickChoice> ReadHarnwickCommandLine(const QStringList& arg
         bool idOk = false;
         choice.id = parser.value(check).toLongLong(&idOk);
         if (!idOk)
-            return RefuseInvocation(QStringLiteral("--check-password takes a row's Id, not '%1'").arg(parser.value(check)));
+            return RefuseInvocation(
+                QStringLiteral("--check-password takes a row's Id, not '%1'").arg(parser.value(check)));
         choice.run = HarnwickChoice::Run::CheckPassword;
     }
     return choice;

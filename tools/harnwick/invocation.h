@@ -13,7 +13,7 @@ namespace quorlan {
 struct HarnwickChoice {
     enum class Run { Window, List, CheckPassword };
     Run run = Run::Window;
-    qint64 id = 0;   // --check-password's
+    qint64 id = 0; // --check-password's
 };
 
 // What the arguments (argv[0] first) choose, or the status to end with: 0

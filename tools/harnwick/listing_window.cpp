@@ -32,10 +32,11 @@ std::unique_ptr<QWidget> MakeListingWindow(const std::vector<ListedRow>& rows)
     window->resize(900, 420);
 
     auto* layout = new QVBoxLayout(window.get());
-    layout->addWidget(new QLabel(QStringLiteral("شرکت‌هاي تعريف‌شده (%1)").arg(rows.size()), window.get()));
+    layout->addWidget(
+        new QLabel(QStringLiteral("شرکت‌هاي تعريف‌شده (%1)").arg(rows.size()), window.get()));
 
     const QStringList headers = {
-        QStringLiteral("شماره"),         QStringLiteral("نام شرکت"),   QStringLiteral("نام سرور"),
+        QStringLiteral("شماره"),           QStringLiteral("نام شرکت"),   QStringLiteral("نام سرور"),
         QStringLiteral("نام پايگاه داده"), QStringLiteral("نام کاربري"), QStringLiteral("پيش‌فرض"),
     };
     auto* table = new QTableWidget(static_cast<int>(rows.size()), static_cast<int>(headers.size()), window.get());
@@ -46,8 +47,7 @@ std::unique_ptr<QWidget> MakeListingWindow(const std::vector<ListedRow>& rows)
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const ListedRow& row = rows[r];
         const QString mark = row.IsDefault ? QStringLiteral("\u2714") : QString();
-        const QString cells[] = {row.Id, row.CompanyName, row.ServerName,
-                                 row.DatabaseName,        row.UserName,    mark};
+        const QString cells[] = {row.Id, row.CompanyName, row.ServerName, row.DatabaseName, row.UserName, mark};
         for (int c = 0; c < static_cast<int>(headers.size()); ++c)
             table->setItem(r, c, Cell(cells[c], row.IsDefault));
     }

@@ -49,7 +49,7 @@ namespace quorlan {
 namespace {
 
 constexpr int kMismatch = 1;
-constexpr int kFailed = 1;   // 2 is a wrong command line's alone
+constexpr int kFailed = 1; // 2 is a wrong command line's alone
 constexpr char kReportFileVariable[] = "HARNWICK_REPORT_FILE";
 
 void PrintError(const QString& text)
@@ -75,7 +75,8 @@ int List(Connection& connection)
     ForEachListedLine(connection, [](const std::string& line) { std::fwrite(line.data(), 1, line.size(), stdout); });
     // A script that reads no rows must not take the silence for an empty table.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        PrintError(QStringLiteral("cannot write standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        PrintError(
+            QStringLiteral("cannot write standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         return kFailed;
     }
     return 0;
@@ -120,7 +121,8 @@ int RunCommand(const HarnwickChoice& choice)
         const DeploymentSettings settings = DeploymentSettings::FromEnvironment();
         Connection connection;
         OpenSettings(connection, settings);
-        return choice.run == HarnwickChoice::Run::List ? List(connection) : CheckPassword(connection, settings, choice.id);
+        return choice.run == HarnwickChoice::Run::List ? List(connection)
+                                                       : CheckPassword(connection, settings, choice.id);
     } catch (const AppError& error) {
         PrintError(error.description());
         return kFailed;

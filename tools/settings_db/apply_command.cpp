@@ -115,7 +115,8 @@ int ApplyCommand(const QString& path, const QString& rowsPath, const ApplyOption
     if (!refusals.isEmpty())
         return Refuse(refusals);
 
-    const ApplyRequest request{rows, passwords, QDir::toNativeSeparators(rowsPath), settings.PasswordKey, options.Prune};
+    const ApplyRequest request{rows, passwords, QDir::toNativeSeparators(rowsPath), settings.PasswordKey,
+                               options.Prune};
     QByteArray report;
     try {
         Connection connection;

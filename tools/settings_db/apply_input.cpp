@@ -36,7 +36,7 @@ constexpr size_t kLongestKeyCompared = 256;
 
 // Whole numbers as JSON writes them exactly: a number written with a
 // fraction or an exponent counts while a double holds it exactly.
-constexpr double kLargestExactDouble = 9007199254740992.0;   // 2^53
+constexpr double kLargestExactDouble = 9007199254740992.0; // 2^53
 
 // A JSON value as the readers tell its kinds apart.
 struct JsonValue {
@@ -151,8 +151,7 @@ class RowsReader {
 public:
     RowsReader(DeviceStream& stream, const QString& name, QStringList& refusals)
         : stream_(stream), name_(name), refusals_(refusals)
-    {
-    }
+    {}
 
     // Without the room a vector grown as they came keeps, up to as much
     // again, while the stored rows are read beside them.
@@ -185,7 +184,7 @@ public:
     bool Int64(int64_t i) { return Value(Whole(i)); }
     bool Uint64(uint64_t u) { return Value(Unsigned(u)); }
     bool Double(double d) { return Value(Number(d)); }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }   // not asked for
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; } // not asked for
     bool String(const char* text, rapidjson::SizeType length, bool)
     {
         if (HoldsLoneSurrogate(text, length))
@@ -234,9 +233,9 @@ private:
         bool idRepeated = false;
         std::array<bool, kRowTextFields.size()> textGiven{};
         bool defaultGiven = false;
-        std::map<QByteArray, int> keys;   // how many times each was given
-        QStringList problems;   // each without the row's name
-        int field = kNoField;   // the field of the key just read
+        std::map<QByteArray, int> keys; // how many times each was given
+        QStringList problems; // each without the row's name
+        int field = kNoField; // the field of the key just read
     };
 
     QString Place() const { return QStringLiteral("row %1 of %2").arg(elements_).arg(name_); }
@@ -287,9 +286,7 @@ private:
     bool Value(const JsonValue& value)
     {
         switch (depth_) {
-        case 0:
-            notAnArray_ = true;
-            return false;
+        case 0: notAnArray_ = true; return false;
         case 1:
             ++elements_;
             refusals_ << Place() + QStringLiteral(": not an object with a row's keys");
@@ -307,8 +304,7 @@ private:
         keyShown_ = KeyShown(key, length);
         row_.field = kNoField;
         const int given = ++row_.keys[KeyIdentity(key, length)];
-        const QString text = length <= kLongestKeyCompared ? Utf8Text(key, length)
-                                                           : QString();
+        const QString text = length <= kLongestKeyCompared ? Utf8Text(key, length) : QString();
         if (given > 1) {
             if (given == 2) {
                 row_.problems << QStringLiteral("the key %1 is given more than once; which one counts is not guessed")
@@ -393,11 +389,11 @@ private:
     const QString& name_;
     QStringList& refusals_;
     std::vector<InputRow> rows_;
-    std::map<qint64, qsizetype> places_;   // each Id's row, counted from 1
+    std::map<qint64, qsizetype> places_; // each Id's row, counted from 1
     Row row_;
-    int depth_ = 0;   // the arrays and objects open
-    qsizetype elements_ = 0;   // the rows begun
-    QString keyShown_;   // the key whose value is being read
+    int depth_ = 0; // the arrays and objects open
+    qsizetype elements_ = 0; // the rows begun
+    QString keyShown_; // the key whose value is being read
     bool notAnArray_ = false;
     QString stopped_;
 };
@@ -407,8 +403,7 @@ class PasswordsReader {
 public:
     PasswordsReader(DeviceStream& stream, const QString& name, QStringList& refusals)
         : stream_(stream), name_(name), refusals_(refusals)
-    {
-    }
+    {}
 
     std::map<qint64, QString> TakePasswords() { return std::move(passwords_); }
 
@@ -428,7 +423,7 @@ public:
     bool Int64(int64_t) { return Value(nullptr); }
     bool Uint64(uint64_t) { return Value(nullptr); }
     bool Double(double) { return Value(nullptr); }
-    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; }   // not asked for
+    bool RawNumber(const char*, rapidjson::SizeType, bool) { return false; } // not asked for
     bool String(const char* text, rapidjson::SizeType length, bool)
     {
         if (HoldsLoneSurrogate(text, length)) {
@@ -440,8 +435,9 @@ public:
         // Far longer than the box takes, whatever its characters: not made a text at all.
         if (length > 4 * static_cast<size_t>(kUserPasswordField.longestInput)) {
             if (Refusable())
-                refusals_ << Where() + QStringLiteral(" is longer than the window's box takes (at most %1 characters)")
-                                           .arg(kUserPasswordField.longestInput);
+                refusals_ << Where()
+                                 + QStringLiteral(" is longer than the window's box takes (at most %1 characters)")
+                                       .arg(kUserPasswordField.longestInput);
             id_.reset();
             return true;
         }
@@ -460,8 +456,7 @@ public:
         id_.reset();
         repeated_ = false;
         bool ok = false;
-        const QString text = length <= kLongestKeyCompared ? Utf8Text(key, length)
-                                                           : QString();
+        const QString text = length <= kLongestKeyCompared ? Utf8Text(key, length) : QString();
         const qint64 id = text.toLongLong(&ok);
         // The key itself is not repeated: it might be a password put in the wrong place.
         if (!ok || QString::number(id) != text) {
@@ -533,12 +528,15 @@ private:
         // a password with a blank at an end would not survive the window's
         // next save of the row, so it is refused rather than changed.
         if (TrimBlanks(*password) != *password)
-            refusals_ << where + QStringLiteral(" begins or ends with a blank, which a save in the window would remove");
+            refusals_ << where
+                             + QStringLiteral(" begins or ends with a blank, which a save in the window would remove");
         else if (password->size() > kUserPasswordField.longestInput)
-            refusals_ << where + QStringLiteral(" is longer than the window's box takes (at most %1 characters)")
-                                     .arg(kUserPasswordField.longestInput);
+            refusals_ << where
+                             + QStringLiteral(" is longer than the window's box takes (at most %1 characters)")
+                                   .arg(kUserPasswordField.longestInput);
         else if (!IsStorablePassword(*password))
-            refusals_ << where + QStringLiteral(" holds a character outside the code page, which would be stored as '?'");
+            refusals_ << where
+                             + QStringLiteral(" holds a character outside the code page, which would be stored as '?'");
         else
             passwords_.emplace(id, *password);
         return true;
@@ -550,7 +548,7 @@ private:
     std::map<qint64, QString> passwords_;
     std::set<qint64> seen_;
     std::set<qint64> repeatedIds_;
-    std::optional<qint64> id_;   // the entry whose value comes next
+    std::optional<qint64> id_; // the entry whose value comes next
     bool repeated_ = false;
     int depth_ = 0;
     bool notAnObject_ = false;
@@ -634,11 +632,12 @@ std::map<qint64, QString> ReadPasswords(const QString& path, QStringList& refusa
         return {};
     }
     if (OthersMayRead(file.handle())) {
-        refusals << (standardInput ? QStringLiteral("the passwords on standard input come from a file that its group or "
-                                                    "others can read; make it its owner's alone (chmod 600)")
-                                   : QStringLiteral("%1 can be read by its group or others; make it its owner's alone "
-                                                    "(chmod 600 %1)")
-                                         .arg(name));
+        refusals << (standardInput
+                         ? QStringLiteral("the passwords on standard input come from a file that its group or "
+                                          "others can read; make it its owner's alone (chmod 600)")
+                         : QStringLiteral("%1 can be read by its group or others; make it its owner's alone "
+                                          "(chmod 600 %1)")
+                               .arg(name));
         return {};
     }
     return ReadPasswordsFrom(stream, name, refusals);

@@ -56,7 +56,8 @@ public:
         for (const StoredRow& row : stored_) {
             if (!byId_.emplace(row.Id, &row).second)
                 plan_.Refusals << QStringLiteral("Id %1: the settings file holds this Id more than once, and rows are "
-                                                 "matched by Id").arg(row.Id);
+                                                 "matched by Id")
+                                      .arg(row.Id);
         }
         std::vector<qint64> marked;
         std::vector<bool> flags;
@@ -83,7 +84,8 @@ public:
         }
         if (request_.Prune && request_.Rows.empty())
             plan_.Refusals << QStringLiteral("%1 lists no row: --prune would remove every row, and the file must "
-                                             "keep at least one").arg(request_.RowsFileName);
+                                             "keep at least one")
+                                  .arg(request_.RowsFileName);
 
         for (size_t i = 0; i < request_.Rows.size(); ++i)
             PlanListed(request_.Rows[i], flags[i]);
@@ -97,7 +99,8 @@ public:
                 // As a save of the marked row clears every other row's flag,
                 // and the rows so cleared are not judged, as a save does not.
                 if (marked.size() == 1)
-                    plan_.Rows.push_back({RowChange::Kind::Change, row.Id, {{kDefaultField, Variant(0), row.DefaultDb}}});
+                    plan_.Rows.push_back(
+                        {RowChange::Kind::Change, row.Id, {{kDefaultField, Variant(0), row.DefaultDb}}});
                 else
                     keptDefaults.push_back(row.Id);
             }
@@ -105,8 +108,8 @@ public:
         if (marked.size() > 1)
             RefuseDefaults(marked, QStringLiteral("is set on each"));
         else if (marked.empty() && keptDefaults.size() > 1)
-            RefuseDefaults(keptDefaults, QStringLiteral("stays set on each, as %1 lists none of them")
-                                             .arg(request_.RowsFileName));
+            RefuseDefaults(keptDefaults,
+                           QStringLiteral("stays set on each, as %1 lists none of them").arg(request_.RowsFileName));
 
         std::sort(plan_.Rows.begin(), plan_.Rows.end(),
                   [](const RowChange& a, const RowChange& b) { return a.Id < b.Id; });
@@ -153,9 +156,10 @@ private:
             const QString written = TrimBlanks(given->text());
             shown[f] = given->text();
             if (field.longestInput > 0 && written.size() > field.longestInput)
-                Refuse(row.Id, field.name, QStringLiteral("is longer than the window's box takes (%1 characters, at most %2)")
-                                               .arg(written.size())
-                                               .arg(field.longestInput));
+                Refuse(row.Id, field.name,
+                       QStringLiteral("is longer than the window's box takes (%1 characters, at most %2)")
+                           .arg(written.size())
+                           .arg(field.longestInput));
             change.Fields.push_back({field.name, Variant(written), stored ? stored->Texts[f] : Variant()});
         }
 
@@ -166,7 +170,8 @@ private:
             if (!stored || stored->Password != Variant(storedForm)) {
                 // The window's check before a save asks for a password in an empty box.
                 if (password->second.isEmpty())
-                    Refuse(row.Id, kPasswordField, QStringLiteral("is empty: a save in the window asks for a password"));
+                    Refuse(row.Id, kPasswordField,
+                           QStringLiteral("is empty: a save in the window asks for a password"));
                 change.Fields.push_back({kPasswordField, Variant(storedForm), Variant()});
             }
         } else if (!stored) {
@@ -175,7 +180,8 @@ private:
 
         // By what the flag means: 1 over a stored -1 is no change.
         if (!stored || isDefault != IsDefault(stored->DefaultDb))
-            change.Fields.push_back({kDefaultField, Variant(isDefault ? 1 : 0), stored ? stored->DefaultDb : Variant()});
+            change.Fields.push_back(
+                {kDefaultField, Variant(isDefault ? 1 : 0), stored ? stored->DefaultDb : Variant()});
 
         if (change.Fields.empty())
             return;
@@ -189,7 +195,8 @@ private:
                 continue;
             if (!FillsField(field, *shown[f]))
                 Refuse(row.Id, field.name,
-                       field.blanksCount ? QStringLiteral("is empty") : QStringLiteral("is empty once blanks are trimmed"));
+                       field.blanksCount ? QStringLiteral("is empty")
+                                         : QStringLiteral("is empty once blanks are trimmed"));
         }
         plan_.Rows.push_back(std::move(change));
     }

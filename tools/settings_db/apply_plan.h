@@ -35,7 +35,7 @@ struct RowChange {
     enum class Kind { Add, Change, Remove };
     Kind kind;
     qint64 Id;
-    std::vector<FieldChange> Fields;   // an added row's every field; none for a removal
+    std::vector<FieldChange> Fields; // an added row's every field; none for a removal
 };
 
 // What applying a rows file to the stored rows writes, in Id order, or why
@@ -48,7 +48,7 @@ struct ApplyPlan {
 struct ApplyRequest {
     const std::vector<InputRow>& Rows;
     const std::map<qint64, QString>& Passwords;
-    QString RowsFileName;   // for the refusals
+    QString RowsFileName; // for the refusals
     quint8 PasswordKey = 0;
     bool Prune = false;
 };

@@ -29,7 +29,8 @@ int CheckCommand(const QString& path, const DeploymentSettings& settings)
         std::printf("ok\n");
     // A script that reads no findings must not take the silence for "ok".
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        PrintError(QStringLiteral("cannot write standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        PrintError(
+            QStringLiteral("cannot write standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
         return kCommandFailed;
     }
     return faults.empty() ? 0 : kCommandFailed;

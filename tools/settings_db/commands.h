@@ -27,7 +27,7 @@ int SetDefaultCommand(const QString& path, qint64 id, const DeploymentSettings& 
 int RekeyCommand(const QString& path, const DeploymentSettings& settings);
 
 struct ApplyOptions {
-    QString PasswordsPath;   // empty: none given; "-": standard input
+    QString PasswordsPath; // empty: none given; "-": standard input
     bool DryRun = false;
     bool Prune = false;
 };

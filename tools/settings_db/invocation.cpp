@@ -32,9 +32,9 @@ const QCommandLineOption* const kOptions[] = {&kSample, &kFormat, &kPasswords, &
 
 struct Command {
     const char* name;
-    QStringList operands;   // names, for the usage and the messages
-    std::vector<const QCommandLineOption*> options;   // the options it takes
-    const char* help;   // one line of --help a line
+    QStringList operands; // names, for the usage and the messages
+    std::vector<const QCommandLineOption*> options; // the options it takes
+    const char* help; // one line of --help a line
     SettingsDbCommand command;
 
     bool Takes(const QCommandLineOption& option) const
@@ -44,27 +44,41 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"create", {"PATH"}, {&kSample},
+    {"create",
+     {"PATH"},
+     {&kSample},
      "Makes a new, empty settings file at PATH (never overwrites one);\n"
      "with --sample, appends N sample rows (at most 1000000).",
      SettingsDbCommand::Create},
-    {"list", {"PATH"}, {&kFormat},
+    {"list",
+     {"PATH"},
+     {&kFormat},
      "Prints every row: Id, company, server, database, login,\n"
      "connection type, default. Never a password.",
      SettingsDbCommand::List},
-    {"export", {"PATH", "OUT"}, {},
+    {"export",
+     {"PATH", "OUT"},
+     {},
      "Writes the rows as JSON to OUT (- for standard output), one row a\n"
      "line, without passwords; never over the settings file itself.",
      SettingsDbCommand::Export},
-    {"check", {"PATH"}, {}, "Checks the file; each finding on a line, status 0 when all hold.", SettingsDbCommand::Check},
+    {"check",
+     {"PATH"},
+     {},
+     "Checks the file; each finding on a line, status 0 when all hold.",
+     SettingsDbCommand::Check},
     {"set-default", {"PATH", "ID"}, {}, "Makes row ID the only default row.", SettingsDbCommand::SetDefault},
-    {"rekey", {"PATH"}, {},
+    {"rekey",
+     {"PATH"},
+     {},
      "Changes the file's password; the new one is read from standard\n"
      "input (asked twice, without echo, on a terminal): UTF-8, not\n"
      "empty, at most 1024 bytes, no NUL. Status 0 only once the file\n"
      "opens with the new password and no longer with the current one.",
      SettingsDbCommand::Rekey},
-    {"apply", {"PATH", "IN.json"}, {&kPasswords, &kDryRun, &kPrune},
+    {"apply",
+     {"PATH", "IN.json"},
+     {&kPasswords, &kDryRun, &kPrune},
      "Makes the rows of PATH what IN.json (as export writes it) lists,\n"
      "matched by Id, in one transaction: adds and changes rows, and with\n"
      "--prune removes those it does not list. Passwords come from FILE\n"
@@ -208,8 +222,7 @@ std::variant<int, ChosenCommand> WithValues(const QCommandLineParser& parser, Ch
         break;
     case SettingsDbCommand::Export:
     case SettingsDbCommand::Check:
-    case SettingsDbCommand::Rekey:
-        break;
+    case SettingsDbCommand::Rekey: break;
     }
     return chosen;
 }

@@ -17,12 +17,12 @@ enum class SettingsDbCommand { Create, List, Export, Check, SetDefault, Rekey, A
 
 struct ChosenCommand {
     SettingsDbCommand command = SettingsDbCommand::Check;
-    QString name;   // "create" and so on, for the messages
-    QStringList operands;   // PATH and the rest, none empty
-    qint64 sampleRows = 0;   // create --sample N
-    bool json = false;   // list --format json
-    qint64 id = 0;   // set-default's ID
-    ApplyOptions apply;   // apply's --passwords, --dry-run and --prune
+    QString name; // "create" and so on, for the messages
+    QStringList operands; // PATH and the rest, none empty
+    qint64 sampleRows = 0; // create --sample N
+    bool json = false; // list --format json
+    qint64 id = 0; // set-default's ID
+    ApplyOptions apply; // apply's --passwords, --dry-run and --prune
 };
 
 // The command the arguments (argv[0] first) choose, or the status to end

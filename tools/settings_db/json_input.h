@@ -61,8 +61,8 @@ private:
     QIODevice& device_;
     QByteArray buffer_;
     const char* current_ = nullptr;
-    const char* last_ = nullptr;   // one past the bytes read; '\0' there once the device has ended
-    size_t consumed_ = 0;   // bytes before the buffer's
+    const char* last_ = nullptr; // one past the bytes read; '\0' there once the device has ended
+    size_t consumed_ = 0; // bytes before the buffer's
     bool ended_ = false;
     QString readError_;
 };

@@ -33,22 +33,15 @@ int Run(const ChosenCommand& chosen)
     }
     const QStringList& operands = chosen.operands;
     switch (chosen.command) {
-    case SettingsDbCommand::Create:
-        return CreateCommand(operands[0], chosen.sampleRows, settings);
-    case SettingsDbCommand::List:
-        return ListCommand(operands[0], chosen.json, settings);
-    case SettingsDbCommand::Export:
-        return ExportCommand(operands[0], operands[1], settings);
-    case SettingsDbCommand::Check:
-        return CheckCommand(operands[0], settings);
-    case SettingsDbCommand::SetDefault:
-        return SetDefaultCommand(operands[0], chosen.id, settings);
-    case SettingsDbCommand::Rekey:
-        return RekeyCommand(operands[0], settings);
-    case SettingsDbCommand::Apply:
-        return ApplyCommand(operands[0], operands[1], chosen.apply, settings);
+    case SettingsDbCommand::Create: return CreateCommand(operands[0], chosen.sampleRows, settings);
+    case SettingsDbCommand::List: return ListCommand(operands[0], chosen.json, settings);
+    case SettingsDbCommand::Export: return ExportCommand(operands[0], operands[1], settings);
+    case SettingsDbCommand::Check: return CheckCommand(operands[0], settings);
+    case SettingsDbCommand::SetDefault: return SetDefaultCommand(operands[0], chosen.id, settings);
+    case SettingsDbCommand::Rekey: return RekeyCommand(operands[0], settings);
+    case SettingsDbCommand::Apply: return ApplyCommand(operands[0], operands[1], chosen.apply, settings);
     }
-    return kCommandFailed;   // every command returns above; the compiler cannot tell
+    return kCommandFailed; // every command returns above; the compiler cannot tell
 }
 
 } // namespace

@@ -41,8 +41,9 @@ bool LandsOn(const QString& path, const QString& other)
 
 [[noreturn]] void Refuse(const QString& path, const QString& what)
 {
-    throw AppError(ErrorNumber::InvalidArgument,
-                   QStringLiteral("will not write %1: %2; nothing was written").arg(QDir::toNativeSeparators(path), what));
+    throw AppError(
+        ErrorNumber::InvalidArgument,
+        QStringLiteral("will not write %1: %2; nothing was written").arg(QDir::toNativeSeparators(path), what));
 }
 
 } // namespace

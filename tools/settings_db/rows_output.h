@@ -38,7 +38,7 @@ private:
     RowsOutput(QString path, FileKind kind);
     [[noreturn]] void FailWriting() const;
 
-    QString path_;   // empty: standard output
+    QString path_; // empty: standard output
     FileKind kind_;
     std::unique_ptr<QFileDevice> device_;
 };

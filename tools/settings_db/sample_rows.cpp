@@ -16,12 +16,11 @@ namespace {
 
 // Persian words written with Arabic yeh and keheh, as the suite's own data is.
 constexpr std::array<const char16_t*, 10> kKinds = {
-    u"بازرگاني", u"توليدي", u"صنعتي", u"خدماتي", u"پخش",
-    u"مهندسي", u"ساختماني", u"کشاورزي", u"حمل و نقل", u"فني",
+    u"بازرگاني", u"توليدي", u"صنعتي", u"خدماتي", u"پخش", u"مهندسي", u"ساختماني", u"کشاورزي", u"حمل و نقل", u"فني",
 };
 constexpr std::array<const char16_t*, 16> kNames = {
-    u"البرز", u"دماوند", u"پارس", u"سپهر", u"آريا", u"کوير", u"زاگرس", u"خليج فارس",
-    u"مهر", u"ايران", u"سهند", u"تابان", u"نگين", u"کاوه", u"آفتاب", u"کيهان",
+    u"البرز", u"دماوند", u"پارس", u"سپهر",  u"آريا", u"کوير", u"زاگرس", u"خليج فارس",
+    u"مهر",   u"ايران",  u"سهند", u"تابان", u"نگين", u"کاوه", u"آفتاب", u"کيهان",
 };
 constexpr std::array<const char*, 6> kCities = {"tehran", "tabriz", "isfahan", "shiraz", "mashhad", "karaj"};
 constexpr std::array<const char*, 8> kDatabases = {
@@ -33,7 +32,9 @@ constexpr char kPasswordLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq
 // SplitMix64: fixed arithmetic, so every platform draws the same rows.
 class SampleRandom {
 public:
-    explicit SampleRandom(qint64 index) : state_(0x51A7E5EEDULL ^ (static_cast<std::uint64_t>(index) * 0x9E3779B97F4A7C15ULL)) {}
+    explicit SampleRandom(qint64 index)
+        : state_(0x51A7E5EEDULL ^ (static_cast<std::uint64_t>(index) * 0x9E3779B97F4A7C15ULL))
+    {}
 
     std::uint64_t Next()
     {
@@ -85,8 +86,8 @@ QString Password(SampleRandom& random)
 bool HasDefaultRow(Connection& connection)
 {
     // The first term matches the partial index Config_DefaultRows; Null is no default.
-    const auto found = connection.Execute(
-        {"SELECT Id FROM Config WHERE DefaultDb IS NOT 0 AND DefaultDb IS NOT NULL LIMIT 1", {}});
+    const auto found =
+        connection.Execute({"SELECT Id FROM Config WHERE DefaultDb IS NOT 0 AND DefaultDb IS NOT NULL LIMIT 1", {}});
     return !found->Eof();
 }
 
@@ -104,7 +105,8 @@ SampleRow MakeSampleRow(qint64 index)
                           .arg(QString::fromUtf16(Pick(random, kKinds)), QString::fromUtf16(Pick(random, kNames)))
                           .arg(index + 1);
     row.ServerName = ServerName(random);
-    row.DatabaseName = QStringLiteral("%1_%2").arg(QLatin1String(Pick(random, kDatabases))).arg(1395 + random.Below(10));
+    row.DatabaseName =
+        QStringLiteral("%1_%2").arg(QLatin1String(Pick(random, kDatabases))).arg(1395 + random.Below(10));
     row.UserName = QLatin1String(Pick(random, kLogins));
     if (random.Below(3) != 0)
         row.UserName += QString::number(1 + random.Below(99));

@@ -12,8 +12,7 @@ int SetDefaultCommand(const QString& path, qint64 id, const DeploymentSettings& 
         Connection connection;
         OpenSettingsFile(connection, path, settings);
         switch (MakeOnlyDefault(connection, id)) {
-        case DefaultOutcome::Made:
-            break;
+        case DefaultOutcome::Made: break;
         case DefaultOutcome::NoSuchRow:
             PrintError(QStringLiteral("there is no row with Id %1; nothing was changed").arg(id));
             return kCommandFailed;
