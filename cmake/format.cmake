@@ -21,5 +21,4 @@ if(BUILD_TESTING AND NOT WIN32)
   add_test(NAME format_holds
     COMMAND ${CLANG_FORMAT_EXECUTABLE} --dry-run --Werror ${QUORLAN_FORMATTED_SOURCES})
   set_tests_properties(format_holds PROPERTIES TIMEOUT 120)
-  quorlan_drop_the_shells_settings()
 endif()

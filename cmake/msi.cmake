@@ -135,5 +135,4 @@ if(BUILD_TESTING)
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/windows/signing_test.sh ${CMAKE_COMMAND} ${QUORLAN_SIGN_FILE}
       ${OPENSSL_PROGRAM} ${OSSLSIGNCODE_EXECUTABLE} ${QUORLAN_SHIPPED_PROGRAMS} ${QUORLAN_MSI})
   set_tests_properties(msi_ships_stripped_programs msi_and_programs_sign PROPERTIES TIMEOUT 120)
-  quorlan_drop_the_shells_settings()
 endif()
