@@ -141,7 +141,6 @@ QString ListedText(const Variant& value)
 {
     switch (value.kind()) {
     case Variant::Kind::Integer: return QString::number(value.integer());
-    case Variant::Kind::Boolean: return value.boolean() ? QStringLiteral("-1") : QStringLiteral("0");
     case Variant::Kind::Text: return value.text();
     default: return {};
     }
