@@ -19,8 +19,9 @@ fonts=$8
 icon=$9
 work=$(mktemp -d)
 # Wine's menu builder would copy the shortcut into the user's own menus;
-# the user's data folder is one of the test's, to show that nothing lands there.
-export XDG_DATA_HOME="$work/data-home"
+# the user's data and configuration folders are the test's, to show that
+# nothing lands there.
+export XDG_DATA_HOME="$work/data-home" XDG_CONFIG_HOME="$work/config-home"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 wineserver=$(dirname "$wine")/wineserver
@@ -70,7 +71,8 @@ for program in quorlan-settings quorlan-settings-db; do
     [ "$answer" = "$program $version" ] || fail "the installed $program.exe --version says: $answer"
 done
 shortcut || fail "no Start-menu shortcut"
-[ -z "$(ls -A "$XDG_DATA_HOME" 2>/dev/null)" ] || fail "Wine wrote menu entries into the user's data folder"
+! find "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" -mindepth 1 2>/dev/null | grep -q . ||
+    fail "Wine wrote menu entries into the user's folders"
 # What Programs and Features shows: the contact, the help link, the folder
 # and the icon, kept by the installer in its own folder. (The size Windows
 # Installer works out itself from its costing; Wine writes 0.)
