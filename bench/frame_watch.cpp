@@ -40,6 +40,14 @@ FrameWatch::FrameWatch(std::string displayName)
     XSetErrorHandler(IgnoreError);
     XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
     XAutoRepeatOff(display_);
+    // Xvfb starts its pointer at the middle of the screen, where the window
+    // shows itself centred and the bare window does not: a box under the
+    // pointer would be hovered as the window appears (on Windows its border
+    // fades in over several frames). The pointer rests in a corner instead,
+    // outside both windows, as after a start from the taskbar.
+    const Screen* screen = DefaultScreenOfDisplay(display_);
+    XWarpPointer(display_, None, DefaultRootWindow(display_), 0, 0, 0, 0, WidthOfScreen(screen) - 1,
+                 HeightOfScreen(screen) - 1);
     XSync(display_, False);
 }
 

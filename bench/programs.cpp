@@ -41,7 +41,7 @@ ChildStart InPrefix(ChildStart start, const std::string& prefix)
 {
     start.environment.push_back("WINEPREFIX=" + prefix);
     start.environment.emplace_back("WINEDEBUG=-all");
-    start.environment.emplace_back("WINEDLLOVERRIDES=mscoree,mshtml=;winedbg.exe=d");
+    start.environment.emplace_back("WINEDLLOVERRIDES=mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d");
     return start;
 }
 

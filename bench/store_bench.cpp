@@ -60,7 +60,7 @@ SampleTable& Table(qint64 rows)
         table->rows = rows;
         CreateSettingsDatabase(path, settings.DatabasePassword);
         Connection& connection = table->state.DbConnection;
-        connection.Open(path, settings.DatabasePassword);
+        connection.Open(path, settings.DatabasePassword, settings.BusyTimeoutMs);
         InsertSampleRows(connection, rows, settings.PasswordKey);
         table->bare = OpenBare(path, settings.DatabasePassword);
         table->previous = Prepare(table->bare.get(), kBarePrevious);

@@ -79,7 +79,7 @@ Scene& SceneOf(qint64 rows)
     scene->rows = rows;
     {
         Connection connection;
-        connection.Open(scene->databasePath, scene->settings.DatabasePassword);
+        connection.Open(scene->databasePath, scene->settings.DatabasePassword, scene->settings.BusyTimeoutMs);
         InsertSampleRows(connection, rows, scene->settings.PasswordKey);
     }
     scene->boxes.yesNoDefault = MsgAnswer::Yes;

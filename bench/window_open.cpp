@@ -21,7 +21,8 @@ int main(int argc, char** argv)
     }
     try {
         quorlan::Connection connection;
-        connection.Open(QString::fromLocal8Bit(argv[1]), QString::fromUtf8(password));
+        connection.Open(QString::fromLocal8Bit(argv[1]), QString::fromUtf8(password),
+                        quorlan::DeploymentSettings::kDefaultBusyTimeoutMs);
     } catch (const quorlan::AppError& error) {
         std::fprintf(stderr, "quorlan_window_open: %s\n", error.what());
         return 1;

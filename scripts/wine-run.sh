@@ -20,8 +20,10 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver64
 # No debugger for a program that crashes: Wine's would print a backtrace and
 # end it with status 0, a pass to ctest; without one it ends with the
-# exception's code.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" WINEARCH=win64
+# exception's code. No menu builder either: it would turn an installed
+# shortcut into menu entries and icons in the user's own ~/.local/share,
+# outside the prefix, where every later Qt program's icon look-ups find them.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d" WINEARCH=win64
 unset WAYLAND_DISPLAY
 [ "${QUORLAN_WINE_DISPLAY:-}" = 1 ] || unset DISPLAY
 

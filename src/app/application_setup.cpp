@@ -10,7 +10,7 @@
 
 namespace quorlan {
 
-std::vector<QIcon> SetUpWindowApplication(QApplication& app, FontConfigurationAhead& fontConfiguration)
+WindowApplication SetUpWindowApplication(QApplication& app, FontConfigurationAhead& fontConfiguration)
 {
     QApplication::setLayoutDirection(Qt::RightToLeft);
     InstallPersianToolkitTranslation(app);
@@ -18,18 +18,27 @@ std::vector<QIcon> SetUpWindowApplication(QApplication& app, FontConfigurationAh
     // icon theme's index at the first picture looked up, each several
     // milliseconds of the start, and sorts the faces each font falls back to
     // at its first text. The font database may be used from any thread,
-    // pictures only on this one: the two are done side by side.
+    // pictures only on this one: the two are done side by side. No text may
+    // be laid out before the faces are added and substituted, which this
+    // thread waits for; the sorting goes on while the window is made, and a
+    // text that needs a sort not yet made waits for it in Qt's font database
+    // (which holds one lock for it) or makes the same itself.
     const QString shippedFonts = QApplication::applicationDirPath() + QStringLiteral("/fonts");
-    WorkBeside<void> fontsAdded([shippedFonts, &fontConfiguration] {
-        fontConfiguration.Wait();
-        AddShippedFonts(shippedFonts);
-        SubstituteMissingFaces();
-        FindFallbackFaces();
-    });
-    std::vector<QIcon> toolbarPictures = StandardToolbarPictures(*app.style());
-    fontsAdded.Get();
+    std::promise<void> facesAdded;
+    std::future<void> added = facesAdded.get_future();
+    WindowApplication set;
+    set.fallbacksSorted = std::make_unique<WorkBeside<void>>(
+        [shippedFonts, &fontConfiguration, facesAdded = std::move(facesAdded)]() mutable {
+            fontConfiguration.Wait();
+            AddShippedFonts(shippedFonts);
+            SubstituteMissingFaces();
+            facesAdded.set_value();
+            FindFallbackFaces();
+        });
+    set.toolbarPictures = StandardToolbarPictures(*app.style());
+    added.wait();
     UseWindowFonts(app);
-    return toolbarPictures;
+    return set;
 }
 
 } // namespace quorlan

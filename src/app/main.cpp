@@ -85,7 +85,7 @@ int RunProgram(int argc, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     NameTheProgram();
-    std::vector<QIcon> toolbarPictures = SetUpWindowApplication(app, fontConfiguration);
+    WindowApplication set = SetUpWindowApplication(app, fontConfiguration);
 
     const auto boxes = MakeQtMessageBoxes();
     const auto process = MakeSystemProcessControl();
@@ -97,7 +97,7 @@ int RunProgram(int argc, char** argv)
 
     GlobalState state;
     FrmApplication window(state, settings, QApplication::applicationDirPath(), {*boxes, *layouts, *process},
-                          std::move(toolbarPictures));
+                          std::move(set.toolbarPictures));
     window.UseFileOpenedAhead(std::move(ahead));
     window.Form_Load();
     window.show();

@@ -50,14 +50,11 @@ void AppendNumber(qint64 value, std::string& out)
     out.append(digits, written.ptr);
 }
 
-// The bytes a JSON string writes escaped.
-constexpr auto kJsonEscaped = [] {
-    std::array<bool, 256> escaped{};
-    for (int byte = 0; byte < 0x20; ++byte)
-        escaped[static_cast<size_t>(byte)] = true;
-    escaped['"'] = escaped['\\'] = true;
-    return escaped;
-}();
+// The characters a JSON string writes escaped.
+bool IsJsonEscaped(char16_t unit)
+{
+    return unit < 0x20 || unit == '"' || unit == '\\';
+}
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
@@ -88,7 +85,7 @@ void AppendJsonString(std::string_view plainUtf8, std::string& out)
     const char* const end = p + plainUtf8.size();
     while (p != end) {
         const char* run = p;
-        while (p != end && !kJsonEscaped[static_cast<unsigned char>(*p)])
+        while (p != end && !IsJsonEscaped(static_cast<unsigned char>(*p)))
             ++p;
         out.append(run, static_cast<size_t>(p - run));
         if (p == end)
@@ -109,7 +106,7 @@ void AppendJsonString(QStringView text, std::string& out)
     while (p != end) {
         const char16_t unit = *p++;
         if (unit < 0x80) {
-            if (kJsonEscaped[unit])
+            if (IsJsonEscaped(unit))
                 AppendJsonEscape(static_cast<unsigned char>(unit), out);
             else
                 out += static_cast<char>(unit);
@@ -141,7 +138,6 @@ QString ListedText(const Variant& value)
 {
     switch (value.kind()) {
     case Variant::Kind::Integer: return QString::number(value.integer());
-    case Variant::Kind::Boolean: return value.boolean() ? QStringLiteral("-1") : QStringLiteral("0");
     case Variant::Kind::Text: return value.text();
     default: return {};
     }

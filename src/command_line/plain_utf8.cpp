@@ -1,8 +1,5 @@
 #include "command_line/plain_utf8.h"
 
-#include <cstdint>
-#include <cstring>
-
 namespace quorlan {
 
 bool IsPlainUtf8(std::string_view text)
@@ -10,19 +7,7 @@ bool IsPlainUtf8(std::string_view text)
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* const end = p + text.size();
     while (p != end) {
-        // Eight ASCII bytes at a time: most of a setting is ASCII.
-        std::uint64_t word = 0;
-        while (end - p >= 8 && (std::memcpy(&word, p, 8), (word & 0x8080808080808080u) == 0))
-            p += 8;
-        if (p == end)
-            break;
         const unsigned char lead = *p;
-        // Two-byte characters, Arabic script among them, without the
-        // general case's bookkeeping.
-        if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
-            p += 2;
-            continue;
-        }
         if (lead < 0x80) {
             ++p;
             continue;

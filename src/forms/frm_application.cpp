@@ -5,6 +5,7 @@
 #include "forms/frm_application_texts.h"
 #include "forms/global_state.h"
 #include "platform/message_box.h"
+#include "store/access_advice.h"
 #include "store/app_error.h"
 #include "store/open_ahead.h"
 
@@ -57,11 +58,10 @@ QString UnreachedFile(const FileFailureParts& parts)
     const QString who = denial.user.isEmpty()
                             ? texts::kThisUser
                             : QStringLiteral("%1 (%2)").arg(texts::kThisUser, LeftToRight(denial.user));
-    const QString user = denial.user.isEmpty() ? QStringLiteral("USER") : denial.user;
+    const QStringList commands = JoinGroupCommands(denial);
     return (denial.isFolder ? texts::kFolderOfAGroup.arg(folder, denial.group, who)
                             : texts::kFileOfAGroup.arg(denial.group, who))
-           + u'\n' + texts::kAddToTheGroup + QStringLiteral("\nadduser %1 %2\n").arg(user, denial.group)
-           + texts::kOrWith + QStringLiteral("\nusermod -aG %1 %2").arg(denial.group, user);
+           + u'\n' + texts::kAddToTheGroup + u'\n' + commands[0] + u'\n' + texts::kOrWith + u'\n' + commands[1];
 }
 } // namespace
 

@@ -70,6 +70,11 @@ QLineEdit* MakeTextBox(QWidget* parent, const char* name, const QString& tag, in
     return box;
 }
 
+// Whether the frames and the boxes on them repaint from kept pictures
+// (CMake's QUORLAN_PAINT_CACHES); without them they look the same, pixel
+// for pixel, and draw everything at every repaint.
+constexpr bool kPaintCaches = QUORLAN_PAINT_CACHES;
+
 // A frame around text boxes keeps a picture of itself: every box that
 // changes its text has the frame beneath it drawn again. Frame1 holds the
 // toolbar's opaque panel, beneath which nothing is drawn again.
@@ -77,7 +82,7 @@ enum class FrameOf { TextBoxes, Panel };
 
 QGroupBox* MakeFrame(QWidget* parent, const char* name, FrameOf holding, int left, int top, int width, int height)
 {
-    QGroupBox* frame = holding == FrameOf::TextBoxes ? new StillFrame(parent) : new PlainFrame(parent);
+    QGroupBox* frame = kPaintCaches && holding == FrameOf::TextBoxes ? new StillFrame(parent) : new PlainFrame(parent);
     frame->setObjectName(QLatin1String(name));
     Place(frame, left, top, width, height);
     frame->setLayoutDirection(Qt::RightToLeft);
@@ -287,6 +292,8 @@ void FrmApplication::BuildControls(std::vector<QIcon> toolbarPictures)
 
     // The boxes on the frames draw their panels from pictures. Made last,
     // so that the window deletes the style after the boxes that use it.
+    if (!kPaintCaches)
+        return;
     auto* panels = new StillPanelStyle;
     panels->setParent(this);
     for (QLineEdit* box : {txtCompany_name, txtServer_Name, txtDataBase_Name, txtUser_Name, txtUser_Password})

@@ -1,6 +1,7 @@
 #include "store/connection.h"
 
 #include "platform/path_access.h"
+#include "store/access_advice.h"
 #include "store/app_error.h"
 #include "store/page_key.h"
 #include "store/recordset.h"
@@ -80,14 +81,13 @@ QString PermissionDenied(const AccessDenial& denial)
                          "Permission denied: this user may not read %1; ask an administrator for read access "
                          "to it (and write access, to change it)")
                          .arg(where);
-    const QString user = denial.user.isEmpty() ? QStringLiteral("USER") : denial.user;
     const QString who =
-        denial.user.isEmpty() ? QStringLiteral("this user") : QStringLiteral("this user (%1)").arg(user);
+        denial.user.isEmpty() ? QStringLiteral("this user") : QStringLiteral("this user (%1)").arg(denial.user);
+    const QStringList commands = JoinGroupCommands(denial);
     return QStringLiteral(
                "Permission denied: %1 belongs to the group %2, and %3 is not a member of it; an administrator "
-               "adds a user to the group with: adduser %4 %2 (or: usermod -aG %2 %4), which takes effect at "
-               "the user's next login")
-        .arg(where, denial.group, who, user);
+               "adds a user to the group with: %4 (or: %5), which takes effect at the user's next login")
+        .arg(where, denial.group, who, commands[0], commands[1]);
 }
 
 // A statement that fails because of what became of the file, not of the

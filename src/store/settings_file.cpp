@@ -102,8 +102,10 @@ void CreateSettingsDatabase(const QString& filePath, const QString& databasePass
     }
     if (fill) {
         try {
+            // No other program knows the temporary file yet: nothing can
+            // hold its lock, so nothing is waited for.
             Connection connection;
-            connection.Open(temporary, databasePassword);
+            connection.Open(temporary, databasePassword, 0);
             fill(connection);
         } catch (...) {
             removeTemporary();

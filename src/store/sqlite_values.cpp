@@ -16,7 +16,6 @@ int BindValue(sqlite3_stmt* statement, int index, const Variant& value)
 {
     switch (value.kind()) {
     case Variant::Kind::Integer: return sqlite3_bind_int64(statement, index, value.integer());
-    case Variant::Kind::Boolean: return sqlite3_bind_int64(statement, index, value.boolean() ? -1 : 0);
     case Variant::Kind::Text: {
         // SQLite takes a leading U+FEFF of UTF-16 for a byte order mark and
         // drops it: a text that begins with one goes with one more before it.

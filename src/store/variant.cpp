@@ -42,7 +42,6 @@ QString ToText(const Variant& value)
     case Variant::Kind::Null: ThrowInvalidNull();
     case Variant::Kind::Integer: return QString::number(value.integer());
     case Variant::Kind::Text: return value.text();
-    case Variant::Kind::Boolean: return value.boolean() ? QStringLiteral("True") : QStringLiteral("False");
     }
     ThrowTypeMismatch();
 }
@@ -53,7 +52,6 @@ bool ToBoolean(const Variant& value)
     case Variant::Kind::Empty: return false;
     case Variant::Kind::Null: ThrowInvalidNull();
     case Variant::Kind::Integer: return value.integer() != 0;
-    case Variant::Kind::Boolean: return value.boolean();
     case Variant::Kind::Text: {
         const QString trimmed = value.text().trimmed();
         if (trimmed.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0)
@@ -74,7 +72,6 @@ qint32 ToInt32(const Variant& value)
     switch (value.kind()) {
     case Variant::Kind::Empty: return 0;
     case Variant::Kind::Null: ThrowInvalidNull();
-    case Variant::Kind::Boolean: return value.boolean() ? -1 : 0;
     case Variant::Kind::Integer:
         if (value.integer() < std::numeric_limits<qint32>::min()
             || value.integer() > std::numeric_limits<qint32>::max())

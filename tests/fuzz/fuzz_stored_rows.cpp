@@ -37,7 +37,7 @@ Connection& Settings()
         const QString path = folder.filePath(QStringLiteral("settings.db"));
         CreateSettingsDatabase(path, QStringLiteral("fuzz"));
         Connection opened;
-        opened.Open(path, QStringLiteral("fuzz"));
+        opened.Open(path, QStringLiteral("fuzz"), DeploymentSettings::kDefaultBusyTimeoutMs);
         opened.RunWithValues("PRAGMA synchronous = OFF", {});
         return opened;
     }();

@@ -226,9 +226,11 @@ TEST(StoreConnection, AFailedOpenLeavesItClosedAndReusable)
         return;
 
     Connection connection;
-    EXPECT_TRUE(CatchAppError([&] { connection.Open(scene.path, WrongPassword()); }).has_value());
+    EXPECT_TRUE(CatchAppError([&] {
+                    connection.Open(scene.path, WrongPassword(), DeploymentSettings::kDefaultBusyTimeoutMs);
+                }).has_value());
     EXPECT_EQ(connection.State(), 0);
-    ASSERT_NO_THROW(connection.Open(scene.path, DatabasePassword()));
+    ASSERT_NO_THROW(connection.Open(scene.path, DatabasePassword(), DeploymentSettings::kDefaultBusyTimeoutMs));
     EXPECT_EQ(connection.State(), 1);
     EXPECT_EQ(connection.Execute(RowCountQuery())->Fields(u"HowManyRecords").Value(), Variant(1));
 }

@@ -130,7 +130,7 @@ TEST_F(RawKeys, WritesThroughTheDerivedKeyReadWithThePasswordElsewhere)
     connection_.RunWithValues("UPDATE Config SET Company_name = ?1 WHERE Id = 5", {Variant(QStringLiteral("written"))});
     connection_.Close();
     EXPECT_EQ(Raw().Value(5, "Company_name"), std::optional<Variant>(Variant(QStringLiteral("written"))));
-    ASSERT_NO_THROW(connection_.Open(path_, DatabasePassword()));
+    ASSERT_NO_THROW(connection_.Open(path_, DatabasePassword(), DeploymentSettings::kDefaultBusyTimeoutMs));
 }
 
 // SQLCipher that makes its keys with other rounds than SQLCipher 3's usual
@@ -165,7 +165,7 @@ TEST(StorePageKey, AFileTheDerivedKeyDoesNotOpenIsOpenedByTheEngineItself)
             << "the derived key should not open a file of other rounds";
     }
     Connection connection;
-    ASSERT_NO_THROW(connection.Open(path, DatabasePassword()));
+    ASSERT_NO_THROW(connection.Open(path, DatabasePassword(), DeploymentSettings::kDefaultBusyTimeoutMs));
     EXPECT_EQ(connection.Execute(MaxIdQuery())->Fields(u"T").Value(), Variant(qint64{3}));
 }
 

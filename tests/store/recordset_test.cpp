@@ -53,7 +53,7 @@ TEST_F(StoreRecordset, AddNewAppendsARowAndLearnsItsId)
     rs->AddNew();
     rs->Fields(u"Company_name").SetValue(Variant(QStringLiteral("\u0634\u0631\u06A9\u062A")));
     rs->Fields(u"Server_Name").SetValue(Variant(QStringLiteral("srv01")));
-    rs->Fields(u"DefaultDb").SetValue(Variant::Boolean(true));
+    rs->Fields(u"DefaultDb").SetValue(Variant(1));
     rs->Update();
     rs->UpdateBatch();
 

@@ -32,7 +32,6 @@ inline void PrintTo(const Variant& value, std::ostream* out)
     case Variant::Kind::Empty: *out << "Empty"; break;
     case Variant::Kind::Null: *out << "Null"; break;
     case Variant::Kind::Integer: *out << "Integer " << value.integer(); break;
-    case Variant::Kind::Boolean: *out << "Boolean " << value.boolean(); break;
     case Variant::Kind::Text:
         *out << "Text ";
         PrintTo(value.text(), out);
@@ -147,7 +146,7 @@ protected:
         ASSERT_TRUE(QDir(folder_.path()).mkpath(QStringLiteral("Data")));
         path_ = SettingsFilePath(folder_.path());
         ASSERT_NO_THROW(CreateSettingsDatabase(path_, DatabasePassword()));
-        ASSERT_NO_THROW(connection_.Open(path_, DatabasePassword()));
+        ASSERT_NO_THROW(connection_.Open(path_, DatabasePassword(), DeploymentSettings::kDefaultBusyTimeoutMs));
     }
 
     RawDatabase Raw() const

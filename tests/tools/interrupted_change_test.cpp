@@ -53,7 +53,7 @@ TEST(WriterInAnotherProcess, ChangesEveryRowAndWaits)
     if (file.isEmpty())
         GTEST_SKIP() << "started by another test only";
     Connection connection;
-    connection.Open(file, qEnvironmentVariable("QUORLAN_DB_PASSWORD"));
+    connection.Open(file, qEnvironmentVariable("QUORLAN_DB_PASSWORD"), DeploymentSettings::kDefaultBusyTimeoutMs);
     connection.RunWithValues("PRAGMA cache_size = 2", {});
     Transaction transaction(connection);
     connection.RunWithValues("UPDATE Config SET Server_Name = ?1 || Id, Company_name = ?1 || Company_name",
@@ -83,7 +83,7 @@ protected:
         ASSERT_NO_THROW(CreateSettingsDatabase(File(), kDatabasePassword));
         {
             Connection connection;
-            ASSERT_NO_THROW(connection.Open(File(), kDatabasePassword));
+            ASSERT_NO_THROW(connection.Open(File(), kDatabasePassword, DeploymentSettings::kDefaultBusyTimeoutMs));
             ASSERT_NO_THROW(InsertSampleRows(connection, kRows, kPasswordKey));
         }
         ASSERT_TRUE(QFile::setPermissions(File(), QFileDevice::ReadOwner | QFileDevice::WriteOwner

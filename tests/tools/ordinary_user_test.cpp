@@ -92,7 +92,7 @@ protected:
 
         ASSERT_NO_THROW(CreateSettingsDatabase(SettingsFile(), kDatabasePassword));
         Connection connection;
-        ASSERT_NO_THROW(connection.Open(SettingsFile(), kDatabasePassword));
+        ASSERT_NO_THROW(connection.Open(SettingsFile(), kDatabasePassword, DeploymentSettings::kDefaultBusyTimeoutMs));
         ASSERT_NO_THROW(InsertSampleRows(connection, kRows, kPasswordKey));
         connection.Close();
 

@@ -389,7 +389,7 @@ protected:
         ASSERT_TRUE(folder_.isValid());
         path_ = folder_.filePath(QStringLiteral("settings.db"));
         CreateSettingsDatabase(path_, kDatabasePassword);
-        connection_.Open(path_, kDatabasePassword);
+        connection_.Open(path_, kDatabasePassword, DeploymentSettings::kDefaultBusyTimeoutMs);
     }
 
     QList<qint64> DefaultIds()

@@ -94,6 +94,8 @@ struct Frames {
 
 TEST(StillFrame, BoxRepaintCopiesThePictureInsteadOfDrawingTheFrame)
 {
+    if (!QUORLAN_PAINT_CACHES)
+        GTEST_SKIP() << "QUORLAN_PAINT_CACHES is OFF: the window draws no frame or box from a kept picture";
     Frames frames;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frames.window));
     frames.window.repaint();
@@ -141,6 +143,8 @@ class StillFrameLook : public testing::TestWithParam<LookChange> {};
 // drawn again after each change of what its look depends on.
 TEST_P(StillFrameLook, SameAsTheToolkitsFrame)
 {
+    if (!QUORLAN_PAINT_CACHES)
+        GTEST_SKIP() << "QUORLAN_PAINT_CACHES is OFF: the window draws no frame or box from a kept picture";
     Frames frames;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frames.window));
     frames.ExpectSameLookWhenDrawn("as shown");

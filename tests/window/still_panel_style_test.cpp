@@ -121,6 +121,8 @@ class StillPanelLook : public testing::TestWithParam<BoxCase> {};
 // change of what its look depends on, and drawn again after that.
 TEST_P(StillPanelLook, SameAsTheToolkitsBox)
 {
+    if (!QUORLAN_PAINT_CACHES)
+        GTEST_SKIP() << "QUORLAN_PAINT_CACHES is OFF: the window draws no frame or box from a kept picture";
     Boxes boxes;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&boxes.window));
     if (GetParam().focused) {

@@ -18,7 +18,11 @@ bin=$7
 fonts=$8
 icon=$9
 work=$(mktemp -d)
-export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+# Wine's menu builder would copy the shortcut into the user's own menus;
+# the user's data and configuration folders are the test's, to show that
+# nothing lands there.
+export XDG_DATA_HOME="$work/data-home" XDG_CONFIG_HOME="$work/config-home"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe,winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 wineserver=$(dirname "$wine")/wineserver
 trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -67,6 +71,8 @@ for program in quorlan-settings quorlan-settings-db; do
     [ "$answer" = "$program $version" ] || fail "the installed $program.exe --version says: $answer"
 done
 shortcut || fail "no Start-menu shortcut"
+! find "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" -mindepth 1 2>/dev/null | grep -q . ||
+    fail "Wine wrote menu entries into the user's folders"
 # What Programs and Features shows: the contact, the help link, the folder
 # and the icon, kept by the installer in its own folder. (The size Windows
 # Installer works out itself from its costing; Wine writes 0.)

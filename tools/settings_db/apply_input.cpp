@@ -341,8 +341,9 @@ private:
         } else if (field == kDefaultField) {
             row_.defaultGiven = true;
             // Judged by the flag's one rule when the row is planned.
+            // true and false as the window's check box writes them.
             row_.row.DefaultDb =
-                value.kind == JsonValue::Kind::Boolean ? Variant::Boolean(value.boolean) : AsStoredValue(value);
+                value.kind == JsonValue::Kind::Boolean ? Variant(value.boolean ? 1 : 0) : AsStoredValue(value);
         } else if (field >= 0) {
             row_.textGiven[static_cast<size_t>(field)] = true;
             row_.row.Texts[static_cast<size_t>(field)] = AsStoredValue(value);

@@ -27,7 +27,7 @@ constexpr std::array<ConfigTextField, 5> kRowTextFields = {kCompanyNameField, kS
 struct InputRow {
     qint64 Id = 0;
     std::array<std::optional<Variant>, kRowTextFields.size()> Texts;
-    // DefaultDb as given (true and false as Booleans), for the one rule of
+    // DefaultDb as given (true and false as 1 and 0), for the one rule of
     // the flag to judge; nothing for a kind the table never holds.
     std::optional<Variant> DefaultDb;
 };

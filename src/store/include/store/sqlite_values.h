@@ -13,7 +13,7 @@ namespace quorlan {
 int BindParameter(sqlite3_stmt* statement, const SqlParameter& parameter);
 
 // Binds value to the parameter at index (from 1); SQLCipher's result code.
-// Empty and Null are Null, True is -1 as the window's Boolean is; a text
+// Empty and Null are Null; a text
 // keeps every code unit, U+0000 too, and is not copied: value outlives the
 // statement's step.
 int BindValue(sqlite3_stmt* statement, int index, const Variant& value);

@@ -5,10 +5,12 @@
 
 namespace quorlan {
 
-// A field or control value: empty, Null, integer, text or true/false.
+// A field or control value: empty, Null, integer or text. The table holds
+// a flag as a number, so true and false come to a Variant as numbers
+// (ToBoolean reads them back, and "True" and "False" too).
 class Variant {
 public:
-    enum class Kind { Empty, Null, Integer, Text, Boolean };
+    enum class Kind { Empty, Null, Integer, Text };
 
     // Each kind is asked for by name: a number or a text never becomes a
     // Variant unseen.
@@ -17,7 +19,7 @@ public:
     explicit Variant(int value) : kind_(Kind::Integer), integer_(value) {}
     explicit Variant(QString value) : kind_(Kind::Text), text_(std::move(value)) {}
     Variant(const char*) = delete; // say QStringLiteral, so the encoding is never guessed
-    Variant(bool) = delete; // would be the Integer 1 or 0: say Boolean(), or an Integer on purpose
+    Variant(bool) = delete; // would be the Integer 1 or 0 unseen: say which on purpose
 
     static Variant Null()
     {
@@ -25,19 +27,11 @@ public:
         v.kind_ = Kind::Null;
         return v;
     }
-    static Variant Boolean(bool value)
-    {
-        Variant v;
-        v.kind_ = Kind::Boolean;
-        v.integer_ = value;
-        return v;
-    }
 
     Kind kind() const { return kind_; }
     bool isEmpty() const { return kind_ == Kind::Empty; }
     bool isNull() const { return kind_ == Kind::Null; }
     qint64 integer() const { return integer_; }
-    bool boolean() const { return integer_ != 0; }
     const QString& text() const { return text_; }
 
     bool operator==(const Variant& other) const = default;

@@ -44,9 +44,10 @@ public:
     // Opens an existing encrypted settings file; a missing file, a wrong
     // password or a locked file is an AppError, and so is a file that cannot
     // be written when it is opened for writing. A file in use is waited for
-    // busyTimeoutMs before it counts as locked.
-    void Open(const QString& filePath, const QString& databasePassword,
-              int busyTimeoutMs = DeploymentSettings::kDefaultBusyTimeoutMs, Access access = Access::ReadWrite);
+    // busyTimeoutMs before it counts as locked: the deployment's setting,
+    // which every caller passes on (no default to skip it by).
+    void Open(const QString& filePath, const QString& databasePassword, int busyTimeoutMs,
+              Access access = Access::ReadWrite);
     void Close();
 
     // Runs a statement; a query's rows come back in a static, read-only recordset.
