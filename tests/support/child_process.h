@@ -42,8 +42,10 @@ inline Outcome FinishChild(QProcess& child, const QString& program, const QByteA
 {
     // Only the program's name: arguments and output are left out of the message.
     const std::string name = QFileInfo(program).fileName().toStdString();
-    if (!child.waitForStarted(timeoutMs))
+    if (!child.waitForStarted(timeoutMs)) {
+        ADD_FAILURE() << name << " did not start: " << child.errorString().toStdString();
         return {};
+    }
     // A child reading a file or a device instead has no channel to write to.
     if (!input.isEmpty())
         child.write(input);
@@ -54,8 +56,13 @@ inline Outcome FinishChild(QProcess& child, const QString& program, const QByteA
         ADD_FAILURE() << name << " did not end within " << timeoutMs / 1000.0 << " s and was killed";
         return {};
     }
-    if (child.exitStatus() != QProcess::NormalExit)
+    // No test makes a companion program crash: one that does fails the
+    // test with what the system said of its end.
+    if (child.exitStatus() != QProcess::NormalExit) {
+        ADD_FAILURE() << name << " ended abnormally (" << child.errorString().toStdString() << ", exit code 0x"
+                      << std::hex << static_cast<unsigned>(child.exitCode()) << std::dec << ")";
         return {};
+    }
     return {child.exitCode(), ChildText(child.readAllStandardOutput()), ChildText(child.readAllStandardError())};
 }
 
